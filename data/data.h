@@ -1,0 +1,21 @@
+// Data primitives: booleans, equivalence and lists; characters; strings; vectors.
+#pragma once
+#include "../storage/object.h"
+
+// Length of a proper list, or -1 for an improper or circular one.
+long list_length(Obj x);
+// The routine of eqv?: #t or #f. May signal.
+Obj eqv(Obj a, Obj b);
+// The routine of equal?: #t or #f. May signal.
+Obj equal(Obj a, Obj b);
+// The routine of memv: the tail starting with x, or #f. May signal.
+Obj memv(Obj x, Obj list);
+// The routine of append on the list of its arguments. May allocate, may signal.
+Obj append(Obj args);
+// The routine of vector and list->vector. May allocate, may signal.
+Obj list_to_vector(Obj list);
+// The routine of string=?: #t or #f. May signal.
+Obj string_eq_p(Obj a, Obj b);
+
+// Registers the list, character, string and vector primitives.
+void register_data_primitives();

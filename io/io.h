@@ -1,0 +1,44 @@
+// Input and output: ports and their procedures, the reader, the printer.
+#pragma once
+#include <cstdio>
+
+#include "../storage/object.h"
+
+// ---- ports ----
+inline std::FILE* port_stream(Obj p) { return reinterpret_cast<std::FILE*>(cdr(p)); }
+inline bool is_open_input_port(Obj p) {
+    return is_port(p) && (car(p) & PORT_OPEN) && (car(p) & PORT_INPUT);
+}
+inline bool is_open_output_port(Obj p) {
+    return is_port(p) && (car(p) & PORT_OPEN) && (car(p) & PORT_OUTPUT);
+}
+// A port on a stream with the given first word (flags | TC_PORT). May allocate.
+Obj make_port(std::FILE* stream, Obj first_word);
+// Closes a port's stream and marks it closed (the close procedures' routine).
+void close_port(Obj port);
+
+// ---- reader ----
+extern long input_line_number;
+extern unsigned char upcase_table[256];
+extern unsigned char downcase_table[256];
+struct CharName { const char* name; int code; };
+extern const CharName char_names[40];
+// Fills the case tables; called once at start-up.
+void init_case_tables();
+// The next datum from an input port (IMM_UNDEFINED: the console), or IMM_EOF.
+// May allocate, may signal.
+Obj read_object(Obj port);
+
+// ---- printer ----
+// Writes obj on the stream, in the form of write when writing is set.
+// May signal a pending interrupt between list and vector elements.
+void print_obj(Obj obj, std::FILE* stream, bool writing);
+// Writes prefix, the elements of a pair chain, a dotted tail, then close.
+void print_list(const char* prefix, Obj list, int close, std::FILE* stream, bool writing);
+// Writes a 32-bit integer in the radix.
+void print_integer(long value, int radix, std::FILE* stream);
+// Writes a NUL-terminated text as a block.
+void print_text(const char* text, std::FILE* stream);
+
+// Registers the primitives of this folder.
+void register_io_primitives();

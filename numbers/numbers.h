@@ -1,0 +1,33 @@
+// Numbers: fixnums, flonums and complex numbers, transcendental and
+// rounding functions, and number syntax.
+#pragma once
+#include "../storage/object.h"
+
+// Mantissa widths used by the flonum writer's stopping rule.
+extern int double_mantissa_bits;
+extern int single_mantissa_bits;
+
+// Shared work buffer of the writers.
+inline constexpr int NUMBER_BUFFER_SIZE = 64;
+extern char number_buffer[NUMBER_BUFFER_SIZE];
+
+// A flonum of the kind the value needs (single, double or complex). May allocate, may signal.
+Obj make_flonum(double re, double im);
+// The real part of a flonum as a double.
+double flonum_value(Obj x);
+// The imaginary part (0.0 for a real flonum).
+double flonum_imag(Obj x);
+// The value of = on two numbers (used by eqv? and equal?). May signal.
+bool num_equal(Obj a, Obj b);
+
+// Writes value in radix into buf; returns the number of characters.
+int format_integer(long value, int radix, char* buf);
+// Writes a flonum into buf; returns the number of characters.
+int format_flonum(Obj x, char* buf);
+// A number from len bytes in radix, or IMM_FALSE. May allocate, may signal.
+Obj parse_number(const char* bytes, long len, int radix);
+
+// Registers the primitives of this folder.
+void register_numbers_primitives();
+// Arms the floating-point layer after start-up and each return to the top level.
+void init_fpu();

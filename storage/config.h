@@ -1,0 +1,32 @@
+// Every fixed constant of the build, each with what it limits and why.
+#pragma once
+#include <cstddef>
+
+// Sizes below are counted in the 32-bit units users see in reports: a cell
+// counts as 8 bytes and a word as 4, although the host stores 16 and 8.
+
+// Bytes asked for the first heap segment (and every later one): 8100 cell slots.
+inline constexpr long HEAP_SEG_SIZE = 64800;
+// Growth stops halving below this size; the smallest segment tried is 8100 bytes.
+inline constexpr long HEAP_SEG_MIN = 8000;
+// A collection that frees fewer cells than this makes the heap grow.
+inline constexpr long GC_GROW_THRESHOLD = 500;
+// Buckets of the symbol table; fixed, the table never resizes.
+inline constexpr int SYMBOL_TABLE_SIZE = 137;
+// Initial size of the reader's token buffer; it grows by half when full.
+inline constexpr int TOK_BUF_INITIAL = 30;
+// Largest block of separate storage (vector arrays, string bytes): bounds
+// vectors to 16383 elements and strings to 65534 bytes.
+inline constexpr long BLOCK_LIMIT = 65535;
+// Deepest frame distance a memoized local reference can hold (7-bit field).
+inline constexpr int FRAME_DEPTH_LIMIT = 127;
+// Stack reserved for the interpreter thread: deep non-tail recursion runs here.
+inline constexpr std::size_t INTERP_STACK_SIZE = std::size_t(1) << 30;
+// Distance from the end of that stack at which evaluation reports overflow,
+// leaving room for the error report and the routines it calls.
+inline constexpr std::size_t STACK_SAFETY_MARGIN = std::size_t(1) << 20;
+// A collection that leaves less than 1/GC_FREE_FRACTION of the heap free grows
+// the heap until that fraction is free, so large live sets do not thrash.
+inline constexpr long GC_FREE_FRACTION = 3;
+// Version shown in the banner: "3c" then this number.
+inline constexpr int KAV_VERSION_NUMBER = 12;

@@ -1,0 +1,322 @@
+// The conservative mark-and-sweep collector. Roots are gc_roots, the saved
+// registers and the machine stack up to stack_start_ptr; the sweep rebuilds
+// the whole free list and releases the storage of dead typed cells.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include "../eval/eval.h"
+#include "../toplevel/toplevel.h"
+#include "storage.h"
+
+long gc_cells_collected = 0;
+long gc_malloc_collected = 0;
+long gc_ports_collected = 0;
+static long gc_start_time = 0;
+
+// ---- heap segments ----
+
+// Index of the segment holding address w, or -1.
+static int segment_of(Obj w) {
+    int lo = 0, hi = hplims_used / 2 - 1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        if (w < hplims[2 * mid]) hi = mid - 1;
+        else if (w >= hplims[2 * mid + 1]) lo = mid + 1;
+        else return mid;
+    }
+    return -1;
+}
+
+Obj heap_cell_containing(Obj w) {
+    int s = segment_of(w);
+    if (s < 0) return 0;
+    Obj cell = hplims[2 * s] + ((w - hplims[2 * s]) & ~Obj(sizeof(Cell) - 1));
+    if (car(cell) == TC_FREE) return 0;
+    return cell;
+}
+
+long heap_cell_index(Obj cell) {
+    long base = 0;
+    for (int i = 0; i < hplims_used; i += 2) {
+        if (cell >= hplims[i] && cell < hplims[i + 1]) return base + long((cell - hplims[i]) / sizeof(Cell));
+        base += long((hplims[i + 1] - hplims[i]) / sizeof(Cell));
+    }
+    return -1;
+}
+
+Obj heap_cell_at_index(long index) {
+    if (index < 0) return 0;
+    for (int i = 0; i < hplims_used; i += 2) {
+        long n = long((hplims[i + 1] - hplims[i]) / sizeof(Cell));
+        if (index < n) return hplims[i] + Obj(index) * sizeof(Cell);
+        index -= n;
+    }
+    return 0;
+}
+
+// ---- marking ----
+
+// Explicit mark stack on the C heap, so deep nesting costs no machine stack.
+static Obj* mark_stack = nullptr;
+static long mark_top = 0;
+static long mark_cap = 0;
+
+static void push_mark(Obj p) {
+    if (is_immediate(p)) return;
+    if (mark_top == mark_cap) {
+        long n = mark_cap ? mark_cap * 2 : 4096;
+        void* q = std::realloc(mark_stack, sizeof(Obj) * std::size_t(n));
+        if (!q) signal_error(IMM_UNDEFINED, "could not realloc ", "gc_mark");
+        mark_stack = static_cast<Obj*>(q);
+        mark_cap = n;
+    }
+    mark_stack[mark_top++] = p;
+}
+
+static void mark_region(const Obj* start, long count);
+
+// Marks p and its cdr chain; pushes the other branches.
+static void mark_one(Obj p) {
+    for (;;) {
+        if (is_immediate(p)) return;
+        if (p & 1) signal_error(IMM_UNDEFINED, "rogue pointer in ", "heap");
+        Cell* c = as_cell(p);
+        Obj first = c->car;
+        switch (first & 7) {
+        case 0: case 2: case 4: case 6:  // pair
+            if (c->cdr & CDR_MARK) return;
+            c->cdr |= CDR_MARK;
+            push_mark(first);
+            p = c->cdr & ~CDR_MARK;
+            continue;
+        case 1:  // code pair: the global_ref's symbol is reachable from the table
+            if (c->cdr & CDR_MARK) return;
+            c->cdr |= CDR_MARK;
+            p = c->cdr & ~CDR_MARK;
+            continue;
+        case TC_CLOSURE_TAG:
+            if (c->cdr & CDR_MARK) return;
+            c->cdr |= CDR_MARK;
+            push_mark(first - TC_CLOSURE_TAG);
+            p = c->cdr & ~CDR_MARK;
+            continue;
+        case TC_SYMBOL_TAG:
+            if (c->cdr & CDR_MARK) return;
+            c->cdr |= CDR_MARK;
+            push_mark(first - TC_SYMBOL_TAG);
+            p = c->cdr & ~CDR_MARK;
+            continue;
+        default: break;
+        }
+        if (first & TYPE_MARK) return;
+        unsigned tc = unsigned(first) & 0x7F;
+        if (tc == TC_VECTOR) {
+            c->car |= TYPE_MARK;
+            long n = long(first >> 8);
+            Obj* e = reinterpret_cast<Obj*>(c->cdr);
+            for (long i = n - 1; i >= 0; --i) push_mark(e[i]);
+            return;
+        }
+        if (tc == TC_STRING) { c->car |= TYPE_MARK; return; }
+        if (tc == TC_CONTINUATION) {
+            c->car |= TYPE_MARK;
+            extern long continuation_block_words(Obj k);
+            mark_region(reinterpret_cast<const Obj*>(c->cdr), continuation_block_words(p));
+            return;
+        }
+        if (is_primitive_code(tc)) return;
+        unsigned ext = unsigned(first) & 0xFFFF;
+        if (ext == TC_PORT || ext == TC_FLONUM) { c->car |= TYPE_MARK; return; }
+        signal_error(IMM_UNDEFINED, "unknown type in ", "gc_mark");
+    }
+}
+
+static void gc_mark(Obj p) {
+    push_mark(p);
+    while (mark_top > 0) mark_one(mark_stack[--mark_top]);
+}
+
+// Conservative scan: any word pointing into a live cell keeps that cell.
+__attribute__((no_sanitize("address"))) static void mark_region(const Obj* start, long count) {
+    for (long i = count - 1; i >= 0; --i) {
+        Obj w = start[i];
+        if (w < hplims[0] || w >= hplims[hplims_used - 1]) continue;
+        Obj cell = heap_cell_containing(w);
+        if (cell) gc_mark(cell);
+    }
+}
+
+// Scans the stack from this frame up to stack_start_ptr.
+__attribute__((noinline, no_sanitize("address"))) static void mark_stack_words() {
+    volatile Obj here = 0;
+    const Obj* low = reinterpret_cast<const Obj*>(reinterpret_cast<Obj>(&here) & ~Obj(7));
+    const Obj* high = static_cast<const Obj*>(stack_start_ptr);
+    mark_region(low, long(high - low));
+}
+
+// Callee-saved registers may hold the only reference to a cell: spill them
+// into this frame, which the stack scan covers, and scan a saved context too.
+__attribute__((noinline)) static void mark_registers_and_stack() {
+    __builtin_unwind_init();
+    std::jmp_buf regs;
+    setjmp(regs);
+    mark_region(reinterpret_cast<const Obj*>(&regs), long(sizeof(regs) / (sizeof(Obj))));
+    mark_stack_words();
+}
+
+// ---- sweeping ----
+
+static void free_cell(Cell* c, Obj& list, long& count) {
+    c->car = TC_FREE;
+    c->cdr = list;
+    list = make_obj(c);
+    ++count;
+}
+
+static void sweep_cell(Cell* c, Obj& list, long& count) {
+    Obj first = c->car;
+    switch (first & 7) {
+    case 0: case 1: case 2: case 3: case 4: case 6:  // pairs and closures
+        if (c->cdr & CDR_MARK) c->cdr &= ~CDR_MARK;
+        else free_cell(c, list, count);
+        return;
+    case TC_SYMBOL_TAG:  // symbols are never freed
+        c->cdr &= ~CDR_MARK;
+        return;
+    default: break;
+    }
+    if (first == TC_FREE) { free_cell(c, list, count); return; }
+    unsigned tc = unsigned(first) & 0x7F;
+    if (is_primitive_code(tc)) return;
+    if (first & TYPE_MARK) { c->car &= ~TYPE_MARK; return; }
+    if (tc == TC_VECTOR) {
+        gc_malloc_collected += 4 * long(first >> 8);
+        std::free(reinterpret_cast<void*>(c->cdr));
+    } else if (tc == TC_STRING) {
+        gc_malloc_collected += long(first >> 8) + 1;
+        std::free(reinterpret_cast<void*>(c->cdr));
+    } else if (tc == TC_CONTINUATION) {
+        gc_malloc_collected += 4 * long(first >> 8) + 20;
+        std::free(reinterpret_cast<void*>(c->cdr));
+    } else if ((first & 0xFFFF) == TC_PORT) {
+        if (first & PORT_OPEN) {
+            std::fclose(reinterpret_cast<std::FILE*>(c->cdr));
+            ++gc_ports_collected;
+        }
+    } else if ((first & 0xFFFF) == TC_FLONUM) {
+        unsigned kind = unsigned(first >> 16) & 0xFFFF;
+        if (kind == FLO_DOUBLE || kind == 2) gc_malloc_collected += 8;
+        else if (kind == FLO_COMPLEX) gc_malloc_collected += 16;
+        else if (kind != FLO_SINGLE) signal_error(IMM_UNDEFINED, "unknown type in ", "gc_sweep");
+        if (kind != FLO_SINGLE) std::free(reinterpret_cast<void*>(c->cdr));
+    } else {
+        signal_error(IMM_UNDEFINED, "unknown type in ", "gc_sweep");
+    }
+    free_cell(c, list, count);
+}
+
+static void gc_sweep() {
+    Obj list = IMM_EMPTY_LIST;
+    gc_malloc_collected = 0;
+    for (int i = 0; i < hplims_used; i += 2) {
+        Cell* first = as_cell(hplims[i]);
+        Cell* end = as_cell(hplims[i + 1]);
+        long count = 0;
+        for (Cell* c = first; c < end; ++c) sweep_cell(c, list, count);
+        if (count == end - first) report_growth("heap seg", 0, "cells");
+        gc_cells_collected += count;
+    }
+    freelist = list;
+}
+
+// ---- the collection ----
+
+Obj gc_collect() {
+    bool outer = defer_interrupts();
+    restart_ok = 0;
+    gc_start_time = clock_ticks();
+    gc_cells_collected = gc_malloc_collected = gc_ports_collected = 0;
+    if (verbose_level >= 3) std::fputs(";GC ", stdout);
+    std::fflush(stdout);
+    for (int i = 7; i >= 0; --i) gc_mark(gc_roots[i]);
+    mark_registers_and_stack();
+    gc_sweep();
+    gc_start_time = clock_ticks() - gc_start_time;
+    gc_time_total += gc_start_time;
+    if (verbose_level >= 3) {
+        std::fprintf(stdout, "%ld cpu mSec, %ld cells, %ld malloc, %ld ports collected\n", ms_from_ticks(gc_start_time),
+                     gc_cells_collected, gc_malloc_collected, gc_ports_collected);
+        std::fflush(stdout);
+    }
+    restart_ok = 1;
+    allow_interrupts(outer);
+    return IMM_UNSPECIFIED;
+}
+
+// ---- heap check (stress builds and tests) ----
+
+[[noreturn]] static void heap_damage(const char* what, Obj cell) {
+    std::fprintf(stderr, "heap check failed: %s at %#lx\n", what, static_cast<unsigned long>(cell));
+    std::abort();
+}
+
+void gc_check_heap() {
+    long free_cells = 0;
+    for (int i = 0; i < hplims_used; i += 2) {
+        for (Obj c = hplims[i]; c < hplims[i + 1]; c += sizeof(Cell)) {
+            Obj first = car(c);
+            if (first == TC_FREE) { ++free_cells; continue; }
+            if ((first & 7) != 7) {
+                if (cdr(c) & CDR_MARK) heap_damage("mark left", c);
+                continue;
+            }
+            if (first & TYPE_MARK) heap_damage("type mark left", c);
+            unsigned tc = unsigned(first) & 0x7F;
+            if (tc == TC_VECTOR || tc == TC_STRING || tc == TC_CONTINUATION || is_primitive_code(tc)) continue;
+            unsigned ext = unsigned(first) & 0xFFFF;
+            if (ext != TC_PORT && ext != TC_FLONUM) heap_damage("unknown type", c);
+        }
+    }
+    long listed = 0;
+    for (Obj f = freelist; is_cell(f); f = cdr(f)) {
+        if (segment_of(f) < 0) heap_damage("free list leaves the heap", f);
+        if (car(f) != TC_FREE) heap_damage("free list holds a live cell", f);
+        if (++listed > free_cells) heap_damage("free list longer than the free cells", f);
+    }
+    if (freelist != IMM_EMPTY_LIST && !is_cell(freelist)) heap_damage("free list ends badly", freelist);
+}
+
+#ifdef KAV_GC_STRESS
+// Every Nth allocation (KAV_GC_STRESS_N, default 1) runs a collection and a heap check.
+void gc_stress_tick() {
+    static long every = -1, count = 0;
+    static bool busy = false;
+    if (every < 0) {
+        const char* s = std::getenv("KAV_GC_STRESS_N");
+        every = s ? std::atol(s) : 1;
+        if (every <= 0) every = 1;
+    }
+    if (busy || interrupts_deferred || heap_cells == 0 || ++count < every) return;
+    count = 0;
+    busy = true;
+    gc_collect();
+    gc_check_heap();
+    busy = false;
+}
+#endif
+
+static Obj gc() { return gc_collect(); }
+
+static const Prim0Entry gc_args0[] = {
+    {"gc", gc},
+    {nullptr, nullptr},
+};
+
+void register_storage_primitives() {
+    extern void register_symbol_primitives();
+    extern void register_hash_primitives();
+    register_symbol_primitives();
+    register_primitives(gc_args0);
+    register_hash_primitives();
+}

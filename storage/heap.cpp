@@ -1,0 +1,245 @@
+// The heap: segments of cells threaded on one free list, separate storage
+// through must_malloc, the global objects, and the token buffer.
+#include <cstdio>
+#include <cstdlib>
+
+#include "../io/io.h"
+#include "../numbers/numbers.h"
+#include "../toplevel/toplevel.h"
+#include "storage.h"
+
+Obj freelist = IMM_EMPTY_LIST;
+std::uint32_t cells_allocated = 0;
+long heap_cells = 0;
+Obj* hplims = nullptr;
+int hplims_used = 0;
+static int hplims_capacity = 1;
+Obj heap_origin = 0;
+char* tok_buf = nullptr;
+int tok_buf_len = TOK_BUF_INITIAL;
+void* stack_start_ptr = nullptr;
+Obj gc_roots[8] = {IMM_EMPTY_LIST, IMM_EMPTY_LIST, IMM_EMPTY_LIST, IMM_EMPTY_LIST,
+                   IMM_EMPTY_LIST, IMM_EMPTY_LIST, IMM_EMPTY_LIST, IMM_EMPTY_LIST};
+Obj char_code_limit_symbol = IMM_UNDEFINED;
+
+// Real bytes of a segment of spec_size bytes: one 16-byte slot per 8-byte cell.
+static std::size_t real_segment_bytes(long spec_size) { return std::size_t(spec_size) * 2; }
+
+void report_growth(const char* what, long n, const char* unit) {
+    if (verbose_level < 2) return;
+    bool outer = defer_interrupts();
+    std::fprintf(stdout, "; grew %s to %ld %s\n", what, n, unit);
+    std::fflush(stdout);
+    allow_interrupts(outer);
+}
+
+#ifdef KAV_TEST_HOOKS
+// KAV_FAIL_ALLOC_AFTER=N makes the Nth block request fail, as if memory ran out.
+static long fail_alloc_countdown = -1;
+static bool fail_alloc_init = false;
+static bool injected_failure() {
+    if (!fail_alloc_init) {
+        fail_alloc_init = true;
+        const char* s = std::getenv("KAV_FAIL_ALLOC_AFTER");
+        if (s) fail_alloc_countdown = std::atol(s);
+    }
+    if (fail_alloc_countdown < 0) return false;
+    if (fail_alloc_countdown-- == 0) return true;
+    return false;
+}
+#else
+static inline bool injected_failure() { return false; }
+#endif
+
+// malloc with interrupts held off, so an interrupt never leaves the
+// allocator's own state half changed.
+static void* raw_malloc(std::size_t n) {
+    if (injected_failure()) return nullptr;
+    bool outer = defer_interrupts();
+    void* p = std::malloc(n ? n : 1);
+    allow_interrupts(outer);
+    return p;
+}
+
+void must_free(void* block) {
+    bool outer = defer_interrupts();
+    std::free(block);
+    allow_interrupts(outer);
+}
+
+void* must_malloc_unlimited(std::size_t real_bytes, long spec_bytes, const char* name) {
+    void* p = raw_malloc(real_bytes);
+    if (p) return p;
+    gc_collect();
+    p = raw_malloc(real_bytes);
+    if (p) return p;
+    signal_error(make_fixnum(spec_bytes), ERR_NO_MEMORY, name);
+}
+
+void* must_malloc(std::size_t real_bytes, long spec_bytes, const char* name) {
+    if (spec_bytes < 0 || spec_bytes > BLOCK_LIMIT) signal_error(make_fixnum(spec_bytes), ERR_NO_MEMORY, name);
+    return must_malloc_unlimited(real_bytes, spec_bytes, name);
+}
+
+void fill_typed_cell(Cell* c, Obj first, Obj second) {
+    bool outer = defer_interrupts();
+    c->car = first;
+    c->cdr = second;
+    allow_interrupts(outer);
+}
+
+Obj make_string(long len) {
+    char* bytes = static_cast<char*>(must_malloc(std::size_t(len) + 1, len + 1, "string"));
+    bytes[len] = 0;
+    Cell* c = new_cell();
+    fill_typed_cell(c, (Obj(len) << 8) | TC_STRING, reinterpret_cast<Obj>(bytes));
+    return make_obj(c);
+}
+
+Obj make_string_from(const char* bytes, long len) {
+    Obj s = make_string(len);
+    if (len > 0) std::memcpy(string_chars(s), bytes, std::size_t(len));
+    return s;
+}
+
+Obj make_string_from_cstr(const char* text) { return make_string_from(text, long(std::strlen(text))); }
+
+Obj alloc_vector(long n, Obj fill, const char* name) {
+    Obj* elems = static_cast<Obj*>(must_malloc(std::size_t(n) * sizeof(Obj), 4 * n, name));
+    for (long i = n - 1; i >= 0; --i) elems[i] = fill;
+    Cell* c = new_cell();
+    fill_typed_cell(c, (Obj(n) << 8) | TC_VECTOR, reinterpret_cast<Obj>(elems));
+    return make_obj(c);
+}
+
+Obj make_vector(Obj k, Obj fill) {
+    if (!is_fixnum(k)) signal_error(k, ERR_ARG1, "make-vector");
+    long n = fixnum_value(k);
+    if (n == 0) return empty_vector;
+    if (n < 0 || 4 * n > BLOCK_LIMIT) signal_error(make_fixnum(4 * n), ERR_NO_MEMORY, "vector");
+    return alloc_vector(n, fill, "vector");
+}
+
+// Threads a block into cells and enters it in hplims; returns its real size, 0 for null.
+static std::size_t add_heap_segment(void* block, std::size_t size) {
+    if (!block) return 0;
+    Obj b = reinterpret_cast<Obj>(block);
+    Obj first = (b + 15) & ~Obj(15);
+    Obj end = ((b + size - 17) | 15) + 1;
+    int i = 0;
+    while (i < hplims_used && hplims[i] <= first) i += 2;
+    for (int j = hplims_used - 1; j >= i; --j) hplims[j + 2] = hplims[j];
+    hplims[i] = first;
+    hplims[i + 1] = end;
+    hplims_used += 2;
+    long n = long((end - first) / sizeof(Cell));
+    Cell* cells = as_cell(first);
+    for (long k = 0; k < n; ++k) {
+        cells[k].car = TC_FREE;
+        cells[k].cdr = make_obj(&cells[k + 1]);
+    }
+    cells[n - 1].cdr = freelist;
+    freelist = first;
+    heap_cells += n;
+    report_growth("heap", heap_cells, "cells");
+    return size;
+}
+
+// Makes room in hplims for one more segment. May signal.
+static void ensure_hplims_room() {
+    if (hplims_used + 2 <= 2 * hplims_capacity) return;
+    bool outer = defer_interrupts();
+    void* p = injected_failure() ? nullptr : std::realloc(hplims, sizeof(Obj) * 4 * std::size_t(hplims_capacity));
+    allow_interrupts(outer);
+    if (!p) signal_error(IMM_UNDEFINED, "could not realloc ", "hplims");
+    hplims = static_cast<Obj*>(p);
+    hplims_capacity *= 2;
+    report_growth("number of heaps", hplims_capacity, "segments");
+}
+
+void grow_heap() {
+    ensure_hplims_room();
+    for (long size = HEAP_SEG_SIZE; size >= HEAP_SEG_MIN; size /= 2) {
+        std::size_t real = real_segment_bytes(size);
+        if (add_heap_segment(raw_malloc(real), real)) return;
+    }
+    signal_error(IMM_UNDEFINED, "couldn't grow", "heap");
+}
+
+// Grows the heap by at least `cells` cells, in segments that may exceed the
+// usual size so that a large heap does not need thousands of them.
+static void grow_heap_by(long cells) {
+    constexpr long LARGEST_SEGMENT = 8100 * 64;
+    while (cells > 0) {
+        long slots = cells + 1 < LARGEST_SEGMENT ? cells + 1 : LARGEST_SEGMENT;
+        long before = heap_cells;
+        ensure_hplims_room();
+        std::size_t real = std::size_t(slots) * sizeof(Cell);
+        if (slots <= 8100 || !add_heap_segment(raw_malloc(real), real)) grow_heap();
+        cells -= heap_cells - before;
+    }
+}
+
+Cell* gc_for_new_cell() {
+    gc_collect();
+    if (gc_cells_collected < GC_GROW_THRESHOLD || is_immediate(freelist)) grow_heap();
+    long wanted = heap_cells / GC_FREE_FRACTION;
+    long free_now = gc_cells_collected;
+    if (free_now < wanted && heap_cells > 8099 * 4) grow_heap_by(wanted - free_now);
+    Cell* c = as_cell(freelist);
+    freelist = c->cdr;
+    ++cells_allocated;
+    return c;
+}
+
+char* grow_tok_buf(const char* name) {
+    long n = tok_buf_len + tok_buf_len / 2;
+    if (n <= 0xFFFF) {
+        bool outer = defer_interrupts();
+        void* p = injected_failure() ? nullptr : std::realloc(tok_buf, std::size_t(n));
+        allow_interrupts(outer);
+        if (p) {
+            tok_buf = static_cast<char*>(p);
+            tok_buf_len = int(n);
+            report_growth("tok_buf", n, "bytes");
+            return tok_buf;
+        }
+    }
+    signal_error(make_fixnum(n), ERR_NO_MEMORY, name);
+}
+
+void config_error(const char* first, const char* second) {
+    std::fputs(first, stdout);
+    std::fputs(second, stdout);
+    std::fputs("\nin config.h and recompile kav\n", stdout);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+void init_storage() {
+    volatile char here = 0;
+    if (const_cast<const char*>(&here) > static_cast<char*>(stack_start_ptr))
+        config_error("add\n#", "define STACK_GROWS_UP");
+    tok_buf = static_cast<char*>(must_malloc(std::size_t(tok_buf_len), tok_buf_len, "tok_buf"));
+    hplims = static_cast<Obj*>(must_malloc(sizeof(Obj) * 2 * std::size_t(hplims_capacity), 8, "hplims"));
+    grow_heap();
+    heap_origin = hplims[0];
+    current_input = make_port(stdin, TC_PORT | PORT_OPEN | PORT_INPUT);
+    current_output = make_port(stdout, TC_PORT | PORT_OPEN | PORT_OUTPUT);
+    list_of_empty = cons(IMM_EMPTY_LIST, IMM_EMPTY_LIST);
+    undefined_ring = cons(IMM_UNDEFINED, IMM_EMPTY_LIST);
+    cdr(undefined_ring) = undefined_ring;
+    empty_string = make_string(0);
+    Cell* ev = new_cell();
+    fill_typed_cell(ev, TC_VECTOR, 0);
+    empty_vector = make_obj(ev);
+    symbol_table = alloc_vector(SYMBOL_TABLE_SIZE, IMM_EMPTY_LIST, "vector");
+    extern void enter_form_names();
+    enter_form_names();
+    char_code_limit_symbol = intern_builtin_name("char-code-limit");
+    symbol_value(char_code_limit_symbol) = make_fixnum(256);
+    symbol_value(intern_builtin_name("most-positive-fixnum")) = make_fixnum(FIXNUM_MAX);
+    symbol_value(intern_builtin_name("most-negative-fixnum")) = make_fixnum(FIXNUM_MIN);
+    double_mantissa_bits = 53;
+    single_mantissa_bits = 24;
+}

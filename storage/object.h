@@ -1,0 +1,208 @@
+// The representation of every datum: one tagged word, or a 16-byte cell.
+//
+// Errors and continuations leave frames by longjmp, so no frame such a jump
+// can cross may hold a local with a non-trivial destructor: no std::string,
+// std::vector, unique_ptr, std::function, streams or RAII guards anywhere in
+// the interpreter. Obj, plain structs, std::array of trivial types, std::span
+// and std::string_view are fine.
+//
+// Word layout (the low 32 bits; the upper bits of an immediate are zero):
+//   ...000  cell pointer (cells are 16-byte aligned)
+//   ....10  fixnum: 4n + 2, n signed 30-bit
+//   0xF4    low byte: character, code in bits 8-15
+//   (x & 0x87) == 4 and (x >> 9) < 27: special immediate n = x >> 9
+//           (0..20 special-form markers, 21..26 constants)
+//   0xFC    low byte: local_ref (depth bits 8-14, rest flag bit 15, position 16-31)
+//   ...001  global_ref: symbol cell address + 1
+//
+// A cell's first word tells its kind:
+//   bit 0 clear                    pair (first word is the car)
+//   low 3 bits 001                 pair of memoized code whose car is a global_ref
+//   code cell + 3 (low 3 bits 011) closure; second word the environment
+//   name string + 5 (101)          symbol; second word the global value
+//   (len << 8) | 7                 vector; second word the element array
+//   (len << 8) | 23                string; second word the bytes (NUL after len)
+//   (n << 8) | 31                  continuation of n saved stack words
+//   (index << 8) | kind, 39..119   primitive; second word the routine
+//   0x7F exactly                   free cell; second word the next free cell
+//   0x017F in the low 16 bits      port, flags in bits 16-19; second word FILE*
+//   0x027F in the low 16 bits      flonum, kind in bits 16-31
+// Mark bits (only during a collection): bit 0 of the second word for pairs,
+// closures and symbols; bit 7 of the first word for typed cells.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "config.h"
+
+using Obj = std::uintptr_t;
+
+struct alignas(16) Cell {
+    Obj car;
+    Obj cdr;
+};
+static_assert(sizeof(Cell) == 16 && std::is_trivially_destructible_v<Cell>);
+
+// ---- words ----
+constexpr inline bool is_immediate(Obj x) { return (x & 6) != 0; }
+constexpr inline bool is_cell(Obj x) { return (x & 6) == 0; }
+inline Cell* as_cell(Obj x) { return reinterpret_cast<Cell*>(x); }
+inline Obj make_obj(const Cell* c) { return reinterpret_cast<Obj>(c); }
+inline Obj& car(Obj x) { return as_cell(x)->car; }
+inline Obj& cdr(Obj x) { return as_cell(x)->cdr; }
+
+// Keeps x visibly live up to this point, so the conservative stack scan
+// still finds a cell whose raw bytes are in use after its last mention.
+inline void keep_alive(Obj x) { asm volatile("" : : "g"(x) : "memory"); }
+
+// ---- fixnums ----
+inline constexpr long FIXNUM_MIN = -536870912;
+inline constexpr long FIXNUM_MAX = 536870911;
+constexpr inline bool is_fixnum(Obj x) { return (x & 2) != 0; }
+constexpr inline Obj make_fixnum(long n) { return Obj(std::uint32_t(std::uint32_t(n) * 4u + 2u)); }
+constexpr inline long fixnum_value(Obj x) { return std::int32_t(std::uint32_t(x)) >> 2; }
+// Whether n survives the 30-bit encoding.
+constexpr inline bool fixnum_fits(long n) { return n >= FIXNUM_MIN && n <= FIXNUM_MAX; }
+
+// ---- characters ----
+constexpr inline bool is_char(Obj x) { return (x & 0xFF) == 0xF4; }
+constexpr inline Obj make_char(unsigned c) { return Obj(((c & 0xFF) << 8) | 0xF4); }
+constexpr inline unsigned char_code(Obj x) { return unsigned(x >> 8) & 0xFF; }
+
+// ---- special immediates ----
+constexpr inline Obj special_immediate(unsigned n) {
+    return n <= 13 ? Obj((n << 9) | (n << 3) | 4) : n <= 20 ? Obj((n << 9) | 0x74) : Obj((n << 9) | 0x174);
+}
+inline constexpr Obj FORM_AND = special_immediate(0);
+inline constexpr Obj FORM_BEGIN = special_immediate(1);
+inline constexpr Obj FORM_CASE = special_immediate(2);
+inline constexpr Obj FORM_COND = special_immediate(3);
+inline constexpr Obj FORM_DEFINE = special_immediate(4);
+inline constexpr Obj FORM_DO = special_immediate(5);
+inline constexpr Obj FORM_IF = special_immediate(6);
+inline constexpr Obj FORM_LAMBDA = special_immediate(7);
+inline constexpr Obj FORM_LET = special_immediate(8);
+inline constexpr Obj FORM_LET_STAR = special_immediate(9);
+inline constexpr Obj FORM_LETREC = special_immediate(10);
+inline constexpr Obj FORM_OR = special_immediate(11);
+inline constexpr Obj FORM_QUOTE = special_immediate(12);
+inline constexpr Obj FORM_SET = special_immediate(13);
+inline constexpr Obj FORM_QUASIQUOTE = special_immediate(14);
+inline constexpr Obj FORM_DEFINED_P = special_immediate(15);
+inline constexpr Obj FORM_ARROW = special_immediate(16);
+inline constexpr Obj FORM_ELSE = special_immediate(17);
+inline constexpr Obj FORM_UNQUOTE = special_immediate(18);
+inline constexpr Obj FORM_UNQUOTE_SPLICING = special_immediate(19);
+inline constexpr Obj FORM_DOT = special_immediate(20);
+inline constexpr Obj IMM_FALSE = special_immediate(21);
+inline constexpr Obj IMM_TRUE = special_immediate(22);
+inline constexpr Obj IMM_UNDEFINED = special_immediate(23);
+inline constexpr Obj IMM_EOF = special_immediate(24);
+inline constexpr Obj IMM_EMPTY_LIST = special_immediate(25);
+inline constexpr Obj IMM_UNSPECIFIED = special_immediate(26);
+inline constexpr unsigned SPECIAL_COUNT = 27;
+inline constexpr unsigned FORM_MARKER_COUNT = 21;
+static_assert(FORM_BEGIN == 0x020C && FORM_SET == 0x1A6C && FORM_QUASIQUOTE == 0x1C74);
+static_assert(FORM_DOT == 0x2874 && IMM_FALSE == 0x2B74 && IMM_UNSPECIFIED == 0x3574);
+
+// Printed names of the special immediates, by index.
+extern const char* const special_names[SPECIAL_COUNT];
+
+constexpr inline bool is_special(Obj x) { return (x & 0x87) == 4 && (x >> 9) < SPECIAL_COUNT; }
+constexpr inline bool is_form_marker(Obj x) { return (x & 0x187) == 4 && (x >> 9) < FORM_MARKER_COUNT; }
+constexpr inline unsigned marker_index(Obj x) { return unsigned(x >> 9); }
+constexpr inline Obj make_bool(bool b) { return b ? IMM_TRUE : IMM_FALSE; }
+constexpr inline bool is_true(Obj x) { return x != IMM_FALSE; }
+
+// ---- memoized references ----
+constexpr inline bool is_local_ref(Obj x) { return (x & 0xFF) == 0xFC; }
+constexpr inline Obj make_local_ref(unsigned depth, unsigned pos, bool rest) {
+    return Obj((std::uint32_t(pos) << 16) | (rest ? 0x8000u : 0u) | (depth << 8) | 0xFC);
+}
+constexpr inline unsigned local_ref_depth(Obj x) { return unsigned(x >> 8) & 0x7F; }
+constexpr inline bool local_ref_rest(Obj x) { return (x & 0x8000) != 0; }
+constexpr inline unsigned local_ref_pos(Obj x) { return unsigned(x >> 16) & 0xFFFF; }
+constexpr inline bool is_global_ref(Obj x) { return (x & 7) == 1; }
+constexpr inline Obj make_global_ref(Obj sym) { return sym + 1; }
+constexpr inline Obj global_ref_symbol(Obj x) { return x - 1; }
+
+// ---- type codes ----
+inline constexpr unsigned TC_VECTOR = 7;
+inline constexpr unsigned TC_UNUSED = 15;
+inline constexpr unsigned TC_STRING = 23;
+inline constexpr unsigned TC_CONTINUATION = 31;
+inline constexpr unsigned TC_EXTENDED = 127;
+inline constexpr Obj TC_FREE = 0x7F;
+inline constexpr unsigned TC_PORT = 0x017F;
+inline constexpr unsigned TC_FLONUM = 0x027F;
+inline constexpr unsigned TC_CLOSURE_TAG = 3;
+inline constexpr unsigned TC_SYMBOL_TAG = 5;
+inline constexpr Obj CDR_MARK = 1;
+inline constexpr Obj TYPE_MARK = 0x80;
+
+// Primitive kinds: the calling conventions, 8k + 7 for k = 4..14.
+inline constexpr unsigned PK_ARGS0 = 39;
+inline constexpr unsigned PK_ARGS1 = 47;
+inline constexpr unsigned PK_CXR_OR_MATH = 55;
+inline constexpr unsigned PK_ARGS3 = 63;
+inline constexpr unsigned PK_ARGS2 = 71;
+inline constexpr unsigned PK_ARGS2_SWAPPED = 79;
+inline constexpr unsigned PK_ARGS1_OPT = 87;
+inline constexpr unsigned PK_ARGS2_OPT = 95;
+inline constexpr unsigned PK_LIST = 103;
+inline constexpr unsigned PK_ARGS2_REST = 111;
+inline constexpr unsigned PK_ASSOC = 119;
+
+// Port flags, bits 16-19 of a port's first word.
+inline constexpr Obj PORT_OPEN = 0x10000;
+inline constexpr Obj PORT_INPUT = 0x20000;
+inline constexpr Obj PORT_OUTPUT = 0x40000;
+inline constexpr Obj PORT_PIPE = 0x80000;
+
+// Flonum kinds, bits 16-31 of a flonum's first word.
+inline constexpr unsigned FLO_SINGLE = 0;
+inline constexpr unsigned FLO_DOUBLE = 1;
+inline constexpr unsigned FLO_COMPLEX = 3;
+
+// ---- cells by kind ----
+inline unsigned type_code(Obj x) { return unsigned(car(x)) & 0x7F; }
+inline Obj length_field(Obj x) { return car(x) >> 8; }
+inline bool is_pair(Obj x) { return is_cell(x) && (car(x) & 1) == 0; }
+// A pair, or a pair of memoized code whose car is a global_ref.
+inline bool is_code_pair(Obj x) { return is_cell(x) && ((car(x) & 1) == 0 || (car(x) & 7) == 1); }
+inline bool is_symbol_cell(Obj x) { return is_cell(x) && (car(x) & 7) == TC_SYMBOL_TAG; }
+inline bool is_symbol(Obj x) { return is_form_marker(x) || is_symbol_cell(x); }
+inline bool is_closure(Obj x) { return is_cell(x) && (car(x) & 7) == TC_CLOSURE_TAG; }
+inline bool is_vector(Obj x) { return is_cell(x) && type_code(x) == TC_VECTOR; }
+inline bool is_string(Obj x) { return is_cell(x) && type_code(x) == TC_STRING; }
+inline bool is_continuation(Obj x) { return is_cell(x) && type_code(x) == TC_CONTINUATION; }
+inline bool is_primitive_code(unsigned tc) { return tc >= PK_ARGS0 && tc <= PK_ASSOC && (tc & 7) == 7; }
+inline bool is_primitive(Obj x) { return is_cell(x) && is_primitive_code(type_code(x)); }
+inline bool is_port(Obj x) { return is_cell(x) && (car(x) & 0xFFFF) == TC_PORT; }
+inline bool is_flonum(Obj x) { return is_cell(x) && (car(x) & 0xFFFF) == TC_FLONUM; }
+inline bool is_number(Obj x) { return is_fixnum(x) || is_flonum(x); }
+
+// ---- symbols ----
+inline Obj symbol_name(Obj sym) { return car(sym) - TC_SYMBOL_TAG; }
+inline Obj& symbol_value(Obj sym) { return cdr(sym); }
+
+// ---- closures ----
+inline Obj closure_code(Obj clo) { return car(clo) - TC_CLOSURE_TAG; }
+inline Obj closure_env(Obj clo) { return cdr(clo); }
+
+// ---- strings ----
+inline long string_length(Obj s) { return long(length_field(s)); }
+inline char* string_chars(Obj s) { return reinterpret_cast<char*>(cdr(s)); }
+inline unsigned char* string_bytes(Obj s) { return reinterpret_cast<unsigned char*>(cdr(s)); }
+
+// ---- vectors ----
+inline long vector_length(Obj v) { return long(length_field(v)); }
+inline Obj* vector_elements(Obj v) { return reinterpret_cast<Obj*>(cdr(v)); }
+
+// ---- flonums ----
+inline unsigned flonum_kind(Obj x) { return unsigned(car(x) >> 16) & 0xFFFF; }
+inline bool is_real_flonum(Obj x) { return is_flonum(x) && flonum_kind(x) != FLO_COMPLEX; }
+
+// ---- ports ----
+inline Obj port_flags(Obj p) { return car(p) & 0xF0000; }

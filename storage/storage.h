@@ -1,0 +1,127 @@
+// Storage: the heap of cells, allocation, the collector, symbols and hashing.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "object.h"
+
+// ---- heap state ----
+extern Obj freelist;                 // first free cell, IMM_EMPTY_LIST when none
+extern std::uint32_t cells_allocated;  // cells taken since the loop last reset it
+extern long heap_cells;              // cells in all segments
+extern Obj* hplims;                  // segment bounds, (first cell, end) pairs, sorted
+extern int hplims_used;              // entries in use (twice the segments)
+extern Obj heap_origin;              // first cell of the first segment
+extern char* tok_buf;                // the reader's token buffer
+extern int tok_buf_len;              // its size in bytes
+extern void* stack_start_ptr;        // base of the stack scanned by the collector
+
+// The collector's fixed roots, in their fixed order.
+extern Obj gc_roots[8];
+#define current_input (gc_roots[0])
+#define current_output (gc_roots[1])
+#define list_of_empty (gc_roots[2])
+#define undefined_ring (gc_roots[3])
+#define empty_vector (gc_roots[4])
+#define empty_string (gc_roots[5])
+#define symbol_table (gc_roots[6])
+#define program_args_list (gc_roots[7])
+
+// Symbol of char-code-limit, whose value integer->char reads.
+extern Obj char_code_limit_symbol;
+
+// ---- allocation ----
+// Slow path of new_cell: collects, may grow the heap. May allocate, may signal.
+Cell* gc_for_new_cell();
+#ifdef KAV_GC_STRESS
+void gc_stress_tick();
+#endif
+
+// A cell off the free list; both words are the caller's to fill at once.
+// May collect, may signal.
+inline Cell* new_cell() {
+#ifdef KAV_GC_STRESS
+    gc_stress_tick();
+#endif
+    if (is_immediate(freelist)) return gc_for_new_cell();
+    Cell* c = as_cell(freelist);
+    freelist = c->cdr;
+    ++cells_allocated;
+    return c;
+}
+// A new pair. May allocate.
+inline Obj cons(Obj a, Obj d) {
+    Cell* c = new_cell();
+    c->car = a;
+    c->cdr = d;
+    return make_obj(c);
+}
+// (a . (b . c)). May allocate.
+inline Obj cons2(Obj a, Obj b, Obj c) { return cons(a, cons(b, c)); }
+// ((a . b) . c). May allocate.
+inline Obj acons(Obj a, Obj b, Obj c) { return cons(cons(a, b), c); }
+// A closure of a (formals . body) code cell and an environment. May allocate.
+inline Obj make_closure(Obj code, Obj env) {
+    Cell* c = new_cell();
+    c->car = code + TC_CLOSURE_TAG;
+    c->cdr = env;
+    return make_obj(c);
+}
+
+// A block of real_bytes from the system allocator, collecting once on failure.
+// spec_bytes is the size as users count it (4-byte words); above BLOCK_LIMIT,
+// or negative, it is refused with ERR_NO_MEMORY and the fixnum of spec_bytes.
+// May collect, may signal.
+void* must_malloc(std::size_t real_bytes, long spec_bytes, const char* name);
+// The same without the block limit (continuations). May collect, may signal.
+void* must_malloc_unlimited(std::size_t real_bytes, long spec_bytes, const char* name);
+// Releases a block from must_malloc.
+void must_free(void* block);
+// A string of len bytes, contents unset but for the NUL at [len]. May allocate, may signal.
+Obj make_string(long len);
+// A string holding a copy of len bytes. May allocate, may signal.
+Obj make_string_from(const char* bytes, long len);
+// A string copy of a NUL-terminated text. May allocate, may signal.
+Obj make_string_from_cstr(const char* text);
+// The routine of make-vector: (k [fill]). May allocate, may signal.
+Obj make_vector(Obj k, Obj fill);
+// A vector of n elements (n > 0) all set to fill. May allocate, may signal.
+Obj alloc_vector(long n, Obj fill, const char* name);
+// Fills a typed cell's two words with interrupts deferred. May signal a pending interrupt.
+void fill_typed_cell(Cell* c, Obj first, Obj second);
+// Adds one heap segment or signals. May signal.
+void grow_heap();
+// Enlarges tok_buf by half. May signal.
+char* grow_tok_buf(const char* name);
+// Start-up failure before the top level exists: message and exit 1.
+[[noreturn]] void config_error(const char* first, const char* second);
+// Creates the heap, the global objects and the symbol table. Called once.
+void init_storage();
+// The growth line at verbose level 2: "; grew WHAT to N UNIT".
+void report_growth(const char* what, long n, const char* unit);
+
+// ---- collector ----
+extern long gc_cells_collected;
+extern long gc_malloc_collected;
+extern long gc_ports_collected;
+// One full collection. May signal only fatally.
+Obj gc_collect();
+// Whether w points into a live (non-free) heap cell; returns that cell or 0.
+Obj heap_cell_containing(Obj w);
+// Index of the cell over all segments in address order, or -1.
+long heap_cell_index(Obj cell);
+// The cell with that index, or 0 when none.
+Obj heap_cell_at_index(long index);
+// Checks the free list, the marks and every cell's type; aborts on damage.
+void gc_check_heap();
+
+// ---- symbols ----
+// Finds or adds the symbol (or form marker) named by len bytes. May allocate.
+Obj intern(const char* bytes, long len);
+// Always adds a symbol for a constant name (start-up only). May allocate.
+Obj intern_builtin_name(const char* name);
+// Bucket of a name in the symbol table.
+unsigned symbol_hash(const char* bytes, long len);
+
+// Registers the primitives of this folder.
+void register_storage_primitives();

@@ -1,0 +1,216 @@
+// Errors, warnings and interrupts: recording an error, the report on the
+// error stream, the deferral of the keyboard interrupt, the signal handlers.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "../eval/eval.h"
+#include "../io/io.h"
+#include "../storage/storage.h"
+#include "toplevel.h"
+
+volatile std::sig_atomic_t interrupts_deferred = 0;
+volatile std::sig_atomic_t interrupt_pending = 0;
+volatile std::sig_atomic_t restart_ok = 0;
+int sys_errno = 0;
+Obj error_expression = IMM_UNDEFINED;
+Obj error_environment = IMM_EMPTY_LIST;
+static int error_code = 0;
+static const char* error_message = nullptr;
+static const char* error_proc_name = "";
+
+struct ErrorRow { const char* message; const char* handler; int next; };
+static const ErrorRow error_table[] = {
+    {"Wrong number of args to", nullptr, 0},  // 6
+    {"numerical overflow", nullptr, 14},       // 7
+    {"Argument out of range", nullptr, 14},    // 8
+    {"Could not allocate", "out-of-storage", 0},
+    {"Could not open file", "could-not-open", 0},
+    {"EXIT", "end-of-program", -1},
+    {"hang up", "hang-up", 11},
+    {"user interrupt", "user-interrupt", 0},
+    {"arithmetic error", "arithmetic-error", 0},
+    {"bus error", nullptr, 0},
+    {"segment violation", nullptr, 0},
+    {"alarm", nullptr, 0},  // 17
+};
+
+const char* error_handler_name(int code) { return error_table[code - 6].handler; }
+int error_next_code(int code) { return error_table[code - 6].next; }
+
+static Obj errobj() { return symbol_value(errobj_symbol); }
+
+[[noreturn]] static void record_and_jump(Obj expr, Obj env, Obj object, int code, const char* message,
+                                         const char* name) {
+    error_expression = expr;
+    error_environment = env;
+    symbol_value(errobj_symbol) = object;
+    error_code = code;
+    error_message = message;
+    error_proc_name = name ? name : "";
+    if (message || code < 6) {
+        extern void report_error();
+        report_error();
+        jump_to_top_level(-2);
+    }
+    jump_to_top_level(code);
+}
+
+void signal_eval_error(Obj expr, Obj env, Obj object, int code, const char* name) {
+    record_and_jump(expr, env, object, code, nullptr, name);
+}
+void signal_eval_error(Obj expr, Obj env, Obj object, const char* message, const char* name) {
+    record_and_jump(expr, env, object, 0, message, name);
+}
+void signal_error(Obj object, int code, const char* name) {
+    record_and_jump(IMM_UNDEFINED, IMM_EMPTY_LIST, object, code, nullptr, name);
+}
+void signal_error(Obj object, const char* message, const char* name) {
+    record_and_jump(IMM_UNDEFINED, IMM_EMPTY_LIST, object, 0, message, name);
+}
+
+void raise_interrupt() {
+    interrupt_pending = 0;
+    signal_error(IMM_UNDEFINED, ERR_INTERRUPT, "");
+}
+
+// The common head of error and warning reports: the load position and the
+// system's message for the current error number.
+static void report_position(const char* prefix) {
+    std::fflush(stdout);
+    std::fputc('\n', stderr);
+    Obj path = symbol_value(load_pathname_symbol);
+    if (path != IMM_FALSE && path != IMM_UNDEFINED) {
+        print_obj(path, stderr, true);
+        std::fprintf(stderr, ", line %ld: ", input_line_number);
+    }
+    if (sys_errno > 0) std::fprintf(stderr, "%s: %s\n", prefix, std::strerror(sys_errno));
+    std::fflush(stderr);
+}
+
+static void report_expression() {
+    Obj x = error_expression;
+    if (is_cell(x)) {
+        std::fputs("\n; in expression: ", stderr);
+        if (x == make_obj(&lookup_scratch)) print_obj(car(x), stderr, true);
+        else if ((car(x) & 1) && !is_global_ref(car(x))) print_obj(x, stderr, true);
+        else print_list("(... ", x, ')', stderr, true);
+    }
+    if (error_environment == IMM_EMPTY_LIST) {
+        std::fputs("\n; in top level environment.", stderr);
+        return;
+    }
+    std::fputs("\n; in scope:", stderr);
+    for (Obj e = error_environment; is_cell(e); e = cdr(e)) {
+        std::fputs("\n;   ", stderr);
+        print_obj(is_cell(car(e)) ? car(car(e)) : car(e), stderr, true);
+    }
+}
+
+void report_error() {
+    bool outer = defer_interrupts();
+    report_position("ERROR");
+    std::fputs("ERROR: ", stderr);
+    if (*error_proc_name) std::fprintf(stderr, "%s: ", error_proc_name);
+    Obj obj = errobj();
+    if (error_message) std::fputs(error_message, stderr);
+    else if (error_code < 6) std::fprintf(stderr, "Wrong type in arg%d", error_code);
+    else std::fputs(error_table[error_code - 6].message, stderr);
+    if (obj != IMM_UNDEFINED) {
+        if (error_message == nullptr && error_code >= 6) {
+            std::fputc(' ', stderr);
+            print_obj(obj, stderr, true);
+        } else if (is_immediate(obj) || is_symbol_cell(obj)) {
+            std::fputc(' ', stderr);
+            print_obj(obj, stderr, true);
+        } else {
+            std::fputs(" (see errobj)", stderr);
+        }
+    }
+    if (error_expression != IMM_UNDEFINED) report_expression();
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    error_environment = IMM_UNDEFINED;
+    error_expression = IMM_UNDEFINED;
+    if (!restart_ok) {
+        print_obj(obj, stderr, true);
+        std::fputs("\nFATAL ERROR DURING CRITICAL CODE SECTION\n", stderr);
+        std::fflush(stderr);
+        std::fflush(stdout);
+        std::_Exit(sys_errno ? sys_errno : 1);
+    }
+    sys_errno = 0;
+    allow_interrupts(outer);
+}
+
+void signal_warning(const char* text1, const char* text2) {
+    bool outer = defer_interrupts();
+    report_position("WARNING");
+    std::fprintf(stderr, "WARNING: %s%s\n", text1, text2);
+    std::fflush(stderr);
+    allow_interrupts(outer);
+}
+
+// ---- signal handlers ----
+
+static struct sigaction old_int, old_fpe, old_segv;
+
+static void on_sigint(int) {
+    if (interrupts_deferred) interrupt_pending = 1;
+    else raise_interrupt();
+}
+static void on_sigfpe(int) { signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, ""); }
+static void on_sigsegv(int) { signal_error(IMM_UNDEFINED, ERR_SEGV, ""); }
+
+void install_signal_handlers() {
+    static char* alt_stack = nullptr;
+    if (!alt_stack) {
+        std::size_t n = 1 << 16;
+        alt_stack = static_cast<char*>(std::malloc(n));
+        stack_t ss{};
+        ss.ss_sp = alt_stack;
+        ss.ss_size = n;
+        sigaltstack(&ss, nullptr);
+    }
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_sigint;
+    sa.sa_flags = SA_NODEFER;
+    sigaction(SIGINT, &sa, &old_int);
+    sa.sa_handler = on_sigfpe;
+    sigaction(SIGFPE, &sa, &old_fpe);
+    sa.sa_handler = on_sigsegv;
+    sa.sa_flags = SA_NODEFER | SA_ONSTACK;
+    sigaction(SIGSEGV, &sa, &old_segv);
+}
+
+void restore_signal_handlers() {
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGFPE, &old_fpe, nullptr);
+    sigaction(SIGSEGV, &old_segv, nullptr);
+}
+
+// ---- primitives ----
+
+static Obj err_perror(Obj s) {
+    if (!is_string(s)) signal_error(s, ERR_ARG1, "perror");
+    bool outer = defer_interrupts();
+    report_position(string_chars(s));
+    allow_interrupts(outer);
+    return IMM_UNSPECIFIED;
+}
+
+static Obj set_errno_x(Obj n) {
+    if (is_fixnum(n)) sys_errno = int(fixnum_value(n));
+    return IMM_UNSPECIFIED;
+}
+
+static const Prim1Entry error_args1[] = {
+    {"set-errno!", set_errno_x},
+    {"perror", err_perror},
+    {nullptr, nullptr},
+};
+
+void register_error_primitives() { register_primitives(error_args1, PK_ARGS1); }

@@ -1,0 +1,61 @@
+// The read-eval-print loop, and loading source files datum by datum.
+#include <cerrno>
+#include <cstdio>
+
+#include "../eval/eval.h"
+#include "../io/io.h"
+#include "../storage/storage.h"
+#include "toplevel.h"
+
+// From the end of an evaluation until the next prompt is written, a keyboard
+// interrupt is only recorded; it is raised once the prompt is out.
+void repl() {
+    for (;;) {
+        interrupts_deferred = 1;
+        std::fputs("> ", stdout);
+        std::fflush(stdout);
+        interrupts_deferred = 0;
+        if (interrupt_pending) raise_interrupt();
+        if (!is_open_input_port(current_input)) return;
+        Obj x = read_object(current_input);
+        if (x == IMM_EOF) return;
+        long start = clock_ticks();
+        cells_allocated = 0;
+        gc_time_total = 0;
+        Obj v = is_cell(x) ? eval_expr(x, IMM_EMPTY_LIST) : x;
+        interrupts_deferred = 1;
+        if (verbose_level) {
+            std::printf(";Evaluation took %ld mSec (%ld in gc) %lu cons work\n", ms_from_ticks(clock_ticks() - start),
+                        ms_from_ticks(gc_time_total), static_cast<unsigned long>(cells_allocated));
+        }
+        print_obj(v, stdout, true);
+        std::fputc('\n', stdout);
+    }
+}
+
+Obj load_file(Obj name) {
+    if (!is_string(name)) signal_error(name, ERR_ARG1, "load");
+    Obj old_path = symbol_value(load_pathname_symbol);
+    long old_line = input_line_number;
+    sys_errno = 0;
+    bool outer = defer_interrupts();
+    std::FILE* f = std::fopen(string_chars(name), "r");
+    int e = errno;
+    allow_interrupts(outer);
+    if (!f) {
+        sys_errno = e;
+        return IMM_FALSE;
+    }
+    Obj port = make_port(f, TC_PORT | PORT_OPEN | PORT_INPUT);
+    symbol_value(load_pathname_symbol) = name;
+    input_line_number = 1;
+    for (;;) {
+        Obj x = read_object(port);
+        if (x == IMM_EOF) break;
+        if (is_cell(x)) eval_expr(x, IMM_EMPTY_LIST);
+    }
+    close_port(port);
+    input_line_number = old_line;
+    symbol_value(load_pathname_symbol) = old_path;
+    return IMM_TRUE;
+}

@@ -1,0 +1,225 @@
+// Start-up and the top level: the order of initialisation, the banner, the
+// restart point every error, quit and abort returns to, and the exit.
+#include <unistd.h>
+
+#include <climits>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "../data/data.h"
+#include "../eval/eval.h"
+#include "../io/io.h"
+#include "../numbers/numbers.h"
+#include "../storage/storage.h"
+#include "../turtle/turtle.h"
+#include "toplevel.h"
+
+int verbose_level = 0;
+Obj thrown_value = IMM_UNDEFINED;
+long gc_time_total = 0;
+Obj errobj_symbol = IMM_UNDEFINED;
+Obj load_pathname_symbol = IMM_UNDEFINED;
+
+static sigjmp_buf restart_point;
+static bool restart_set = false;
+
+void install_signal_handlers();
+void restore_signal_handlers();
+void report_error();
+const char* error_handler_name(int code);
+int error_next_code(int code);
+void register_error_primitives();
+void register_cxr_primitives();
+
+long clock_ticks() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return long((double(ts.tv_sec) + double(ts.tv_nsec) / 1e9) * 18.2);
+}
+
+void jump_to_top_level(int code) {
+    if (!restart_set) {
+        // Start-up failed before the top level exists: report and leave.
+        if (code > 0) report_error();
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    siglongjmp(restart_point, code);
+}
+
+static void print_banner() {
+    std::printf("KAV version 3c%d\n", KAV_VERSION_NUMBER);
+    std::fputs("This is free software: you may use, copy, change and share it.\n"
+               "It comes with no warranty of any kind.\n"
+               "Turtle graphics: type (help-gr) or (help-turtlegr) for the procedures.\n",
+               stdout);
+    std::fflush(stdout);
+}
+
+static void bind_features() {
+    Obj features = IMM_EMPTY_LIST;
+    features = cons(intern_builtin_name("i/o-extensions"), features);
+    features = cons(intern_builtin_name("substring-move"), features);
+    features = cons(intern_builtin_name("full-continuation"), features);
+    symbol_value(intern_builtin_name("*features*")) = features;
+}
+
+static void init_system(bool interactive) {
+    volatile char base = 0;
+    stack_start_ptr = const_cast<char*>(&base);
+    init_case_tables();
+    init_storage();
+    register_data_primitives();
+    register_storage_primitives();
+    register_cxr_primitives();
+    register_io_primitives();
+    register_numbers_primitives();
+    register_eval_primitives();
+    register_system_primitives();
+    bind_features();
+    symbol_value(intern_builtin_name("internal-time-units-per-second")) = make_fixnum(18);
+    init_system_clocks();
+    errobj_symbol = intern_builtin_name("errobj");
+    load_pathname_symbol = intern_builtin_name("*load-pathname*");
+    symbol_value(load_pathname_symbol) = IMM_FALSE;
+    register_toplevel_primitives();
+    register_error_primitives();
+    init_graphics();
+    register_turtle_primitives();
+    if (interactive) print_banner();
+}
+
+// The shipped initialisation file beside the program: <dir>/share/kav/Init.kav,
+// else <dir>/../share/kav/Init.kav for an installed bin/kav.
+static Obj default_init_path() {
+    static char path[PATH_MAX + 64];
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return make_string_from_cstr("Init.kav");
+    exe[n] = 0;
+    char* slash = std::strrchr(exe, '/');
+    if (slash) *slash = 0;
+    std::snprintf(path, sizeof path, "%s/share/kav/Init.kav", exe);
+    if (access(path, R_OK) != 0) std::snprintf(path, sizeof path, "%s/../share/kav/Init.kav", exe);
+    return make_string_from_cstr(path);
+}
+
+static void build_program_args(int argc, char** argv) {
+    Obj list = IMM_EMPTY_LIST;
+    for (int i = argc - 1; i >= 0; --i) list = cons(make_string_from_cstr(argv[i]), list);
+    program_args_list = list;
+}
+
+static void load_init_file() {
+    const char* env = std::getenv("KAV_INIT_PATH");
+    Obj name = env ? make_string_from_cstr(env) : default_init_path();
+    if (load_file(name) != IMM_TRUE) signal_error(name, ERR_OPEN_FAILED, "load");
+}
+
+// Runs the handler chain of an error code; returns true when the program
+// must leave (the chain reached -1).
+static bool dispatch_error(int code) {
+    for (;;) {
+        const char* handler = error_handler_name(code);
+        if (handler) {
+            Obj v = symbol_value(intern(handler, long(std::strlen(handler))));
+            if (is_cell(v)) apply0(v);
+        }
+        int next = error_next_code(code);
+        if (next == -1) return true;
+        if (next == 0) {
+            report_error();
+            return false;
+        }
+        code = next;
+    }
+}
+
+static Obj top_level(int argc, char** argv) {
+    volatile char base = 0;
+    stack_start_ptr = reinterpret_cast<void*>((reinterpret_cast<Obj>(&base) + 16) & ~Obj(15));
+    int c = sigsetjmp(restart_point, 1);
+    restart_set = true;
+    for (;;) {
+        if (c == -1) return thrown_value;
+        if (c == 0) {
+            restart_ok = 1;
+            sys_errno = 0;
+            interrupt_pending = 0;
+            interrupts_deferred = 0;
+            build_program_args(argc, argv);
+            c = -2;
+            load_init_file();
+        } else if (c > 0) {
+            restart_ok = 1;
+            interrupts_deferred = 0;
+            interrupt_pending = 0;
+            if (dispatch_error(c)) return thrown_value;
+        }
+        restart_ok = 1;
+        interrupt_pending = 0;
+        interrupts_deferred = 0;
+        symbol_value(load_pathname_symbol) = IMM_FALSE;
+        init_fpu();
+        repl();
+        c = ERR_EXIT;
+    }
+}
+
+int run_program(bool interactive, int argc, char** argv) {
+    init_system(interactive);
+    install_signal_handlers();
+    Obj r = top_level(argc, argv);
+    restore_signal_handlers();
+    reset_graphics_mode();
+    if (interactive) std::fputs(";EXIT\n", stdout);
+    std::fflush(stdout);
+    return is_fixnum(r) ? int(fixnum_value(r) & 0xFF) : 0;
+}
+
+// ---- primitives ----
+
+static Obj quit(Obj n) {
+    thrown_value = n == IMM_UNDEFINED ? make_fixnum(0) : n;
+    jump_to_top_level(-1);
+}
+
+static Obj abort_() { jump_to_top_level(-2); }
+
+static Obj verbose(Obj n) {
+    Obj old = make_fixnum(verbose_level);
+    if (n == IMM_FALSE) verbose_level = 0;
+    else if (is_fixnum(n)) verbose_level = int(fixnum_value(n));
+    return old;
+}
+
+static Obj program_arguments() { return program_args_list; }
+static Obj line_number() { return make_fixnum(input_line_number); }
+static Obj load(Obj name) { return load_file(name); }
+
+static const Prim0Entry toplevel_args0[] = {
+    {"program-arguments", program_arguments},
+    {"line-number", line_number},
+    {"abort", abort_},
+    {nullptr, nullptr},
+};
+
+static const Prim1Entry toplevel_args1_opt[] = {
+    {"quit", quit},
+    {"verbose", verbose},
+    {nullptr, nullptr},
+};
+
+static const Prim1Entry toplevel_args1[] = {
+    {"load", load},
+    {"try-load", load},  // same routine
+    {nullptr, nullptr},
+};
+
+void register_toplevel_primitives() {
+    register_primitives(toplevel_args0);
+    register_primitives(toplevel_args1_opt, PK_ARGS1_OPT);
+    register_primitives(toplevel_args1, PK_ARGS1);
+}
