@@ -224,7 +224,7 @@ void init_storage() {
     hplims = static_cast<Obj*>(must_malloc(sizeof(Obj) * 2 * std::size_t(hplims_capacity), 8, "hplims"));
     grow_heap();
     heap_origin = hplims[0];
-    current_input = make_port(stdin, TC_PORT | PORT_OPEN | PORT_INPUT);
+    current_input = make_port(console_input_stream(), TC_PORT | PORT_OPEN | PORT_INPUT);
     current_output = make_port(stdout, TC_PORT | PORT_OPEN | PORT_OUTPUT);
     list_of_empty = cons(IMM_EMPTY_LIST, IMM_EMPTY_LIST);
     undefined_ring = cons(IMM_UNDEFINED, IMM_EMPTY_LIST);

@@ -12,8 +12,7 @@
 void repl() {
     for (;;) {
         interrupts_deferred = 1;
-        std::fputs("> ", stdout);
-        std::fflush(stdout);
+        write_prompt("> ");
         interrupts_deferred = 0;
         if (interrupt_pending) raise_interrupt();
         if (!is_open_input_port(current_input)) return;

@@ -174,6 +174,7 @@ int run_program(bool interactive, int argc, char** argv) {
     Obj r = top_level(argc, argv);
     restore_signal_handlers();
     reset_graphics_mode();
+    console_shutdown();
     if (interactive) std::fputs(";EXIT\n", stdout);
     std::fflush(stdout);
     return is_fixnum(r) ? int(fixnum_value(r) & 0xFF) : 0;

@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 
 #include "../storage/object.h"
 
@@ -84,6 +85,14 @@ Obj load_file(Obj name);
 
 // ---- read-eval-print loop ----
 void repl();
+
+// ---- console ----
+// The stream the console input port reads (standard input, or a line editor).
+std::FILE* console_input_stream();
+// Writes the loop's prompt (or hands it to the line editor) and flushes.
+void write_prompt(const char* prompt);
+// Saves what the console keeps across runs; called once before the program ends.
+void console_shutdown();
 
 // ---- system ----
 // The start time for the time procedures; called once at start-up.
