@@ -39,6 +39,8 @@ void print_list(const char* prefix, Obj list, int close, std::FILE* stream, bool
 void print_integer(long value, int radix, std::FILE* stream);
 // Writes a NUL-terminated text as a block.
 void print_text(const char* text, std::FILE* stream);
+// The fallback form "#[unknown-KIND ... 0x...]" with the raw words in hexadecimal.
+void print_unknown(const char* kind, Obj obj, std::FILE* stream);
 
 // Registers the primitives of this folder.
 void register_io_primitives();

@@ -1,0 +1,263 @@
+// Ports: the port object over a C stream, the console ports, and the
+// procedures that open, test, close, read, write and position ports.
+//
+// Every file is a byte stream opened in binary mode; a character is one
+// byte. Output procedures run with interrupts deferred so a keyboard
+// interrupt never leaves a stream half written; reading does not defer,
+// so an interrupt can end a read that waits for input.
+#include <cerrno>
+#include <cstdio>
+
+#include "../eval/eval.h"
+#include "../storage/storage.h"
+#include "../toplevel/toplevel.h"
+#include "io.h"
+
+Obj make_port(std::FILE* stream, Obj first_word) {
+    Cell* c = new_cell();
+    fill_typed_cell(c, first_word, reinterpret_cast<Obj>(stream));
+    return make_obj(c);
+}
+
+// The console ports keep their standard streams open: the loop and the
+// error reports go on using them after a program closes the port.
+void close_port(Obj p) {
+    if (!(car(p) & PORT_OPEN)) return;
+    bool outer = defer_interrupts();
+    std::FILE* f = port_stream(p);
+    if (p == current_input || p == current_output) {
+        if (car(p) & PORT_OUTPUT) std::fflush(f);
+    } else {
+        std::fclose(f);
+    }
+    cdr(p) = 0;
+    car(p) &= ~PORT_OPEN;
+    allow_interrupts(outer);
+}
+
+// ---- argument checks ----
+
+// The stream of an open input port; a missing port means the console.
+static std::FILE* input_stream(Obj port, int code, const char* name) {
+    if (port == IMM_UNDEFINED) port = current_input;
+    if (!is_open_input_port(port)) signal_error(port, code, name);
+    return port_stream(port);
+}
+
+// The open output port itself (newline needs to know it is the console).
+static Obj output_port(Obj port, int code, const char* name) {
+    if (port == IMM_UNDEFINED) port = current_output;
+    if (!is_open_output_port(port)) signal_error(port, code, name);
+    return port;
+}
+
+static std::FILE* open_stream(Obj port, const char* name) {
+    if (!is_port(port) || !(car(port) & PORT_OPEN)) signal_error(port, ERR_ARG1, name);
+    return port_stream(port);
+}
+
+static void check_file_name(Obj name, int code, const char* proc) {
+    if (!is_string(name)) signal_error(name, code, proc);
+}
+
+// ---- opening and closing ----
+
+// The port cell is made first, closed, so a stream is never left open
+// without a cell that the collector can close it through.
+static Obj open_file(Obj name, const char* mode, Obj flags, const char* proc) {
+    check_file_name(name, ERR_ARG1, proc);
+    Obj port = make_port(nullptr, TC_PORT | flags);
+    sys_errno = 0;
+    bool outer = defer_interrupts();
+    std::FILE* f = std::fopen(string_chars(name), mode);
+    if (f) {
+        cdr(port) = reinterpret_cast<Obj>(f);
+        car(port) |= PORT_OPEN;
+    } else {
+        sys_errno = errno;
+    }
+    keep_alive(name);
+    allow_interrupts(outer);
+    if (!f) signal_error(name, ERR_OPEN_FAILED, proc);
+    return port;
+}
+
+static Obj open_input_file(Obj name) { return open_file(name, "rb", PORT_INPUT, "open-input-file"); }
+static Obj open_output_file(Obj name) { return open_file(name, "wb", PORT_OUTPUT, "open-output-file"); }
+static Obj open_io_file(Obj name) { return open_file(name, "r+b", PORT_INPUT | PORT_OUTPUT, "open-io-file"); }
+
+// One routine for all three close procedures, any direction.
+static Obj close_input_port(Obj port) {
+    if (!is_port(port) || (car(port) & PORT_PIPE)) signal_error(port, ERR_ARG1, "close-input-port");
+    close_port(port);
+    return IMM_UNSPECIFIED;
+}
+
+static Obj input_port_p(Obj x) { return make_bool(is_port(x) && (car(x) & PORT_INPUT)); }
+static Obj output_port_p(Obj x) { return make_bool(is_port(x) && (car(x) & PORT_OUTPUT)); }
+static Obj current_input_port() { return current_input; }
+static Obj current_output_port() { return current_output; }
+
+// ---- reading ----
+
+static Obj port_read(Obj port) { return read_object(port); }
+
+static Obj read_char(Obj port) {
+    std::FILE* f = input_stream(port, ERR_ARG1, "read-char");
+    int c = getc_unlocked(f);
+    return c == EOF ? IMM_EOF : make_char(unsigned(c));
+}
+
+static Obj peek_char(Obj port) {
+    std::FILE* f = input_stream(port, ERR_ARG1, "peek-char");
+    int c = getc_unlocked(f);
+    if (c == EOF) return IMM_EOF;
+    std::ungetc(c, f);
+    return make_char(unsigned(c));
+}
+
+static Obj eof_object_p(Obj x) { return make_bool(x == IMM_EOF); }
+
+// Reads up to the string's length straight into its bytes.
+static Obj read_string_x(Obj s, Obj port) {
+    std::FILE* f = input_stream(port, ERR_ARG2, "read-string!");
+    if (!is_string(s)) signal_error(s, ERR_ARG1, "read-string!");
+    std::size_t n = std::size_t(string_length(s));
+    std::size_t got = n ? fread_unlocked(string_chars(s), 1, n, f) : 0;
+    keep_alive(s);
+    return make_fixnum(long(got));
+}
+
+// ---- writing ----
+
+static Obj print_to_port(Obj x, Obj port, bool writing, const char* name) {
+    std::FILE* f = port_stream(output_port(port, ERR_ARG2, name));
+    bool outer = defer_interrupts();
+    print_obj(x, f, writing);
+    allow_interrupts(outer);
+    return IMM_UNSPECIFIED;
+}
+
+static Obj port_write(Obj x, Obj port) { return print_to_port(x, port, true, "write"); }
+static Obj port_display(Obj x, Obj port) { return print_to_port(x, port, false, "display"); }
+
+// Only the console is flushed, so output to files stays buffered.
+static Obj newline(Obj port) {
+    port = output_port(port, ERR_ARG1, "newline");
+    std::FILE* f = port_stream(port);
+    bool outer = defer_interrupts();
+    putc_unlocked('\n', f);
+    if (port == current_output) std::fflush(f);
+    allow_interrupts(outer);
+    return IMM_UNSPECIFIED;
+}
+
+static Obj write_char(Obj c, Obj port) {
+    std::FILE* f = port_stream(output_port(port, ERR_ARG2, "write-char"));
+    if (!is_char(c)) signal_error(c, ERR_ARG1, "write-char");
+    bool outer = defer_interrupts();
+    putc_unlocked(int(char_code(c)), f);
+    allow_interrupts(outer);
+    return IMM_UNSPECIFIED;
+}
+
+static Obj force_output(Obj port) {
+    std::FILE* f = port_stream(output_port(port, ERR_ARG1, "force-output"));
+    bool outer = defer_interrupts();
+    std::fflush(f);
+    allow_interrupts(outer);
+    return IMM_UNSPECIFIED;
+}
+
+// ---- positioning ----
+
+// A position past the fixnum range would come back as a wrong number.
+static Obj file_position(Obj port) {
+    std::FILE* f = open_stream(port, "file-position");
+    long pos = std::ftell(f);
+    if (!fixnum_fits(pos)) signal_error(port, ERR_OVERFLOW, "file-position");
+    return make_fixnum(pos);
+}
+
+static Obj file_set_position(Obj port, Obj pos) {
+    std::FILE* f = open_stream(port, "file-set-position");
+    if (!is_fixnum(pos)) signal_error(pos, ERR_ARG2, "file-set-position");
+    bool outer = defer_interrupts();
+    int r = std::fseek(f, fixnum_value(pos), SEEK_SET);
+    allow_interrupts(outer);
+    return make_bool(r == 0);
+}
+
+// ---- call-with-... ----
+
+// The port is closed when the procedure returns; a procedure left by an
+// error or a continuation leaves it to the collector.
+static Obj call_with_file(Obj name, Obj proc, Obj (*opener)(Obj), const char* who) {
+    check_file_name(name, ERR_ARG1, who);
+    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG2, who);
+    Obj port = opener(name);
+    Obj v = apply1(proc, port);
+    close_port(port);
+    return v;
+}
+
+static Obj call_with_input_file(Obj name, Obj proc) {
+    return call_with_file(name, proc, open_input_file, "call-with-input-file");
+}
+static Obj call_with_output_file(Obj name, Obj proc) {
+    return call_with_file(name, proc, open_output_file, "call-with-output-file");
+}
+
+// ---- tables ----
+
+static const Prim0Entry port_args0[] = {
+    {"current-input-port", current_input_port},
+    {"current-output-port", current_output_port},
+    {nullptr, nullptr},
+};
+
+static const Prim1Entry port_args1[] = {
+    {"input-port?", input_port_p},
+    {"output-port?", output_port_p},
+    {"open-input-file", open_input_file},
+    {"open-output-file", open_output_file},
+    {"open-io-file", open_io_file},
+    {"close-input-port", close_input_port},
+    {"close-output-port", close_input_port},  // same routine
+    {"close-io-port", close_input_port},      // same routine
+    {"eof-object?", eof_object_p},
+    {"file-position", file_position},
+    {nullptr, nullptr},
+};
+
+static const Prim2Entry port_args2[] = {
+    {"call-with-input-file", call_with_input_file},
+    {"call-with-output-file", call_with_output_file},
+    {"file-set-position", file_set_position},
+    {nullptr, nullptr},
+};
+
+static const Prim1Entry port_args1_opt[] = {
+    {"read", port_read},
+    {"read-char", read_char},
+    {"peek-char", peek_char},
+    {"newline", newline},
+    {"force-output", force_output},
+    {nullptr, nullptr},
+};
+
+static const Prim2Entry port_args2_opt[] = {
+    {"write", port_write},
+    {"display", port_display},
+    {"write-char", write_char},
+    {"read-string!", read_string_x},
+    {nullptr, nullptr},
+};
+
+void register_io_primitives() {
+    register_primitives(port_args0);
+    register_primitives(port_args1, PK_ARGS1);
+    register_primitives(port_args2, PK_ARGS2);
+    register_primitives(port_args1_opt, PK_ARGS1_OPT);
+    register_primitives(port_args2_opt, PK_ARGS2_OPT);
+}
