@@ -1,0 +1,173 @@
+// apply, map and for-each: calling procedures on evaluated arguments, the
+// way host routines call back into Scheme.
+#include "../data/data.h"
+#include "../toplevel/toplevel.h"
+#include "eval.h"
+
+bool procedure_p_test(Obj x) { return is_closure(x) || is_continuation(x) || is_primitive(x); }
+
+[[noreturn]] static void apply_wna(Obj proc) { signal_error(proc, ERR_WRONG_NUM_ARGS, "apply"); }
+
+// Runs a closure's body on an argument list, checking the count first.
+static Obj apply_closure(Obj proc, Obj args) {
+    Obj code = closure_code(proc);
+    Obj f = car(code);
+    for (Obj a = args;; a = cdr(a), f = cdr(f)) {
+        if (!is_cell(a)) {
+            if (is_pair(f)) apply_wna(proc);  // too few
+            break;
+        }
+        if (is_immediate(f)) apply_wna(proc);  // too many
+        if (!is_pair(f)) break;                // a rest parameter takes the others
+    }
+    Obj env = acons(car(code), args, closure_env(proc));
+    Obj value = IMM_UNSPECIFIED;
+    Obj b = cdr(code);
+    for (; is_cell(b) && (b & 7) == 0; b = cdr(b)) value = eval_car(b, env);
+    if (b != IMM_EMPTY_LIST) signal_error(cdr(code), ERR_ARG1, "lambda");
+    return value;
+}
+
+// Splices the final list argument onto the ones before it. Returns false
+// when the arguments do not form a proper list.
+static bool spread(Obj& first, Obj& rest) {
+    if (rest == IMM_EMPTY_LIST) {
+        if (first == IMM_EMPTY_LIST) {
+            first = IMM_UNDEFINED;
+            return true;
+        }
+        if (!is_pair(first) || list_length(first) < 0) return false;
+        rest = cdr(first);
+        first = car(first);
+        return true;
+    }
+    if (list_length(rest) < 0) return false;
+    if (cdr(rest) == IMM_EMPTY_LIST) {
+        rest = car(rest);
+    } else {
+        Obj c = rest;
+        while (cdr(cdr(c)) != IMM_EMPTY_LIST) c = cdr(c);
+        cdr(c) = car(cdr(c));
+    }
+    return list_length(rest) >= 0;
+}
+
+Obj apply(Obj proc, Obj first, Obj rest) {
+    if (is_immediate(proc)) signal_error(proc, ERR_ARG1, "apply");
+    if (!spread(first, rest)) apply_wna(proc);
+    bool none = first == IMM_UNDEFINED && rest == IMM_EMPTY_LIST;
+    long count = none ? 0 : 1 + list_length(rest);
+    if (is_closure(proc)) return apply_closure(proc, none ? IMM_EMPTY_LIST : cons(first, rest));
+    unsigned tc = type_code(proc);
+    void* f = primitive_routine(proc);
+    switch (tc) {
+    case PK_ARGS0:
+        if (count == 0) return reinterpret_cast<Prim0>(f)();
+        break;
+    case PK_ARGS1:
+    case PK_ARGS1_OPT:
+        if (count <= 1) return reinterpret_cast<Prim1>(f)(first);
+        break;
+    case PK_CXR_OR_MATH:
+        if (count <= 1) return call_cxr_or_math(proc, first);
+        break;
+    case PK_ARGS3:
+        if (count >= 3) return reinterpret_cast<Prim3>(f)(first, car(rest), car(cdr(rest)));
+        break;
+    case PK_ARGS2:
+        if (count == 2) return reinterpret_cast<Prim2>(f)(first, car(rest));
+        break;
+    case PK_ARGS2_SWAPPED:
+        if (count == 2) return reinterpret_cast<Prim2>(f)(car(rest), first);
+        break;
+    case PK_ARGS2_OPT:
+        return reinterpret_cast<Prim2>(f)(first, count >= 2 ? car(rest) : IMM_UNDEFINED);
+    case PK_LIST:
+        return reinterpret_cast<Prim1>(f)(none ? IMM_EMPTY_LIST : cons(first, rest));
+    case PK_ARGS2_REST:
+        if (count >= 2) return reinterpret_cast<Prim3>(f)(first, car(rest), cdr(rest));
+        break;
+    case PK_ASSOC: {
+        Prim2 g = reinterpret_cast<Prim2>(f);
+        if (rest == IMM_EMPTY_LIST) return g(first, IMM_UNDEFINED);
+        Obj acc = first;
+        for (Obj c = rest; is_cell(c); c = cdr(c)) {
+            if (!is_pair(c)) signal_error(c, ERR_ARG2, "apply");
+            acc = g(acc, car(c));
+        }
+        return acc;
+    }
+    case TC_CONTINUATION:
+        if (count <= 1) resume_continuation(proc, first);
+        break;
+    default:
+        signal_error(proc, ERR_ARG1, "apply");
+    }
+    apply_wna(proc);
+}
+
+Obj apply0(Obj proc) { return apply(proc, IMM_EMPTY_LIST, IMM_EMPTY_LIST); }
+
+// Shared walk of map and for-each; collects the results when keep is set.
+static Obj map_walk(Obj proc, Obj list1, Obj lists, bool keep, const char* name) {
+    Obj head = IMM_EMPTY_LIST;
+    Obj tail = 0;
+    if (list1 == IMM_EMPTY_LIST) return head;
+    if (is_immediate(list1)) signal_error(list1, ERR_ARG1, name);
+    if (lists == IMM_EMPTY_LIST) {
+        for (Obj c = list1; is_cell(c); c = cdr(c)) {
+            if (!is_pair(c)) signal_error(c, ERR_ARG2, name);
+            Obj v = apply(proc, car(c), list_of_empty);
+            if (!keep) continue;
+            Obj cell = cons(v, IMM_EMPTY_LIST);
+            if (tail) cdr(tail) = cell;
+            else head = cell;
+            tail = cell;
+        }
+        return head;
+    }
+    Obj vec = list_to_vector(cons(list1, lists));
+    long n = vector_length(vec);
+    for (;;) {
+        Obj args = IMM_EMPTY_LIST;
+        for (long i = n - 1; i >= 0; --i) {
+            Obj l = vector_elements(vec)[i];
+            if (is_immediate(l) || !is_pair(l)) return head;
+            args = cons(car(l), args);
+            vector_elements(vec)[i] = cdr(l);
+        }
+        Obj v = apply(proc, args, IMM_EMPTY_LIST);
+        if (!keep) continue;
+        Obj cell = cons(v, IMM_EMPTY_LIST);
+        if (tail) cdr(tail) = cell;
+        else head = cell;
+        tail = cell;
+    }
+}
+
+static Obj map(Obj proc, Obj list1, Obj lists) { return map_walk(proc, list1, lists, true, "map"); }
+
+static Obj for_each(Obj proc, Obj list1, Obj lists) {
+    map_walk(proc, list1, lists, false, "for-each");
+    return IMM_UNSPECIFIED;
+}
+
+static Obj procedure_p(Obj x) { return make_bool(procedure_p_test(x)); }
+
+static const Prim1Entry apply_args1[] = {
+    {"procedure?", procedure_p},
+    {"call-with-current-continuation", capture_continuation},
+    {nullptr, nullptr},
+};
+
+static const Prim3Entry apply_rest[] = {
+    {"apply", apply},
+    {"map", map},
+    {"for-each", for_each},
+    {nullptr, nullptr},
+};
+
+void register_eval_primitives() {
+    register_primitives(apply_args1, PK_ARGS1);
+    register_primitives(apply_rest, PK_ARGS2_REST);
+}

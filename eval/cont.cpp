@@ -1,0 +1,59 @@
+// Continuations by copying the stack: capture saves the stack from the
+// capture point up to stack_start_ptr with the machine context; resuming
+// copies it back from a frame below that region and jumps into the context.
+#include <csetjmp>
+#include <cstring>
+
+#include "../storage/storage.h"
+#include "../toplevel/toplevel.h"
+#include "eval.h"
+
+struct ContinuationBlock {
+    std::jmp_buf context;
+    Obj words[1];  // the saved stack, in increasing address order
+};
+
+static ContinuationBlock* block_of(Obj k) { return reinterpret_cast<ContinuationBlock*>(cdr(k)); }
+
+long continuation_block_words(Obj k) {
+    return long(offsetof(ContinuationBlock, words) / sizeof(Obj)) + long(length_field(k));
+}
+
+// An address below the caller's whole frame.
+__attribute__((noinline)) static char* deeper_frame() { return static_cast<char*>(__builtin_frame_address(0)); }
+
+__attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj proc) {
+    char* low = reinterpret_cast<char*>(reinterpret_cast<Obj>(deeper_frame() - 64) & ~Obj(15));
+    long n = long((static_cast<char*>(stack_start_ptr) - low) / long(sizeof(Obj)));
+    std::size_t bytes = offsetof(ContinuationBlock, words) + std::size_t(n) * sizeof(Obj);
+    auto* block = static_cast<ContinuationBlock*>(must_malloc_unlimited(bytes, 4 * n + 20, "continuation"));
+    Cell* c = new_cell();
+    fill_typed_cell(c, (Obj(n) << 8) | TC_CONTINUATION, reinterpret_cast<Obj>(block));
+    Obj k = make_obj(c);
+    if (setjmp(block->context) != 0) return thrown_value;
+    std::memcpy(block->words, low, std::size_t(n) * sizeof(Obj));
+    return apply1(proc, k);
+}
+
+// Runs with its frame wholly below the region it overwrites.
+[[noreturn]] __attribute__((noinline, no_sanitize("address"))) static void restore_stack(Obj k, Obj v) {
+    ContinuationBlock* block = block_of(k);
+    long n = long(length_field(k));
+    char* low = static_cast<char*>(stack_start_ptr) - n * long(sizeof(Obj));
+    std::memcpy(low, block->words, std::size_t(n) * sizeof(Obj));
+    thrown_value = v;
+    std::longjmp(block->context, 1);
+}
+
+void resume_continuation(Obj k, Obj v) {
+    long n = long(length_field(k));
+    char* low = static_cast<char*>(stack_start_ptr) - n * long(sizeof(Obj));
+    char* here = deeper_frame();
+    if (here > low - 4096) {
+        // Take enough stack that the restoring frame lies below the region.
+        std::size_t gap = std::size_t(here - low) + 8192;
+        volatile char* pad = static_cast<char*>(__builtin_alloca(gap));
+        pad[0] = 0;
+    }
+    restore_stack(k, v);
+}
