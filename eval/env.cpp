@@ -31,6 +31,7 @@ static void memoize(Obj cell, unsigned depth, unsigned pos, bool rest) {
 
 Obj* lookup_variable(Obj cell, Obj env) {
     Obj sym = car(cell);
+    Obj env0 = env;
     unsigned depth = 0;
     for (; is_cell(env); env = cdr(env), ++depth) {
         Obj frame = car(env);
@@ -41,7 +42,7 @@ Obj* lookup_variable(Obj cell, Obj env) {
             if (is_pair(formals)) {
                 if (car(formals) == sym) {
                     Obj v = cdr(c);
-                    if (!is_cell(v)) signal_eval_error(cell, env, sym, "damaged environment", "");
+                    if (!is_cell(v)) signal_eval_error(cell, env0, sym, "damaged environment", "");
                     memoize(cell, depth, p, false);
                     return &car(v);
                 }
@@ -57,8 +58,8 @@ Obj* lookup_variable(Obj cell, Obj env) {
             break;
         }
     }
-    if (env != IMM_EMPTY_LIST) signal_eval_error(cell, env, sym, "damaged environment", "");
-    if (symbol_value(sym) == IMM_UNDEFINED) signal_eval_error(cell, env, sym, "unbound variable: ", "");
+    if (env != IMM_EMPTY_LIST) signal_eval_error(cell, env0, sym, "damaged environment", "");
+    if (symbol_value(sym) == IMM_UNDEFINED) signal_eval_error(cell, env0, sym, "unbound variable: ", "");
     car(cell) = make_global_ref(sym);
     return &symbol_value(sym);
 }

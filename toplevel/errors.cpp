@@ -109,8 +109,11 @@ static void report_expression() {
     }
 }
 
+bool error_reported = false;
+
 void report_error() {
     bool outer = defer_interrupts();
+    error_reported = true;
     report_position("ERROR");
     std::fputs("ERROR: ", stderr);
     if (*error_proc_name) std::fprintf(stderr, "%s: ", error_proc_name);

@@ -23,6 +23,10 @@ Obj errobj_symbol = IMM_UNDEFINED;
 Obj load_pathname_symbol = IMM_UNDEFINED;
 
 static sigjmp_buf restart_point;
+extern bool error_reported;
+// *exit-on-error*: when it holds a fixnum, an error that returns to the top
+// level ends the program with that status (how Init.kav runs a script).
+static Obj exit_on_error_symbol = IMM_UNDEFINED;
 static bool restart_set = false;
 
 void install_signal_handlers();
@@ -84,6 +88,8 @@ static void init_system(bool interactive) {
     errobj_symbol = intern_builtin_name("errobj");
     load_pathname_symbol = intern_builtin_name("*load-pathname*");
     symbol_value(load_pathname_symbol) = IMM_FALSE;
+    exit_on_error_symbol = intern_builtin_name("*exit-on-error*");
+    symbol_value(exit_on_error_symbol) = IMM_FALSE;
     register_toplevel_primitives();
     register_error_primitives();
     init_graphics();
@@ -161,6 +167,8 @@ static Obj top_level(int argc, char** argv) {
         restart_ok = 1;
         interrupt_pending = 0;
         interrupts_deferred = 0;
+        if (error_reported && is_fixnum(symbol_value(exit_on_error_symbol))) return symbol_value(exit_on_error_symbol);
+        error_reported = false;
         symbol_value(load_pathname_symbol) = IMM_FALSE;
         init_fpu();
         repl();
