@@ -1,0 +1,110 @@
+// Representation, heap and symbol-table internals that Scheme cannot see.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include "io/io.h"
+#include "storage/storage.h"
+#include "toplevel/toplevel.h"
+
+namespace {
+
+// Sets up a heap once for the whole test program; the collector scans the
+// stack up to the top of this thread's stack.
+void ensure_heap() {
+    if (heap_origin) return;  // another suite made it
+    pthread_attr_t attr;
+    pthread_getattr_np(pthread_self(), &attr);
+    void* base;
+    size_t size;
+    pthread_attr_getstack(&attr, &base, &size);
+    stack_start_ptr = static_cast<char*>(base) + size - 64;
+    init_case_tables();
+    init_storage();
+    restart_ok = 1;
+}
+
+TEST(Representation, ImmediatesKeepTheirBitPatterns) {
+    EXPECT_EQ(make_fixnum(-1), Obj(0xFFFFFFFEu));
+    EXPECT_EQ(make_fixnum(FIXNUM_MAX), Obj(0x7FFFFFFEu));
+    EXPECT_EQ(fixnum_value(make_fixnum(FIXNUM_MIN)), FIXNUM_MIN);
+    EXPECT_TRUE(is_fixnum(Obj(6)));  // 110 endings are fixnums too
+    EXPECT_EQ(make_char(200), Obj(0xC8F4));
+    EXPECT_EQ(char_code(make_char(200)), 200u);
+    EXPECT_EQ(FORM_AND, Obj(0x0004));
+    EXPECT_EQ(FORM_LAMBDA, Obj(0x0E3C));
+    EXPECT_EQ(FORM_DEFINED_P, Obj(0x1E74));
+    EXPECT_EQ(IMM_EMPTY_LIST, Obj(0x3374));
+    EXPECT_EQ(make_local_ref(3, 70000 & 0xFFFF, true), Obj((Obj(70000 & 0xFFFF) << 16) | 0x8000 | (3 << 8) | 0xFC));
+    for (unsigned n = 0; n < FORM_MARKER_COUNT; ++n) {
+        EXPECT_TRUE(is_form_marker(special_immediate(n))) << n;
+        EXPECT_TRUE(is_immediate(special_immediate(n))) << n;
+    }
+    for (unsigned n = FORM_MARKER_COUNT; n < SPECIAL_COUNT; ++n) EXPECT_FALSE(is_form_marker(special_immediate(n))) << n;
+}
+
+TEST(Heap, FirstSegmentHolds8099Cells) {
+    ensure_heap();
+    for (int i = 0; i < hplims_used; i += 2) {
+        EXPECT_EQ(long((hplims[i + 1] - hplims[i]) / sizeof(Cell)), 8099);
+        EXPECT_EQ(hplims[i] % sizeof(Cell), 0u);
+    }
+}
+
+TEST(Heap, SegmentsStaySortedAsTheHeapGrows) {
+    ensure_heap();
+    for (int i = 0; i < 5; ++i) grow_heap();
+    for (int i = 0; i + 2 < hplims_used; i += 2) {
+        EXPECT_LT(hplims[i], hplims[i + 1]);
+        EXPECT_LE(hplims[i + 1], hplims[i + 2]);
+    }
+    long total = 0;
+    for (int i = 0; i < hplims_used; i += 2) total += long((hplims[i + 1] - hplims[i]) / sizeof(Cell));
+    EXPECT_EQ(total, heap_cells);
+}
+
+TEST(Heap, CollectionCountsEveryFreeCell) {
+    ensure_heap();
+    Obj keep = cons(make_fixnum(1), IMM_EMPTY_LIST);
+    gc_collect();
+    long listed = 0;
+    for (Obj f = freelist; is_cell(f); f = cdr(f)) ++listed;
+    EXPECT_EQ(listed, gc_cells_collected);
+    EXPECT_EQ(car(keep), make_fixnum(1));  // held only by this local
+    gc_check_heap();
+}
+
+TEST(Heap, HeapCellIndexRoundTrips) {
+    ensure_heap();
+    Obj p = cons(IMM_TRUE, IMM_FALSE);
+    long i = heap_cell_index(p);
+    EXPECT_GE(i, 0);
+    EXPECT_EQ(heap_cell_at_index(i), p);
+    EXPECT_EQ(heap_cell_containing(p + 8), p);
+    EXPECT_EQ(heap_cell_index(Obj(16)), -1);
+}
+
+TEST(Symbols, MarkersLiveInTheirHashedBuckets) {
+    ensure_heap();
+    for (unsigned k = 0; k < FORM_MARKER_COUNT; ++k) {
+        const char* name = special_names[k];
+        long len = long(std::strlen(name));
+        EXPECT_EQ(intern(name, len), special_immediate(k)) << name;
+        Obj bucket = vector_elements(symbol_table)[symbol_hash(name, len)];
+        bool found = false;
+        for (Obj l = bucket; is_cell(l); l = cdr(l)) found |= car(l) == special_immediate(k);
+        EXPECT_TRUE(found) << name;
+    }
+    Obj iff = intern("iff", 3);
+    EXPECT_TRUE(is_symbol_cell(iff));
+    EXPECT_EQ(intern("iff", 3), iff);
+    EXPECT_NE(intern("i", 1), iff);
+}
+
+TEST(Symbols, HashFollowsTheFixedFormula) {
+    // h = ((h * 17) mod 65536 xor byte) mod 137, byte by byte
+    EXPECT_EQ(symbol_hash("", 0), 0u);
+    EXPECT_EQ(symbol_hash("a", 1), unsigned('a' % 137));
+    EXPECT_EQ(symbol_hash("ab", 2), unsigned((((('a' % 137) * 17) & 0xFFFF) ^ 'b') % 137));
+}
+
+}  // namespace
