@@ -1,0 +1,106 @@
+// object-hash / object-unhash: the numbering of cells and immediates.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "eval/eval.h"
+#include "storage/storage.h"
+
+namespace {
+
+// The top of this thread's stack, so the collector sees every frame.
+void* stack_top() {
+    pthread_attr_t a;
+    pthread_getattr_np(pthread_self(), &a);
+    void* addr;
+    std::size_t size;
+    pthread_attr_getstack(&a, &addr, &size);
+    pthread_attr_destroy(&a);
+    return static_cast<char*>(addr) + size - 64;
+}
+
+Prim1 routine(const char* name) {
+    Obj p = symbol_value(intern(name, long(std::strlen(name))));
+    return reinterpret_cast<Prim1>(primitive_routine(p));
+}
+
+class ObjectHash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stack_start_ptr = stack_top();
+        if (!heap_origin) init_storage();
+        if (!is_primitive(symbol_value(intern("object-hash", 11)))) register_storage_primitives();
+        hash = routine("object-hash");
+        unhash = routine("object-unhash");
+    }
+    Prim1 hash = nullptr;
+    Prim1 unhash = nullptr;
+};
+
+TEST_F(ObjectHash, ImmediatesRoundTripWithDistinctNegativeNumbers) {
+    std::set<Obj> seen;
+    Obj cases[64];
+    int n = 0;
+    for (long v : {0L, 5L, -1L, 1L, 268427263L, -268427264L, -123456L}) cases[n++] = make_fixnum(v);
+    for (unsigned c : {0u, unsigned('a'), 200u, 255u}) cases[n++] = make_char(c);
+    for (unsigned k = 0; k < SPECIAL_COUNT; ++k) cases[n++] = special_immediate(k);
+    for (int i = 0; i < n; ++i) {
+        Obj h = hash(cases[i]);
+        ASSERT_TRUE(is_fixnum(h));
+        EXPECT_LT(fixnum_value(h), 0) << std::hex << cases[i];
+        EXPECT_EQ(unhash(h), cases[i]) << std::hex << cases[i];
+        EXPECT_TRUE(seen.insert(h).second) << "shared number for " << std::hex << cases[i];
+    }
+}
+
+TEST_F(ObjectHash, NumbersThatNameNothingGiveFalse) {
+    EXPECT_EQ(unhash(make_fixnum(-3)), IMM_FALSE);  // code 2: no immediate has word 8
+    EXPECT_EQ(unhash(make_fixnum(FIXNUM_MAX)), IMM_FALSE);  // beyond every segment
+    Obj free_cell = freelist;
+    ASSERT_EQ(car(free_cell), TC_FREE);
+    Obj h = hash(free_cell);
+    EXPECT_GE(fixnum_value(h), 0);
+    EXPECT_EQ(unhash(h), IMM_FALSE);
+}
+
+// A segment that lands below older ones in memory must not renumber them.
+TEST_F(ObjectHash, CellNumbersSurviveNewSegmentsAnywhere) {
+    Obj a = cons(make_fixnum(1), IMM_EMPTY_LIST);
+    Obj ha = hash(a);
+    // Leave a hole the size of a segment below the next one, then fill it.
+    void* hole = std::malloc(std::size_t(HEAP_SEG_SIZE) * 2);
+    grow_heap();
+    Obj b = freelist;  // first cell of the newest segment
+    Obj b_pair = cons(make_fixnum(2), IMM_EMPTY_LIST);
+    ASSERT_EQ(b_pair, b);
+    Obj hb = hash(b_pair);
+    std::free(hole);
+    grow_heap();
+    Obj c = cons(make_fixnum(3), IMM_EMPTY_LIST);
+    bool below = c < b_pair;
+    SCOPED_TRACE(below ? "newest segment lies below the previous one" : "segments in rising order");
+    EXPECT_EQ(hash(a), ha);
+    EXPECT_EQ(hash(b_pair), hb);
+    EXPECT_EQ(unhash(ha), a);
+    EXPECT_EQ(unhash(hb), b_pair);
+    EXPECT_EQ(unhash(hash(c)), c);
+    EXPECT_NE(hash(c), hb);
+}
+
+TEST_F(ObjectHash, EveryCellOfEverySegmentRoundTrips) {
+    std::set<Obj> numbers;
+    for (int i = 0; i < hplims_used; i += 2) {
+        for (Obj cell = hplims[i]; cell < hplims[i + 1]; cell += sizeof(Cell)) {
+            Obj h = hash(cell);
+            ASSERT_TRUE(numbers.insert(h).second);
+            if (car(cell) != TC_FREE) {
+                ASSERT_EQ(unhash(h), cell);
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// System, file-system and time procedures: each checks its arguments, asks
+// the host once and answers a host failure with #f (system: the status).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "../eval/eval.h"
+#include "../storage/storage.h"
+#include "toplevel.h"
+
+extern char** environ;
+
+static long start_clock = 0;
+static timespec start_wall_time{};
+
+// Wall time since start-up in milliseconds; the monotonic clock, so that a
+// change of the system's date cannot make elapsed time run backwards.
+static long long elapsed_ms() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)(now.tv_sec - start_wall_time.tv_sec) * 1000 + (now.tv_nsec - start_wall_time.tv_nsec) / 1000000;
+}
+
+void init_system_clocks() {
+    clock_gettime(CLOCK_MONOTONIC, &start_wall_time);
+    start_clock = clock_ticks();
+}
+
+static Obj check_string(Obj x, int code, const char* name) {
+    if (!is_string(x)) signal_error(x, code, name);
+    return x;
+}
+
+// ---- commands and the environment ----
+
+// Runs the command through /bin/sh -c and waits for it. The result is the
+// exit status, 128 + the signal that ended it, or -1 when no shell started.
+// A keyboard interrupt during the wait is held until the child is reaped.
+static int run_shell(const char* command) {
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, dflt;
+    sigemptyset(&none);
+    sigemptyset(&dflt);
+    sigaddset(&dflt, SIGINT);
+    sigaddset(&dflt, SIGFPE);
+    sigaddset(&dflt, SIGSEGV);
+    sigaddset(&dflt, SIGPIPE);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &dflt);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char sh[] = "/bin/sh", dash_c[] = "-c";
+    char* argv[] = {sh, dash_c, const_cast<char*>(command), nullptr};
+    pid_t pid;
+    int rc = posix_spawn(&pid, sh, nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        sys_errno = rc;
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            sys_errno = errno;
+            return -1;
+        }
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+static Obj sys_system(Obj command) {
+    check_string(command, ERR_ARG1, "system");
+    bool outer = defer_interrupts();
+    std::fflush(nullptr);  // earlier output first, and files written so far complete
+    sys_errno = 0;
+    int status = run_shell(string_chars(command));
+    keep_alive(command);
+    allow_interrupts(outer);
+    return make_fixnum(status);
+}
+
+static Obj sys_getenv(Obj name) {
+    check_string(name, ERR_ARG1, "getenv");
+    const char* value = std::getenv(string_chars(name));
+    keep_alive(name);
+    return value ? make_string_from_cstr(value) : IMM_FALSE;
+}
+
+static Obj software_type() { return intern("unix", 4); }
+
+// A fresh, empty file made exclusively in $TMPDIR (or /tmp), so no other
+// process can take the name first; the file is the caller's to delete.
+static Obj sys_tmpnam() {
+    const char* dir = std::getenv("TMPDIR");
+    if (!dir || !*dir) dir = "/tmp";
+    char path[PATH_MAX];
+    int n = std::snprintf(path, sizeof path, "%s/kavXXXXXX", dir);
+    if (n < 0 || n >= int(sizeof path)) {
+        sys_errno = ENAMETOOLONG;
+        return IMM_FALSE;
+    }
+    sys_errno = 0;
+    int fd = mkstemp(path);
+    if (fd < 0) {
+        sys_errno = errno;
+        return IMM_FALSE;
+    }
+    close(fd);
+    return make_string_from_cstr(path);
+}
+
+// ---- the file system ----
+
+static Obj sys_chdir(Obj dir) {
+    check_string(dir, ERR_ARG1, "chdir");
+    sys_errno = 0;
+    int rc = chdir(string_chars(dir));
+    if (rc != 0) sys_errno = errno;
+    keep_alive(dir);
+    return make_bool(rc == 0);
+}
+
+// Files only: a directory is not deleted.
+static Obj delete_file(Obj name) {
+    check_string(name, ERR_ARG1, "delete-file");
+    sys_errno = 0;
+    int rc = unlink(string_chars(name));
+    if (rc != 0) sys_errno = errno;
+    keep_alive(name);
+    return make_bool(rc == 0);
+}
+
+static Obj rename_file(Obj from, Obj to) {
+    check_string(from, ERR_ARG1, "rename-file");
+    check_string(to, ERR_ARG2, "rename-file");
+    sys_errno = 0;
+    int rc = std::rename(string_chars(from), string_chars(to));
+    if (rc != 0) sys_errno = errno;
+    keep_alive(from);
+    keep_alive(to);
+    return make_bool(rc == 0);
+}
+
+// ---- time ----
+
+static Obj get_internal_run_time() { return make_fixnum(clock_ticks() - start_clock); }
+
+// Ticks of 1/18.2 second, in 64-bit integers so a long session cannot
+// overflow the intermediate product.
+static Obj get_internal_real_time() {
+    long long ms = elapsed_ms();
+    return make_fixnum(long(ms * 182 / 10000));
+}
+
+static Obj get_decoded_time() {
+    Obj v = alloc_vector(9, make_fixnum(0), "vector");
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    bool outer = defer_interrupts();  // the first call reads the time zone
+    localtime_r(&now, &t);
+    allow_interrupts(outer);
+    const int fields[9] = {t.tm_sec, t.tm_min, t.tm_hour, t.tm_mday, t.tm_mon,
+                           t.tm_year, t.tm_wday, t.tm_yday, t.tm_isdst};
+    Obj* e = vector_elements(v);
+    for (int i = 8; i >= 0; --i) e[i] = make_fixnum(fields[i]);
+    return v;
+}
+
+static const Prim0Entry system_args0[] = {
+    {"get-internal-run-time", get_internal_run_time},
+    {"get-internal-real-time", get_internal_real_time},
+    {"get-decoded-time", get_decoded_time},
+    {"software-type", software_type},
+    {"tmpnam", sys_tmpnam},
+    {nullptr, nullptr},
+};
+
+static const Prim1Entry system_args1[] = {
+    {"system", sys_system},
+    {"getenv", sys_getenv},
+    {"chdir", sys_chdir},
+    {"delete-file", delete_file},
+    {nullptr, nullptr},
+};
+
+static const Prim2Entry system_args2[] = {
+    {"rename-file", rename_file},
+    {nullptr, nullptr},
+};
+
+void register_system_primitives() {
+    register_primitives(system_args0);
+    register_primitives(system_args1, PK_ARGS1);
+    register_primitives(system_args2, PK_ARGS2);
+}
