@@ -19,6 +19,18 @@ long continuation_block_words(Obj k) {
     return long(offsetof(ContinuationBlock, words) / sizeof(Obj)) + long(length_field(k));
 }
 
+// Copies stack words; the sanitizer build copies word by word so that the
+// intercepted memcpy never sees the stack's poisoned areas.
+__attribute__((no_sanitize("address"))) static void copy_words(Obj* dst, const Obj* src, long n) {
+#ifdef KAV_SANITIZE
+    volatile Obj* d = dst;
+    const volatile Obj* s = src;
+    for (long i = 0; i < n; ++i) d[i] = s[i];
+#else
+    std::memcpy(dst, src, std::size_t(n) * sizeof(Obj));
+#endif
+}
+
 // An address below the caller's whole frame.
 __attribute__((noinline)) static char* deeper_frame() { return static_cast<char*>(__builtin_frame_address(0)); }
 
@@ -31,7 +43,7 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
     fill_typed_cell(c, (Obj(n) << 8) | TC_CONTINUATION, reinterpret_cast<Obj>(block));
     Obj k = make_obj(c);
     if (setjmp(block->context) != 0) return thrown_value;
-    std::memcpy(block->words, low, std::size_t(n) * sizeof(Obj));
+    copy_words(block->words, reinterpret_cast<const Obj*>(low), n);
     return apply1(proc, k);
 }
 
@@ -40,7 +52,7 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
     ContinuationBlock* block = block_of(k);
     long n = long(length_field(k));
     char* low = static_cast<char*>(stack_start_ptr) - n * long(sizeof(Obj));
-    std::memcpy(low, block->words, std::size_t(n) * sizeof(Obj));
+    copy_words(reinterpret_cast<Obj*>(low), block->words, n);
     thrown_value = v;
     std::longjmp(block->context, 1);
 }

@@ -148,8 +148,12 @@ static Obj form_define(Obj o, Obj env) {
         symbol_value(target) = value;
     } else {
         Obj f = car(env);
-        car(f) = cons(target, car(f));
-        cdr(f) = cons(value, cdr(f));
+        Obj names = cons(target, car(f));
+        Obj values = cons(value, cdr(f));
+        bool outer = defer_interrupts();
+        car(f) = names;
+        cdr(f) = values;
+        allow_interrupts(outer);
     }
     return IMM_UNSPECIFIED;
 }
@@ -233,6 +237,8 @@ static void rewrite_let(Obj x, Obj o) {
     if (list != IMM_EMPTY_LIST && !is_ptr(list)) signal_error(o, ERR_ARG1, "let");
     check_let_bindings(list);
     Obj names = is_cell(list) ? car(list) : IMM_EMPTY_LIST;
+    // An interrupt must not leave the form half rewritten.
+    bool outer = defer_interrupts();
     for (Obj c = list; is_cell(c); c = cdr(c)) {
         Obj b = car(c);
         Obj next = is_cell(cdr(c)) ? car(cdr(c)) : IMM_EMPTY_LIST;
@@ -248,6 +254,7 @@ static void rewrite_let(Obj x, Obj o) {
         car(x) = cons2(FORM_LAMBDA, names, cdr(o));
     }
     cdr(x) = list;
+    allow_interrupts(outer);
 }
 
 // A fresh list of n unassigned values for a letrec frame.
