@@ -1,0 +1,302 @@
+// Inexact numbers: the flonum cell, the numeric type predicates, the
+// inexact cases of the generic arithmetic, complex numbers and the
+// conversion to exact.
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "../eval/eval.h"
+#include "../storage/storage.h"
+#include "internal.h"
+
+// ---- the cell ----
+
+// A real value exactly representable in single precision lives in the cell
+// itself; the same value is therefore always held in the same kind.
+Obj make_flonum(double re, double im) {
+    Obj second;
+    unsigned kind;
+    if (im == 0.0) {
+        float f = re > -FLT_MAX && re < FLT_MAX ? float(re) : 0.0f;
+        if (re > -FLT_MAX && re < FLT_MAX && double(f) == re) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            second = Obj(bits);
+            kind = FLO_SINGLE;
+        } else {
+            double* block = static_cast<double*>(must_malloc(8, 8, "real"));
+            block[0] = re;
+            second = reinterpret_cast<Obj>(block);
+            kind = FLO_DOUBLE;
+        }
+    } else {
+        double* block = static_cast<double*>(must_malloc(16, 16, "complex"));
+        block[0] = re;
+        block[1] = im;
+        second = reinterpret_cast<Obj>(block);
+        kind = FLO_COMPLEX;
+    }
+    Cell* c = new_cell();
+    fill_typed_cell(c, (Obj(kind) << 16) | TC_FLONUM, second);
+    return make_obj(c);
+}
+
+double flonum_value(Obj x) {
+    if (flonum_kind(x) == FLO_SINGLE) {
+        std::uint32_t bits = std::uint32_t(cdr(x));
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return double(f);
+    }
+    return reinterpret_cast<const double*>(cdr(x))[0];
+}
+
+double flonum_imag(Obj x) {
+    return flonum_kind(x) == FLO_COMPLEX ? reinterpret_cast<const double*>(cdr(x))[1] : 0.0;
+}
+
+// A real and a complex flonum are never equal.
+static bool flo_equal(Obj x, Obj y) {
+    bool cx = is_complex_flonum(x);
+    if (cx != is_complex_flonum(y)) return false;
+    return flonum_value(x) == flonum_value(y) && (!cx || flonum_imag(x) == flonum_imag(y));
+}
+
+bool num_equal(Obj a, Obj b) {
+    if (is_fixnum(a) || is_fixnum(b)) return a == b;
+    return is_flonum(a) && is_flonum(b) && flo_equal(a, b);
+}
+
+// ---- type predicates ----
+
+static bool real_p_test(Obj x) { return is_fixnum(x) || is_real_flonum(x); }
+
+static Obj number_p(Obj x) { return make_bool(is_number(x)); }
+static Obj real_p(Obj x) { return make_bool(real_p_test(x)); }
+static Obj inexact_p(Obj x) { return make_bool(is_flonum(x)); }
+
+static Obj integer_p(Obj x) {
+    if (is_fixnum(x)) return IMM_TRUE;
+    if (!is_real_flonum(x)) return IMM_FALSE;
+    double v = flonum_value(x);
+    return make_bool(v == std::floor(v));
+}
+
+// ---- arithmetic ----
+// Each operation runs between fp_clear and fp_check, so an invalid
+// operation, a division by zero or an overflow becomes an arithmetic error.
+
+Obj flo_add(Obj x, Obj y) {
+    double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
+    fp_clear();
+    fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
+    double re = a + c, im = b + d;
+    fp_check(re, im);
+    return make_flonum(re, im);
+}
+
+Obj flo_sub(Obj x, Obj y) {
+    double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
+    fp_clear();
+    fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
+    double re = a - c, im = b - d;
+    fp_check(re, im);
+    return make_flonum(re, im);
+}
+
+Obj flo_neg(Obj x) { return make_flonum(-num_re(x), -num_im(x)); }
+
+Obj flo_mul(Obj x, Obj y) {
+    double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
+    bool both_complex = is_complex_flonum(x) && is_complex_flonum(y);
+    fp_clear();
+    fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
+    double re, im;
+    if (both_complex) {
+        re = a * c - b * d;
+        im = a * d + b * c;
+    } else if (is_complex_flonum(x)) {
+        re = a * c;
+        im = b * c;
+    } else {
+        re = c * a;
+        im = d * a;
+    }
+    fp_check(re, im);
+    return make_flonum(re, im);
+}
+
+Obj flo_div(Obj x, Obj y) {
+    double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
+    bool y_complex = is_complex_flonum(y), x_complex = is_complex_flonum(x);
+    fp_clear();
+    fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
+    double re, im;
+    if (!y_complex) {
+        re = a / c;
+        im = b / c;
+    } else {
+        double den = c * c + d * d;
+        fp_operand(den);
+        if (x_complex) {
+            re = (a * c + b * d) / den;
+            im = (b * c - a * d) / den;
+        } else {
+            re = a * c / den;
+            im = -a * d / den;
+        }
+    }
+    fp_check(re, im);
+    return make_flonum(re, im);
+}
+
+Obj flo_recip(Obj x) {
+    double a = num_re(x), b = num_im(x);
+    fp_clear();
+    fp_operand(a), fp_operand(b);
+    double re, im;
+    if (b == 0.0) {
+        re = 1.0 / a;
+        im = 0.0;
+    } else {
+        double den = a * a + b * b;
+        fp_operand(den);
+        re = a / den;
+        im = -b / den;
+    }
+    fp_check(re, im);
+    return make_flonum(re, im);
+}
+
+// ---- comparisons ----
+
+static bool compare_reals(CmpOp op, double a, double b) {
+    switch (op) {
+    case CMP_EQ: return a == b;
+    case CMP_LT: return a < b;
+    case CMP_GT: return a > b;
+    case CMP_LE: return a <= b;
+    case CMP_GE: return a >= b;
+    }
+    return false;
+}
+
+// = takes flonums of any kind and compares each with the first; the order
+// tests take real flonums and compare each with the one before.
+Obj flo_compare(CmpOp op, Obj x, Obj y, Obj rest, const char* name) {
+    if (op != CMP_EQ && !is_real_flonum(x)) signal_error(x, ERR_ARG1, name);
+    Obj prev = x;
+    for (;;) {
+        if (op == CMP_EQ) {
+            if (!is_flonum(y)) signal_error(y, ERR_ARG2, name);
+            if (!flo_equal(x, y)) return IMM_FALSE;
+        } else {
+            if (!is_real_flonum(y)) signal_error(y, ERR_ARG2, name);
+            if (!compare_reals(op, flonum_value(prev), flonum_value(y))) return IMM_FALSE;
+            prev = y;
+        }
+        if (!is_pair(rest)) return IMM_TRUE;
+        y = car(rest);
+        rest = cdr(rest);
+    }
+}
+
+// ---- max and min ----
+
+// A tie keeps the running result x; a fixnum that wins is made inexact.
+Obj flo_max_min(bool is_max, Obj x, Obj y, const char* name) {
+    if (is_complex_flonum(x)) signal_error(x, ERR_ARG1, name);
+    if (is_complex_flonum(y)) signal_error(y, ERR_ARG2, name);
+    double a = num_re(x), b = num_re(y);
+    bool keep_x = is_max ? b <= a : b >= a;
+    Obj r = keep_x ? x : y;
+    return is_fixnum(r) ? make_flonum(double(fixnum_value(r)), 0.0) : r;
+}
+
+// ---- complex numbers ----
+
+static Obj real_part(Obj z) {
+    if (is_fixnum(z) || is_real_flonum(z)) return z;
+    if (!is_flonum(z)) signal_error(z, ERR_ARG1, "real-part");
+    return make_flonum(flonum_value(z), 0.0);
+}
+
+static Obj imag_part(Obj z) {
+    if (is_fixnum(z)) return make_fixnum(0);
+    if (!is_flonum(z)) signal_error(z, ERR_ARG1, "imag-part");
+    return make_flonum(flonum_imag(z), 0.0);
+}
+
+static Obj magnitude(Obj z) {
+    if (is_fixnum(z)) return fixnum_abs(z, "magnitude");
+    if (!is_flonum(z)) signal_error(z, ERR_ARG1, "magnitude");
+    double a = flonum_value(z), b = flonum_imag(z);
+    if (!is_complex_flonum(z)) return make_flonum(std::fabs(a), 0.0);
+    fp_clear();
+    fp_operand(a), fp_operand(b);
+    double sq = a * a + b * b;
+    fp_check(sq, 0.0);
+    return make_flonum(m_sqrt(sq), 0.0);
+}
+
+// A real has the angle of x + 0i: 0 when not negative, pi when negative.
+static Obj angle(Obj z) {
+    if (!is_number(z)) signal_error(z, ERR_ARG1, "angle");
+    double a = num_re(z), b = num_im(z);
+    if (is_complex_flonum(z)) return make_flonum(m_atan2(b, a), 0.0);
+    return make_flonum(a < 0.0 ? M_PI : a >= 0.0 ? 0.0 : a, 0.0);
+}
+
+static Obj make_rectangular(Obj x, Obj y) {
+    if (!is_real_flonum(x)) signal_error(x, ERR_ARG1, "make-rectangular");
+    if (!is_real_flonum(y)) signal_error(y, ERR_ARG2, "make-rectangular");
+    return make_flonum(flonum_value(x), flonum_value(y));
+}
+
+static Obj make_polar(Obj m, Obj t) {
+    if (!is_real_flonum(m)) signal_error(m, ERR_ARG1, "make-polar");
+    if (!is_real_flonum(t)) signal_error(t, ERR_ARG2, "make-polar");
+    double mv = flonum_value(m), c = m_cos(flonum_value(t)), s = m_sin(flonum_value(t));
+    fp_clear();
+    fp_operand(mv), fp_operand(c), fp_operand(s);
+    double re = mv * c, im = mv * s;
+    fp_check(re, im);
+    return make_flonum(re, im);
+}
+
+// ---- exactness ----
+
+// Rounds to the nearest integer, halves upward.
+static Obj inexact_to_exact(Obj x) {
+    if (is_fixnum(x)) return x;
+    if (!is_real_flonum(x)) signal_error(x, ERR_ARG1, "inexact->exact");
+    double r = std::floor(flonum_value(x) + 0.5);
+    if (!(r >= double(FIXNUM_MIN) && r <= double(FIXNUM_MAX))) signal_error(x, ERR_OVERFLOW, "inexact->exact");
+    return make_fixnum(long(r));
+}
+
+static const Prim1Entry flonum_args1[] = {
+    {"number?", number_p},
+    {"complex?", number_p},  // every number here is complex
+    {"inexact?", inexact_p},
+    {"real?", real_p},
+    {"rational?", real_p},  // every real here is rational
+    {"integer?", integer_p},
+    {"real-part", real_part},
+    {"imag-part", imag_part},
+    {"magnitude", magnitude},
+    {"angle", angle},
+    {"inexact->exact", inexact_to_exact},
+    {nullptr, nullptr},
+};
+
+static const Prim2Entry flonum_args2[] = {
+    {"make-rectangular", make_rectangular},
+    {"make-polar", make_polar},
+    {nullptr, nullptr},
+};
+
+void register_flonum_primitives() {
+    register_primitives(flonum_args1, PK_ARGS1);
+    register_primitives(flonum_args2, PK_ARGS2);
+}

@@ -1,0 +1,95 @@
+// The floating-point layer: every trap stays masked, and arithmetic faults
+// are found from the exception flags after the operation, which keeps the
+// longjmp of the error report out of signal handlers. The math library is
+// called with the caller's flags saved, so its own faults never count as
+// arithmetic errors; it reports them with one diagnostic line instead.
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+
+#include "internal.h"
+
+static constexpr int FP_FAULTS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+void init_fpu() {
+    fedisableexcept(FE_ALL_EXCEPT);
+    fesetround(FE_TONEAREST);
+    feclearexcept(FE_ALL_EXCEPT);
+}
+
+void fp_clear() { feclearexcept(FP_FAULTS); }
+
+// Out of line, so that the results passed in are computed before the test.
+__attribute__((noinline)) void fp_check(double re, double im) {
+    fp_operand(re);
+    fp_operand(im);
+    if (fetestexcept(FP_FAULTS)) {
+        feclearexcept(FP_FAULTS);
+        signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
+    }
+}
+
+static void diagnose(const char* name, int faults) {
+    const char* kind = (faults & FE_INVALID) ? "DOMAIN" : (faults & FE_DIVBYZERO) ? "SING" : "OVERFLOW";
+    bool outer = defer_interrupts();
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s error\n", name, kind);
+    std::fflush(stderr);
+    allow_interrupts(outer);
+}
+
+using Fn1 = double (*)(double);
+using Fn2 = double (*)(double, double);
+
+__attribute__((noinline)) static double call1(Fn1 f, double x, const char* name) {
+    fexcept_t saved;
+    fegetexceptflag(&saved, FE_ALL_EXCEPT);
+    feclearexcept(FE_ALL_EXCEPT);
+    double r = f(x);
+    fp_operand(r);
+    int faults = fetestexcept(FP_FAULTS);
+    fesetexceptflag(&saved, FE_ALL_EXCEPT);
+    if (faults) diagnose(name, faults);
+    return r;
+}
+
+__attribute__((noinline)) static double call2(Fn2 f, double x, double y, const char* name) {
+    fexcept_t saved;
+    fegetexceptflag(&saved, FE_ALL_EXCEPT);
+    feclearexcept(FE_ALL_EXCEPT);
+    double r = f(x, y);
+    fp_operand(r);
+    int faults = fetestexcept(FP_FAULTS);
+    fesetexceptflag(&saved, FE_ALL_EXCEPT);
+    if (faults) diagnose(name, faults);
+    return r;
+}
+
+// The library functions by address, so the calls above are real calls.
+static double lib_exp(double x) { return std::exp(x); }
+static double lib_log(double x) { return std::log(x); }
+static double lib_sqrt(double x) { return std::sqrt(x); }
+static double lib_sin(double x) { return std::sin(x); }
+static double lib_cos(double x) { return std::cos(x); }
+static double lib_tan(double x) { return std::tan(x); }
+static double lib_asin(double x) { return std::asin(x); }
+static double lib_acos(double x) { return std::acos(x); }
+static double lib_atan(double x) { return std::atan(x); }
+static double lib_atan2(double y, double x) { return std::atan2(y, x); }
+static double lib_pow(double x, double y) { return std::pow(x, y); }
+static double lib_floor(double x) { return std::floor(x); }
+static double lib_ceil(double x) { return std::ceil(x); }
+
+double m_exp(double x) { return call1(lib_exp, x, "exp"); }
+double m_log(double x) { return call1(lib_log, x, "log"); }
+double m_sqrt(double x) { return call1(lib_sqrt, x, "sqrt"); }
+double m_sin(double x) { return call1(lib_sin, x, "sin"); }
+double m_cos(double x) { return call1(lib_cos, x, "cos"); }
+double m_tan(double x) { return call1(lib_tan, x, "tan"); }
+double m_asin(double x) { return call1(lib_asin, x, "asin"); }
+double m_acos(double x) { return call1(lib_acos, x, "acos"); }
+double m_atan(double x) { return call1(lib_atan, x, "atan"); }
+double m_atan2(double y, double x) { return call2(lib_atan2, y, x, "atan2"); }
+double m_pow(double x, double y) { return call2(lib_pow, x, y, "pow"); }
+double m_floor(double x) { return call1(lib_floor, x, "floor"); }
+double m_ceil(double x) { return call1(lib_ceil, x, "ceil"); }

@@ -1,0 +1,118 @@
+// Transcendental and rounding functions: exp, log and expt on complex
+// numbers, and the double functions called through the math wrapper of the
+// evaluator, which converts the argument and makes the inexact result.
+#include <cmath>
+
+#include "../eval/eval.h"
+#include "internal.h"
+
+static Obj num_exp(Obj z) {
+    if (is_fixnum(z) || is_real_flonum(z)) return make_flonum(m_exp(num_re(z)), 0.0);
+    if (!is_flonum(z)) signal_error(z, ERR_ARG1, "exp");
+    double e = m_exp(flonum_value(z)), b = flonum_imag(z);
+    double c = m_cos(b), s = m_sin(b);
+    fp_clear();
+    fp_operand(e), fp_operand(c), fp_operand(s);
+    double re = e * c, im = e * s;
+    fp_check(re, im);
+    return make_flonum(re, im);
+}
+
+// The principal value: a negative real gives ln|x| + pi i.
+static Obj num_log(Obj z) {
+    if (is_fixnum(z) || is_real_flonum(z)) {
+        double x = num_re(z);
+        if (x > 0.0) return make_flonum(m_log(x), 0.0);
+        return make_flonum(m_log(-x), M_PI);
+    }
+    if (!is_flonum(z)) signal_error(z, ERR_ARG1, "log");
+    double a = flonum_value(z), b = flonum_imag(z);
+    fp_clear();
+    fp_operand(a), fp_operand(b);
+    double sq = a * a + b * b;
+    fp_check(sq, 0.0);
+    return make_flonum(m_log(m_sqrt(sq)), m_atan2(b, a));
+}
+
+// Repeated squaring with the multiplication of *, so an exact base stays
+// exact (and overflows as * does) and an inexact one gives an inexact power.
+static Obj exact_power(Obj x, unsigned long y) {
+    Obj result = make_fixnum(1);
+    for (;;) {
+        if (y == 0) return result;
+        if (y == 1) return num_mul(result, x, "expt");
+        if (y & 1) result = num_mul(result, x, "expt");
+        x = num_mul(x, x, "expt");
+        y /= 2;
+    }
+}
+
+// x to a real or complex power from a base that is real and not negative.
+static Obj real_power(double xv, Obj y) {
+    if (!is_complex_flonum(y)) return make_flonum(m_pow(xv, flonum_value(y)), 0.0);
+    double t = m_pow(xv, flonum_value(y)), l = m_log(xv), b = flonum_imag(y);
+    fp_clear();
+    fp_operand(l), fp_operand(b);
+    double u = l * b;
+    fp_check(u, 0.0);
+    double c = m_cos(u), s = m_sin(u);
+    fp_clear();
+    fp_operand(t), fp_operand(c), fp_operand(s);
+    double re = t * c, im = t * s;
+    fp_check(re, im);
+    return make_flonum(re, im);
+}
+
+// A negative or complex base takes the principal value e^(y log x).
+static Obj expt(Obj x, Obj y) {
+    if (is_fixnum(y)) {
+        long n = fixnum_value(y);
+        if (n >= 0) return exact_power(x, static_cast<unsigned long>(n));
+        return exact_power(num_recip(x, "expt"), static_cast<unsigned long>(-n));
+    }
+    if (!is_flonum(y)) signal_error(y, ERR_ARG2, "expt");
+    if (is_immediate(x) && !is_fixnum(x)) signal_error(x, ERR_ARG1, "expt");
+    if ((is_fixnum(x) || is_real_flonum(x)) && num_re(x) >= 0.0) return real_power(num_re(x), y);
+    return num_exp(num_mul(y, num_log(x), "expt"));
+}
+
+static double exact_to_inexact(double x) { return x; }
+
+// Toward zero.
+static double num_truncate(double x) { return x >= 0.0 ? m_floor(x) : -m_floor(-x); }
+
+// Halves go up: 2.5 gives 3.0 and -2.5 gives -2.0.
+static double num_round(double x) { return m_floor(x + 0.5); }
+
+static const Prim1Entry transcend_args1[] = {
+    {"exp", num_exp},
+    {"log", num_log},
+    {nullptr, nullptr},
+};
+
+static const Prim2Entry transcend_args2[] = {
+    {"expt", expt},
+    {nullptr, nullptr},
+};
+
+static const PrimDEntry transcend_math[] = {
+    {"floor", m_floor},
+    {"ceiling", m_ceil},
+    {"truncate", num_truncate},
+    {"round", num_round},
+    {"sin", m_sin},
+    {"cos", m_cos},
+    {"tan", m_tan},
+    {"asin", m_asin},
+    {"acos", m_acos},
+    {"atan", m_atan},
+    {"sqrt", m_sqrt},
+    {"exact->inexact", exact_to_inexact},
+    {nullptr, nullptr},
+};
+
+void register_transcend_primitives() {
+    register_primitives(transcend_args1, PK_ARGS1);
+    register_primitives(transcend_args2, PK_ARGS2);
+    register_primitives(transcend_math);
+}
