@@ -156,8 +156,17 @@ int gr_get_pixel(int x, int y) {
 }
 
 // Bresenham's line: one pixel per step along the major axis, the error term
-// deciding the minor steps; both end points are set.
+// deciding the minor steps; both end points are set. It always runs from the
+// left (then upper) end, so a line and its reverse set the same pixels.
 void gr_line(int x0, int y0, int x1, int y1) {
+    if (x0 > x1 || (x0 == x1 && y0 > y1)) {
+        int t = x0;
+        x0 = x1;
+        x1 = t;
+        t = y0;
+        y0 = y1;
+        y1 = t;
+    }
     int dx = x1 > x0 ? x1 - x0 : x0 - x1;
     int dy = y1 > y0 ? y0 - y1 : y1 - y0;  // negative
     int sx = x0 < x1 ? 1 : -1;
