@@ -1,0 +1,282 @@
+// Booleans, the equivalence predicates and the list operations.
+//
+// Every walk along a cdr chain that could run forever on a circular list
+// (reverse, append, the searches) carries a lagging pointer that moves
+// every second step; meeting it means the chain is circular, which is
+// reported like any other list that does not end in ().
+#include "../eval/eval.h"
+#include "../io/io.h"
+#include "../numbers/numbers.h"
+#include "../storage/storage.h"
+#include "../toplevel/toplevel.h"
+#include "data.h"
+
+// The lagging pointer of a walk: call after each step with the new position;
+// true when the walk has come round to a cell it already left.
+struct CycleCheck {
+    Obj slow;
+    long steps;
+};
+static inline bool came_round(CycleCheck& c, Obj x) {
+    if (c.steps++ & 1) c.slow = cdr(c.slow);
+    return x == c.slow;
+}
+
+long list_length(Obj x) {
+    Obj slow = x;
+    long n = 0;
+    for (;;) {
+        if (is_immediate(x)) return x == IMM_EMPTY_LIST ? n : -1;
+        if (!is_pair(x)) return -1;
+        x = cdr(x);
+        ++n;
+        if (is_immediate(x)) return x == IMM_EMPTY_LIST ? n : -1;
+        if (!is_pair(x)) return -1;
+        x = cdr(x);
+        ++n;
+        slow = cdr(slow);
+        if (x == slow) return -1;
+    }
+}
+
+// ---- booleans and equivalence ----
+
+static Obj not_p(Obj x) { return make_bool(x == IMM_FALSE); }
+static Obj boolean_p(Obj x) { return make_bool(x == IMM_FALSE || x == IMM_TRUE); }
+Obj eq_p(Obj a, Obj b) { return make_bool(a == b); }
+
+Obj eqv(Obj a, Obj b) {
+    if (a == b) return IMM_TRUE;
+    if (is_immediate(a) || is_immediate(b)) return IMM_FALSE;
+    // Only flonums of one kind are compared by value.
+    if (car(a) == car(b) && (car(a) & 0xFFFF) == TC_FLONUM) return make_bool(num_equal(a, b));
+    return IMM_FALSE;
+}
+
+static Obj equal_vectors(Obj a, Obj b) {
+    for (long i = vector_length(a) - 1; i >= 0; --i)
+        if (equal(vector_elements(a)[i], vector_elements(b)[i]) == IMM_FALSE) return IMM_FALSE;
+    return IMM_TRUE;
+}
+
+// equal? on two cells at least one of which is not a pair.
+static Obj equal_typed(Obj a, Obj b) {
+    if (car(a) != car(b)) return IMM_FALSE;
+    if (is_string(a)) return string_eq_p(a, b);
+    if (is_vector(a)) return equal_vectors(a, b);
+    if (is_flonum(a)) return make_bool(num_equal(a, b));
+    return IMM_FALSE;
+}
+
+// Recurses on cars and vector elements, loops along cdrs. Two chains that
+// come back together to the pair of cells they started a lap from compare
+// equal, so two circular lists with equal elements give #t, not a hang.
+Obj equal(Obj a, Obj b) {
+    check_stack("equal?");
+    CycleCheck ca{a, 0}, cb{b, 0};
+    for (;;) {
+        if (a == b) return IMM_TRUE;
+        if (is_immediate(a) || is_immediate(b)) return IMM_FALSE;
+        if (!is_pair(a) || !is_pair(b)) return equal_typed(a, b);
+        if (equal(car(a), car(b)) == IMM_FALSE) return IMM_FALSE;
+        a = cdr(a);
+        b = cdr(b);
+        bool round_a = came_round(ca, a);
+        if (came_round(cb, b) && round_a) return IMM_TRUE;
+    }
+}
+
+static Obj equal_p(Obj a, Obj b) { return equal(a, b); }
+
+// ---- pairs and lists ----
+
+static Obj pair_p(Obj x) { return make_bool(is_pair(x)); }
+static Obj null_p(Obj x) { return make_bool(x == IMM_EMPTY_LIST); }
+static Obj list_p(Obj x) { return make_bool(list_length(x) >= 0); }
+static Obj list_cons(Obj a, Obj d) { return cons(a, d); }
+static Obj list(Obj args) { return args; }
+
+static Obj length(Obj x) {
+    long n = list_length(x);
+    if (n < 0) signal_error(make_fixnum(-1), ERR_ARG1, "length");
+    return make_fixnum(n);
+}
+
+static Obj set_car_x(Obj p, Obj x) {
+    if (!is_pair(p)) signal_error(p, ERR_ARG1, "set-car!");
+    car(p) = x;
+    return IMM_UNSPECIFIED;
+}
+
+static Obj set_cdr_x(Obj p, Obj x) {
+    if (!is_pair(p)) signal_error(p, ERR_ARG1, "set-cdr!");
+    cdr(p) = x;
+    return IMM_UNSPECIFIED;
+}
+
+// Every argument but the last is copied; the last is shared. An immediate
+// standing for a non-last argument contributes nothing.
+Obj append(Obj args) {
+    if (args == IMM_EMPTY_LIST) return IMM_EMPTY_LIST;
+    if (!is_pair(args)) signal_error(args, ERR_ARG1, "append");
+    Obj result = IMM_EMPTY_LIST;
+    Obj last = 0;  // last pair of the result so far
+    for (;;) {
+        Obj q = car(args);
+        args = cdr(args);
+        if (!is_pair(args)) {
+            if (last) cdr(last) = q;
+            else result = q;
+            break;
+        }
+        CycleCheck cq{q, 0};
+        while (is_cell(q)) {
+            if (!is_pair(q)) signal_error(args, ERR_ARG1, "append");
+            Obj p = cons(car(q), IMM_EMPTY_LIST);
+            if (last) cdr(last) = p;
+            else result = p;
+            last = p;
+            q = cdr(q);
+            if (came_round(cq, q)) signal_error(args, ERR_ARG1, "append");
+        }
+    }
+    if (args != IMM_EMPTY_LIST) signal_error(args, ERR_ARG1, "append");
+    return result;
+}
+
+static Obj reverse(Obj l) {
+    Obj r = IMM_EMPTY_LIST;
+    Obj x = l;
+    CycleCheck cx{x, 0};
+    while (is_cell(x)) {
+        if (!is_pair(x)) signal_error(l, ERR_ARG1, "reverse");
+        r = cons(car(x), r);
+        x = cdr(x);
+        if (came_round(cx, x)) signal_error(l, ERR_ARG1, "reverse");
+    }
+    if (x != IMM_EMPTY_LIST) signal_error(l, ERR_ARG1, "reverse");
+    return r;
+}
+
+// Steps count cdrs down l (count taken as an unsigned 32-bit number, so a
+// negative one runs until the list ends). On a circular list the steps left
+// are reduced modulo a multiple of the cycle, which lands on the same pair.
+static Obj drop(Obj l, std::uint32_t count, const char* name) {
+    CycleCheck c{l, 0};
+    unsigned long left = count;
+    while (left > 0) {
+        if (!is_pair(l)) signal_error(l, ERR_ARG1, name);
+        l = cdr(l);
+        --left;
+        if (came_round(c, l)) left %= unsigned(c.steps - c.steps / 2);
+    }
+    return l;
+}
+
+static Obj list_tail(Obj l, Obj k) {
+    if (!is_fixnum(k)) signal_error(k, ERR_ARG2, "list-tail");
+    return drop(l, std::uint32_t(fixnum_value(k)), "list-tail");
+}
+
+static Obj list_ref(Obj l, Obj k) {
+    if (!is_fixnum(k) || fixnum_value(k) < 0) signal_error(k, ERR_ARG2, "list-ref");
+    Obj c = drop(l, std::uint32_t(fixnum_value(k)), "list-ref");
+    if (!is_pair(c)) signal_error(c, ERR_ARG1, "list-ref");
+    return car(c);
+}
+
+// ---- searches ----
+
+static bool match_eq(Obj a, Obj b) { return a == b; }
+static bool match_eqv(Obj a, Obj b) { return eqv(a, b) != IMM_FALSE; }
+static bool match_equal(Obj a, Obj b) { return equal(a, b) != IMM_FALSE; }
+
+// The first tail of l whose car matches x, or #f.
+template <bool (*match)(Obj, Obj)>
+static Obj member_walk(Obj x, Obj l, const char* name) {
+    Obj c = l;
+    CycleCheck cc{c, 0};
+    while (is_cell(c)) {
+        if (!is_pair(c)) signal_error(c, ERR_ARG2, name);
+        if (match(car(c), x)) return c;
+        c = cdr(c);
+        if (came_round(cc, c)) signal_error(l, ERR_ARG2, name);
+    }
+    if (c != IMM_EMPTY_LIST) signal_error(c, ERR_ARG2, name);
+    return IMM_FALSE;
+}
+
+// The first entry of the association list l whose car matches x, or #f.
+template <bool (*match)(Obj, Obj)>
+static Obj assoc_walk(Obj x, Obj l, const char* name) {
+    Obj c = l;
+    CycleCheck cc{c, 0};
+    while (is_cell(c)) {
+        if (!is_pair(c) || !is_pair(car(c))) signal_error(c, ERR_ARG2, name);
+        Obj e = car(c);
+        if (match(car(e), x)) return e;
+        c = cdr(c);
+        if (came_round(cc, c)) signal_error(l, ERR_ARG2, name);
+    }
+    if (c != IMM_EMPTY_LIST) signal_error(c, ERR_ARG2, name);
+    return IMM_FALSE;
+}
+
+static Obj memq(Obj x, Obj l) { return member_walk<match_eq>(x, l, "memq"); }
+Obj memv(Obj x, Obj l) { return member_walk<match_eqv>(x, l, "memv"); }
+static Obj member(Obj x, Obj l) { return member_walk<match_equal>(x, l, "member"); }
+static Obj assq(Obj x, Obj l) { return assoc_walk<match_eq>(x, l, "assq"); }
+static Obj assv(Obj x, Obj l) { return assoc_walk<match_eqv>(x, l, "assv"); }
+static Obj assoc(Obj x, Obj l) { return assoc_walk<match_equal>(x, l, "assoc"); }
+
+static const Prim1Entry list_args1[] = {
+    {"not", not_p},
+    {"boolean?", boolean_p},
+    {"pair?", pair_p},
+    {"null?", null_p},
+    {"list?", list_p},
+    {"length", length},
+    {"reverse", reverse},
+    {nullptr, nullptr},
+};
+
+static const Prim2Entry list_args2[] = {
+    {"eq?", eq_p},
+    {"eqv?", eqv},
+    {"equal?", equal_p},
+    {"cons", list_cons},
+    {"set-car!", set_car_x},
+    {"set-cdr!", set_cdr_x},
+    {"list-tail", list_tail},
+    {"list-ref", list_ref},
+    {"memq", memq},
+    {"memv", memv},
+    {"member", member},
+    {"assq", assq},
+    {"assv", assv},
+    {"assoc", assoc},
+    {nullptr, nullptr},
+};
+
+static const Prim1Entry list_list[] = {
+    {"list", list},
+    {"append", append},
+    {nullptr, nullptr},
+};
+
+void register_list_primitives() {
+    register_primitives(list_args1, PK_ARGS1);
+    register_primitives(list_args2, PK_ARGS2);
+    register_primitives(list_list, PK_LIST);
+}
+
+void register_char_primitives();
+void register_string_primitives();
+void register_vector_primitives();
+
+void register_data_primitives() {
+    register_list_primitives();
+    register_char_primitives();
+    register_string_primitives();
+    register_vector_primitives();
+}
