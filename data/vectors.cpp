@@ -1,0 +1,98 @@
+// Vectors: fixed-length arrays of words. make-vector's routine lives with
+// the allocator; the empty vector is always the shared one.
+#include "../eval/eval.h"
+#include "../storage/storage.h"
+#include "../toplevel/toplevel.h"
+#include "data.h"
+
+static Obj check_vector(Obj v, int code, const char* name) {
+    if (!is_vector(v)) signal_error(v, code, name);
+    return v;
+}
+
+// The index k of v, checked to be a fixnum (argument 2) within the vector.
+static long check_index(Obj v, Obj k, const char* name) {
+    if (!is_fixnum(k)) signal_error(k, ERR_ARG2, name);
+    long i = fixnum_value(k);
+    if (i < 0 || i >= vector_length(v)) signal_error(k, ERR_OUT_OF_RANGE, name);
+    return i;
+}
+
+static Obj vector_p(Obj x) { return make_bool(is_vector(x)); }
+
+Obj list_to_vector(Obj list) {
+    long n = list_length(list);
+    if (n < 0) signal_error(list, ERR_ARG1, "vector");
+    if (n == 0) return empty_vector;
+    Obj v = alloc_vector(n, IMM_UNSPECIFIED, "vector");
+    Obj* elems = vector_elements(v);
+    for (long i = 0; i < n; ++i, list = cdr(list)) elems[i] = car(list);
+    return v;
+}
+
+static Obj vector_length_p(Obj v) {
+    check_vector(v, ERR_ARG1, "vector-length");
+    return make_fixnum(vector_length(v));
+}
+
+static Obj vector_ref(Obj v, Obj k) {
+    check_vector(v, ERR_ARG1, "vector-ref");
+    return vector_elements(v)[check_index(v, k, "vector-ref")];
+}
+
+static Obj vector_set_x(Obj v, Obj k, Obj x) {
+    check_vector(v, ERR_ARG1, "vector-set!");
+    vector_elements(v)[check_index(v, k, "vector-set!")] = x;
+    return IMM_UNSPECIFIED;
+}
+
+static Obj vector_to_list(Obj v) {
+    check_vector(v, ERR_ARG1, "vector->list");
+    Obj l = IMM_EMPTY_LIST;
+    for (long i = vector_length(v) - 1; i >= 0; --i) l = cons(vector_elements(v)[i], l);
+    return l;
+}
+
+static Obj vector_fill_x(Obj v, Obj x) {
+    check_vector(v, ERR_ARG1, "vector-fill!");
+    Obj* elems = vector_elements(v);
+    for (long i = vector_length(v) - 1; i >= 0; --i) elems[i] = x;
+    return IMM_UNSPECIFIED;
+}
+
+static const Prim1Entry vector_args1[] = {
+    {"vector?", vector_p},
+    {"vector-length", vector_length_p},
+    {"list->vector", list_to_vector},
+    {"vector->list", vector_to_list},
+    {nullptr, nullptr},
+};
+
+static const Prim2Entry vector_args2[] = {
+    {"vector-ref", vector_ref},
+    {"vector-fill!", vector_fill_x},
+    {nullptr, nullptr},
+};
+
+static const Prim2Entry vector_args2_opt[] = {
+    {"make-vector", make_vector},
+    {nullptr, nullptr},
+};
+
+static const Prim3Entry vector_args3[] = {
+    {"vector-set!", vector_set_x},
+    {nullptr, nullptr},
+};
+
+static const Prim1Entry vector_list[] = {
+    {"vector", list_to_vector},  // also list->vector
+    {nullptr, nullptr},
+};
+
+void register_vector_primitives() {
+    register_primitives(vector_args1, PK_ARGS1);
+    register_primitives(vector_args2, PK_ARGS2);
+    register_primitives(vector_args2_opt, PK_ARGS2_OPT);
+    register_primitives(vector_args3, PK_ARGS3);
+    register_primitives(vector_list, PK_LIST);
+}
