@@ -1,0 +1,282 @@
+// Number writers, the number parser and the flonum kinds: the digits users
+// see and the cell layout that Scheme cannot show.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "io/io.h"
+#include "numbers/numbers.h"
+#include "storage/storage.h"
+#include "toplevel/toplevel.h"
+
+namespace {
+
+void ensure_heap() {
+    if (heap_origin) return;  // another suite made it
+    pthread_attr_t attr;
+    pthread_getattr_np(pthread_self(), &attr);
+    void* base;
+    size_t size;
+    pthread_attr_getstack(&attr, &base, &size);
+    stack_start_ptr = static_cast<char*>(base) + size - 64;
+    init_case_tables();
+    init_storage();
+    restart_ok = 1;
+}
+
+const char* text_of_integer(long v, int radix) {
+    static char buf[NUMBER_BUFFER_SIZE];
+    int n = format_integer(v, radix, buf);
+    buf[n] = 0;
+    return buf;
+}
+
+const char* text_of_real(double x, int width) {
+    static char buf[NUMBER_BUFFER_SIZE];
+    int n = format_real(x, width, 'e', buf);
+    EXPECT_LT(n, 25) << "a real takes at most 24 characters";
+    buf[n] = 0;
+    return buf;
+}
+
+const char* text_of_flonum(Obj x) {
+    int n = format_flonum(x, number_buffer);
+    number_buffer[n] = 0;
+    return number_buffer;
+}
+
+Obj parse(const char* text, int radix = 10) { return parse_number(text, long(std::strlen(text)), radix); }
+
+TEST(NumberFormatInteger, DigitsInEveryRadix) {
+    struct Row { long value; int radix; const char* text; };
+    const Row rows[] = {
+        {255, 16, "ff"},       {-255, 16, "-ff"},     {5, 2, "101"},
+        {0, 10, "0"},          {0, 2, "0"},           {-7, 10, "-7"},
+        {35, 36, "z"},         {36, 36, "10"},        {FIXNUM_MAX, 10, "536870911"},
+        {FIXNUM_MIN, 10, "-536870912"},
+        {FIXNUM_MIN, 2, "-100000000000000000000000000000"},
+    };
+    for (const Row& r : rows) EXPECT_STREQ(text_of_integer(r.value, r.radix), r.text) << r.value << " radix " << r.radix;
+}
+
+TEST(NumberFormatReal, EngineeringNotation) {
+    struct Row { double value; const char* text; };
+    const Row rows[] = {
+        {1.5, "+1.5"},
+        {-2.5, "-2.5"},
+        {2.0, "+2.0"},
+        {100.0, "+100.0"},
+        {1000.0, "+1.0e3"},
+        {65536.0, "+65.536e3"},
+        {1e10, "+10.0e9"},
+        {0.5, "+500.0e-3"},
+        {0.1, "+100.0e-3"},
+        {0.001, "+1.0e-3"},
+        {123.456, "+123.456"},
+        {0.0, "0.0"},
+        {-0.0, "0.0"},  // zero has no sign
+        {-0.75, "-750.0e-3"},
+        {1.0 / 3.0, "+333.3333333333333e-3"},
+        {1.9999999999999998, "+2.0"},  // the rounding carries through the point
+        {1e300, "+999.9999999999997e297"},  // scaling by 1000 shows in the last digits
+        {5e-324, "+4.940656458412468e-324"},  // the longest text
+        {DBL_MAX, "+179.76931348623154e306"},
+        {std::numeric_limits<double>::infinity(), "+#.#"},
+        {-std::numeric_limits<double>::infinity(), "-#.#"},
+        {std::numeric_limits<double>::quiet_NaN(), "#.#"},
+    };
+    for (const Row& r : rows) EXPECT_STREQ(text_of_real(r.value, 53), r.text) << r.value;
+}
+
+TEST(NumberFormatReal, SingleWidthStopsSooner) {
+    EXPECT_STREQ(text_of_real(double(1.1f), 24), "+1.1");
+    EXPECT_STREQ(text_of_real(double(1.1f), 53), "+1.100000023841858");
+    EXPECT_STREQ(text_of_real(double(4.0f / 3.0f), 24), "+1.3333334");
+}
+
+TEST(NumberFormatFlonum, KindChoosesTheWidthAndComplexAddsI) {
+    ensure_heap();
+    EXPECT_STREQ(text_of_flonum(make_flonum(double(1.1f), 0.0)), "+1.1");
+    EXPECT_STREQ(text_of_flonum(make_flonum(1.1, 0.0)), "+1.1");
+    EXPECT_STREQ(text_of_flonum(make_flonum(0.5, 0.0)), "+500.0e-3");
+    EXPECT_STREQ(text_of_flonum(make_flonum(1.0, -2.0)), "+1.0-2.0i");
+    EXPECT_STREQ(text_of_flonum(make_flonum(0.0, 2.0)), "0.0+2.0i");
+    EXPECT_STREQ(text_of_flonum(make_flonum(-5e-324, -5e-324)), "-4.940656458412468e-324-4.940656458412468e-324i");
+}
+
+TEST(NumberMakeFlonum, KindFollowsTheValue) {
+    ensure_heap();
+    struct Row { double re, im; unsigned kind; };
+    const Row rows[] = {
+        {0.5, 0.0, FLO_SINGLE},        {3.0, 0.0, FLO_SINGLE},       {1e10, 0.0, FLO_SINGLE},
+        {-0.0, 0.0, FLO_SINGLE},       {double(FLT_MIN), 0.0, FLO_SINGLE},
+        {0.1, 0.0, FLO_DOUBLE},        {1e300, 0.0, FLO_DOUBLE},     {16777217.0, 0.0, FLO_DOUBLE},
+        {double(FLT_MAX), 0.0, FLO_DOUBLE},  // the bounds are excluded
+        {-double(FLT_MAX), 0.0, FLO_DOUBLE},
+        {std::numeric_limits<double>::infinity(), 0.0, FLO_DOUBLE},
+        {std::numeric_limits<double>::quiet_NaN(), 0.0, FLO_DOUBLE},
+        {1.0, 2.0, FLO_COMPLEX},       {0.0, -0.5, FLO_COMPLEX},     {2.0, -0.0, FLO_SINGLE},
+    };
+    for (const Row& r : rows) {
+        Obj x = make_flonum(r.re, r.im);
+        ASSERT_TRUE(is_flonum(x)) << r.re;
+        EXPECT_EQ(flonum_kind(x), r.kind) << r.re << " " << r.im;
+        EXPECT_EQ(car(x) & 0xFFFF, Obj(TC_FLONUM));
+        double v = flonum_value(x);
+        if (std::isnan(r.re)) EXPECT_TRUE(std::isnan(v));
+        else EXPECT_EQ(v, r.re) << r.re;
+        EXPECT_EQ(flonum_imag(x), r.kind == FLO_COMPLEX ? r.im : 0.0);
+    }
+}
+
+TEST(NumberMakeFlonum, SingleKeepsItsBitsInTheCell) {
+    ensure_heap();
+    Obj x = make_flonum(0.75, 0.0);
+    float f = 0.75f;
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    EXPECT_EQ(cdr(x), Obj(bits));
+    EXPECT_EQ(car(x), Obj(TC_FLONUM));
+    EXPECT_EQ(car(make_flonum(0.1, 0.0)), (Obj(FLO_DOUBLE) << 16) | TC_FLONUM);
+}
+
+TEST(NumberEqual, KindsAndParts) {
+    ensure_heap();
+    EXPECT_TRUE(num_equal(make_flonum(1.5, 0.0), make_flonum(1.5, 0.0)));
+    EXPECT_TRUE(num_equal(make_flonum(1.0, 2.0), make_flonum(1.0, 2.0)));
+    EXPECT_FALSE(num_equal(make_flonum(1.0, 2.0), make_flonum(1.0, 3.0)));
+    EXPECT_FALSE(num_equal(make_flonum(1.0, 0.0), make_fixnum(1)));
+    EXPECT_TRUE(num_equal(make_fixnum(7), make_fixnum(7)));
+}
+
+// What a parse should give: not a number, a fixnum, or a flonum re + im i.
+struct ParseRow {
+    const char* text;
+    int radix;
+    enum { NONE, FIX, FLO } kind;
+    double re, im;
+};
+
+void check_parse(const ParseRow& r) {
+    Obj v = parse(r.text, r.radix);
+    switch (r.kind) {
+    case ParseRow::NONE: EXPECT_EQ(v, IMM_FALSE) << r.text; break;
+    case ParseRow::FIX:
+        ASSERT_TRUE(is_fixnum(v)) << r.text;
+        EXPECT_EQ(fixnum_value(v), long(r.re)) << r.text;
+        break;
+    case ParseRow::FLO:
+        ASSERT_TRUE(is_flonum(v)) << r.text;
+        EXPECT_EQ(flonum_value(v), r.re) << r.text;
+        EXPECT_EQ(flonum_imag(v), r.im) << r.text;
+        break;
+    }
+}
+
+TEST(NumberParse, IntegersAndPrefixes) {
+    ensure_heap();
+    const ParseRow rows[] = {
+        {"12", 10, ParseRow::FIX, 12, 0},          {"+12", 10, ParseRow::FIX, 12, 0},
+        {"-12", 10, ParseRow::FIX, -12, 0},        {"#xff", 10, ParseRow::FIX, 255, 0},
+        {"#x-ff", 10, ParseRow::FIX, -255, 0},     {"#XFF", 10, ParseRow::FIX, 255, 0},
+        {"#b101", 10, ParseRow::FIX, 5, 0},        {"#o17", 10, ParseRow::FIX, 15, 0},
+        {"#e#x10", 10, ParseRow::FIX, 16, 0},      {"#x#e10", 10, ParseRow::FIX, 16, 0},
+        {"#x#d10", 10, ParseRow::FIX, 10, 0},      {"ff", 16, ParseRow::FIX, 255, 0},
+        {"FF", 16, ParseRow::FIX, 255, 0},         {"12", 8, ParseRow::FIX, 10, 0},
+        {"10", 100, ParseRow::FIX, 100, 0},        {"536870911", 10, ParseRow::FIX, 536870911, 0},
+        {"-536870912", 10, ParseRow::FIX, -536870912, 0},
+        {"536870912", 10, ParseRow::FLO, 536870912.0, 0},
+        {"#i5", 10, ParseRow::FLO, 5.0, 0},        {"#i#x10", 10, ParseRow::FLO, 10.0, 0},
+        {"ff", 10, ParseRow::NONE, 0, 0},          {"19", 8, ParseRow::NONE, 0, 0},
+        {"#e536870912", 10, ParseRow::NONE, 0, 0}, {"1000000000", 16, ParseRow::NONE, 0, 0},
+        {"#e1.5", 10, ParseRow::NONE, 0, 0},       {"#x1.5", 10, ParseRow::NONE, 0, 0},
+        {"", 10, ParseRow::NONE, 0, 0},            {"-", 10, ParseRow::NONE, 0, 0},
+        {"+", 10, ParseRow::NONE, 0, 0},           {"#x", 10, ParseRow::NONE, 0, 0},
+        {"#x+", 10, ParseRow::NONE, 0, 0},         {"1", 0, ParseRow::NONE, 0, 0},
+        {"1", -5, ParseRow::NONE, 0, 0},
+        {"99999999999999999999", 16, ParseRow::NONE, 0, 0},
+    };
+    for (const ParseRow& r : rows) check_parse(r);
+}
+
+TEST(NumberParse, DecimalsRationalsAndComplex) {
+    ensure_heap();
+    const ParseRow rows[] = {
+        {"1.5", 10, ParseRow::FLO, 1.5, 0},        {".5", 10, ParseRow::FLO, 0.5, 0},
+        {"-.5", 10, ParseRow::FLO, -0.5, 0},       {"1e3", 10, ParseRow::FLO, 1000.0, 0},
+        {"1E3", 10, ParseRow::FLO, 1000.0, 0},     {"1d2", 10, ParseRow::FLO, 100.0, 0},
+        {"1s2", 10, ParseRow::FLO, 100.0, 0},      {"1e-3", 10, ParseRow::FLO, 0.001, 0},
+        {"1.25e1", 10, ParseRow::FLO, 12.5, 0},    {"1e+5", 10, ParseRow::FLO, 100000.0, 0},
+        {"1e", 10, ParseRow::FLO, 1.0, 0},         {"1#", 10, ParseRow::FLO, 10.0, 0},
+        {"1#.5", 10, ParseRow::FLO, 10.5, 0},      {"1/2", 10, ParseRow::FLO, 0.5, 0},
+        {"1/3", 10, ParseRow::FLO, 1.0 / 3.0, 0},  {"-3/4", 10, ParseRow::FLO, -0.75, 0},
+        {"+i", 10, ParseRow::FLO, 0, 1},           {"-i", 10, ParseRow::FLO, 0, -1},
+        {"1+i", 10, ParseRow::FLO, 1, 1},          {"1-2.5i", 10, ParseRow::FLO, 1, -2.5},
+        {"+2i", 10, ParseRow::FLO, 0, 2},          {"12i", 10, ParseRow::FLO, 0, 12},
+        {"+1.0+2.0i", 10, ParseRow::FLO, 1, 2},    {"0.0+2.0i", 10, ParseRow::FLO, 0, 2},
+        {"1/2+1/4i", 10, ParseRow::FLO, 0.5, 0.25},
+        {"+500.0e-3", 10, ParseRow::FLO, 0.5, 0},  {"+1.0-2.0i", 10, ParseRow::FLO, 1, -2},
+        {"+65.536e3", 10, ParseRow::FLO, 65536.0, 0},
+        {"1+2", 10, ParseRow::NONE, 0, 0},         {"1+2e3", 10, ParseRow::NONE, 0, 0},
+        {"2i", 10, ParseRow::NONE, 0, 0},          {"1in", 10, ParseRow::NONE, 0, 0},
+        {"1+in", 10, ParseRow::NONE, 0, 0},        {".", 10, ParseRow::NONE, 0, 0},
+        {"1.5.5", 10, ParseRow::NONE, 0, 0},       {"1/0", 10, ParseRow::NONE, 0, 0},
+        {"1.5/2", 10, ParseRow::NONE, 0, 0},       {"1/2/3", 10, ParseRow::NONE, 0, 0},
+        {"1/2e3", 10, ParseRow::NONE, 0, 0},       {"1e5.3", 10, ParseRow::NONE, 0, 0},
+        {"1e2e3", 10, ParseRow::NONE, 0, 0},       {"1-", 10, ParseRow::NONE, 0, 0},
+        {"1e-", 10, ParseRow::NONE, 0, 0},         {"abc", 10, ParseRow::NONE, 0, 0},
+    };
+    for (const ParseRow& r : rows) check_parse(r);
+}
+
+// Texts without a digit, a third part, and accumulators wider than 16 bits.
+TEST(NumberParse, DegenerateAndLongTexts) {
+    ensure_heap();
+    const ParseRow rows[] = {
+        {"+.", 10, ParseRow::NONE, 0, 0},          {"-.", 10, ParseRow::NONE, 0, 0},
+        {"e5", 10, ParseRow::NONE, 0, 0},          {"-e", 10, ParseRow::NONE, 0, 0},
+        {"#", 10, ParseRow::NONE, 0, 0},           {"i", 10, ParseRow::NONE, 0, 0},
+        {"/2", 10, ParseRow::NONE, 0, 0},          {"#d+", 10, ParseRow::NONE, 0, 0},
+        {"#i", 10, ParseRow::NONE, 0, 0},          {"1+2+3i", 10, ParseRow::NONE, 0, 0},
+        {"1+.i", 10, ParseRow::NONE, 0, 0},
+        {"1/32768", 10, ParseRow::FLO, 1.0 / 32768.0, 0},
+        {"1/100000", 10, ParseRow::FLO, 1e-5, 0},
+        {"1.5e00003", 10, ParseRow::FLO, 1500.0, 0},
+        {"1e-70000", 10, ParseRow::FLO, 0.0, 0},
+        {"0e99999999999", 10, ParseRow::FLO, 0.0, 0},
+    };
+    for (const ParseRow& r : rows) check_parse(r);
+
+    char digits[1200];
+    std::memset(digits, '0', sizeof digits);
+    digits[0] = '1';
+    std::strcpy(digits + 400, "e-399");  // 1 and 399 zeros, scaled back
+    Obj v = parse(digits);
+    ASSERT_TRUE(is_flonum(v));
+    EXPECT_NEAR(flonum_value(v), 1.0, 1e-12);
+    std::memset(digits, '0', sizeof digits);
+    digits[1] = '.';
+    std::strcpy(digits + 1000, "1");  // 0.000...01 with 998 zeros underflows
+    v = parse(digits);
+    ASSERT_TRUE(is_flonum(v));
+    EXPECT_EQ(flonum_value(v), 0.0);
+}
+
+// Printing a short flonum and reading the text back gives the same value.
+TEST(NumberParse, PrintedFormsReadBack) {
+    ensure_heap();
+    const double values[] = {0.5, 0.25, -1.5, 1000.0, 65536.0, 1e10, 0.001, 3.0, -750.0, 2.5e-6};
+    for (double d : values) {
+        char buf[NUMBER_BUFFER_SIZE];
+        int n = format_flonum(make_flonum(d, 0.0), buf);
+        Obj back = parse_number(buf, n, 10);
+        ASSERT_TRUE(is_flonum(back)) << buf;
+        EXPECT_EQ(flonum_value(back), d) << buf;
+    }
+}
+
+}  // namespace
