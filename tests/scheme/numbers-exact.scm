@@ -135,6 +135,11 @@
 (zero? 'a)                          ;error: zero?: Wrong type in arg1 a
 (negative? "x")                     ;error: negative?: Wrong type in arg1 (see errobj)
 
-;; --- fixnum arithmetic allocates nothing ---
-(define (count-up n) (do ((i 0 (+ i 1)) (s 0 (+ s (* i 2)))) ((= i n) s)))
-(count-up 100)                      ;=> 9900
+;; --- fixnum arithmetic allocates nothing, a flonum takes one cell ---
+(verbose 1)
+(+ 536870000 911)                   ;~ gc) 0 cons work
+(* 3 4 (- 7 2) (quotient 9 2) (modulo -7 2) (gcd 12 18) (lcm 2 3) (max 1 2) (abs -1))
+;~ gc) 0 cons work
+(< 1 2)                             ;~ gc) 0 cons work
+(+ 1.5 1)                           ;~ gc) 1 cons work
+(verbose #f)
