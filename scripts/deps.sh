@@ -5,6 +5,7 @@ need=""
 for p in cmake g++ make pkg-config python3 libgtest-dev libsdl2-dev libpng-dev libedit-dev xvfb groff-base; do
   dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
+dpkg -s xauth >/dev/null 2>&1 || need="$need xauth"  # xvfb-run needs it for the window test
 if [ -n "$need" ]; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "missing packages:$need (run as root to install them)" >&2

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""The graphics window under a virtual X server: graphics-mode! shows the
+picture in a window, text-mode! hides it and graphics-mode! brings it back
+unchanged, the window stays painted while kav waits for input, and the
+keyboard interrupt still reaches the interpreter once the window's thread
+runs (and no other thread takes it). Screenshots come from the server's frame buffer file (-fbdir).
+
+Exit 77 (skipped) where it cannot run: no xvfb-run, a kav built without
+SDL2, or a virtual server that does not start."""
+import array, os, shutil, signal, struct, subprocess, sys, tempfile, time
+
+SKIP = 77
+SCREEN_W, SCREEN_H = 800, 600
+WHITE, LIGHT_RED = (255, 255, 255), (255, 0x55, 0x55)
+
+def skip(why):
+    print(f"SKIPPED: {why}")
+    sys.exit(SKIP)
+
+def read_xwd(path):
+    """An X window dump of 32 bits a pixel as (width, pixel words, colour masks)."""
+    d = open(path, "rb").read()
+    h = struct.unpack(">25I", d[:100])
+    hsize, w, hgt, byte_order, bpp, bpl = h[0], h[4], h[5], h[7], h[11], h[12]
+    masks, ncolors = h[14:17], h[19]
+    assert bpp == 32 and bpl == 4 * w, f"{bpp} bits a pixel, {bpl} bytes a line"
+    words = array.array("I", d[hsize + 12 * ncolors:hsize + 12 * ncolors + bpl * hgt])
+    if (byte_order == 0) != (sys.byteorder == "little"):
+        words.byteswap()
+    return w, words, masks
+
+def find(shot, colour):
+    """The (x, y) of every pixel of that colour."""
+    w, words, masks = shot
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    want = sum(c << s for c, s in zip(colour, shifts))
+    mask = masks[0] | masks[1] | masks[2]
+    return {(i % w, i // w) for i, v in enumerate(words) if v & mask == want}
+
+def inside(kav, fbdir):
+    open(os.path.join(fbdir, "started"), "w").close()
+    screen = os.path.join(fbdir, "Xvfb_screen0")
+    env = dict(os.environ, KAV_LINE_EDIT="0", SDL_VIDEODRIVER="x11")
+    for k in ("KAV_GRAPHICS", "WAYLAND_DISPLAY"):
+        env.pop(k, None)
+    p = subprocess.Popen([kav, "--window-test"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT, env=env)
+    fails = []
+
+    def send(text):
+        p.stdin.write(text.encode())
+        p.stdin.flush()
+
+    def wait_for(cond, what):
+        # A bounded wait for the window to show what it should; the check is on content.
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            rows = read_xwd(screen)
+            if cond(rows):
+                return rows
+            time.sleep(0.1)
+        fails.append(what)
+        return read_xwd(screen)
+
+    # A square of side 200 at (100, 100) in white, and a light red dot at the
+    # picture's origin that tells where the window sits.
+    send("(graphics-mode!)\n(set-dot! 0 0 12)\n(move-to! 100 100)\n"
+         "(draw-to! 300 100) (draw-to! 300 300) (draw-to! 100 300) (draw-to! 100 100)\n")
+    rows = wait_for(lambda r: len(find(r, WHITE)) >= 800 and find(r, LIGHT_RED), "the square never showed")
+    origin = find(rows, LIGHT_RED)
+    white = find(rows, WHITE)
+    if len(origin) == 1:
+        ox, oy = next(iter(origin))
+        want = set()
+        for i in range(100, 301):
+            want |= {(ox + i, oy + 100), (ox + i, oy + 300), (ox + 100, oy + i), (ox + 300, oy + i)}
+        if white != want:
+            fails.append(f"square pixels: {len(white)} white, {len(want - white)} missing, {len(white - want)} extra")
+    else:
+        fails.append(f"origin dot seen {len(origin)} times")
+
+    send("(text-mode!)\n")
+    wait_for(lambda r: not find(r, WHITE), "text-mode! left the window shown")
+    send("(graphics-mode!)\n")
+    rows = wait_for(lambda r: find(r, WHITE) == white, "graphics-mode! did not bring the same picture back")
+
+    # Only the interpreter's thread may take the keyboard interrupt: the
+    # window's thread and any thread it starts block it.
+    takers = []
+    for tid in os.listdir(f"/proc/{p.pid}/task"):
+        status = open(f"/proc/{p.pid}/task/{tid}/status").read()
+        blocked = int(next(l.split()[1] for l in status.splitlines() if l.startswith("SigBlk:")), 16)
+        if not blocked & (1 << (signal.SIGINT - 1)):
+            takers.append(open(f"/proc/{p.pid}/task/{tid}/comm").read().strip())
+    if len(takers) != 1:
+        fails.append(f"threads that take SIGINT: {takers}")
+
+    # The interrupt reaches the interpreter while the window is open.
+    send("(define (spin) (spin))\n(spin)\n")
+    time.sleep(0.5)
+    p.send_signal(signal.SIGINT)
+    send("(+ 40 2)\n")
+    p.stdin.close()
+    try:
+        out = p.stdout.read().decode("latin-1")
+        rc = p.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        out, rc = "", "hung"
+    if "ERROR: user interrupt" not in out or "42" not in out:
+        fails.append(f"interrupt with the window open: {out[-300:]!r}")
+    if rc != 0:
+        fails.append(f"exit status {rc}")
+    for f in fails:
+        print("FAIL", f)
+    print(f"{0 if fails else 1} passed, {len(fails)} failed")
+    return 1 if fails else 0
+
+def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "--inside":
+        sys.exit(inside(sys.argv[2], sys.argv[3]))
+    kav = os.path.abspath(sys.argv[1])
+    if not shutil.which("xvfb-run"):
+        skip("xvfb-run is not installed (Debian package xvfb)")
+    ldd = subprocess.run(["ldd", kav], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if ldd.returncode != 0:
+        print(f"FAIL cannot inspect {kav}: {ldd.stdout.decode()}")
+        sys.exit(1)
+    if "libSDL2" not in ldd.stdout.decode():
+        skip("kav was built without SDL2, so it has no window")
+    with tempfile.TemporaryDirectory() as fbdir:
+        cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN_W}x{SCREEN_H}x24 -fbdir {fbdir}",
+               sys.executable, os.path.abspath(__file__), "--inside", kav, fbdir]
+        p = subprocess.run(cmd, timeout=300)
+        if not os.path.exists(os.path.join(fbdir, "started")):
+            skip("the virtual X server did not start")
+        sys.exit(p.returncode)
+
+main()
