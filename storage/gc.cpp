@@ -165,6 +165,13 @@ __attribute__((noinline)) static void mark_registers_and_stack() {
     mark_stack_words();
 }
 
+// Clears the stack below the caller, where stale words of finished
+// computations would otherwise keep dead cells alive at the next scan.
+__attribute__((noinline)) void scrub_stack() {
+    volatile char area[32768];
+    for (std::size_t i = 0; i < sizeof area; i += sizeof(Obj)) *reinterpret_cast<volatile Obj*>(&area[i]) = 0;
+}
+
 // ---- sweeping ----
 
 static void free_cell(Cell* c, Obj& list, long& count) {

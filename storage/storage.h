@@ -106,6 +106,8 @@ extern long gc_malloc_collected;
 extern long gc_ports_collected;
 // One full collection. May signal only fatally.
 Obj gc_collect();
+// Clears the stack below the caller of stale words (between evaluations).
+void scrub_stack();
 // Whether w points into a live (non-free) heap cell; returns that cell or 0.
 Obj heap_cell_containing(Obj w);
 // Index of the cell over all segments in address order, or -1.

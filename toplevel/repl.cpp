@@ -18,6 +18,7 @@ void repl() {
         if (!is_open_input_port(current_input)) return;
         Obj x = read_object(current_input);
         if (x == IMM_EOF) return;
+        scrub_stack();
         long start = clock_ticks();
         cells_allocated = 0;
         gc_time_total = 0;

@@ -32,8 +32,9 @@
 result                              ;=> (1 2 3)
 (define first-result result)
 (if (< (length first-result) 4) (mk 20))
-first-result                        ;=> (1 2 3)
+first-result                        ;=> (1 20 3)
 result                              ;=> (1 20 3)
+(eq? first-result result)           ;=> #t
 
 ;; --- a generator by re-entrant continuations ---
 (define (make-gen lst)

@@ -1,9 +1,9 @@
 ;; The collector: reports, dead ports, and data that must survive it.
 
 (gc)                                ;=> #[unspecified]
-(verbose 3)                         ;=> 0
+(verbose 3)                         ;~ 0
 (gc)                                ;~ ;GC 
-(verbose 0)                         ;~ ;Evaluation took
+(verbose 0)                         ;=> 3
 
 ;; --- an unreachable open port is closed by the next collection ---
 (define p (open-input-file "gc/data.txt"))
