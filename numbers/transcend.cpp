@@ -36,8 +36,11 @@ static Obj num_log(Obj z) {
 
 // Repeated squaring with the multiplication of *, so an exact base stays
 // exact (and overflows as * does) and an inexact one gives an inexact power.
+// A base that is no number is refused as the first argument whatever the
+// exponent's parity; the power 0 is 1 without a look at the base.
 static Obj exact_power(Obj x, unsigned long y) {
     Obj result = make_fixnum(1);
+    if (y != 0 && !is_number(x)) signal_error(x, ERR_ARG1, "expt");
     for (;;) {
         if (y == 0) return result;
         if (y == 1) return num_mul(result, x, "expt");
