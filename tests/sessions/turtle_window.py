@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The graphics window under a virtual X server: graphics-mode! shows the
 picture in a window, text-mode! hides it and graphics-mode! brings it back
-unchanged, the window stays painted while kav waits for input, and the
-keyboard interrupt still reaches the interpreter once the window's thread
-runs (and no other thread takes it). Screenshots come from the server's frame buffer file (-fbdir).
+unchanged; closing the window means text mode and ends nothing; the window
+stays painted while kav waits for input; the keyboard interrupt reaches the
+interpreter with the window open, and no other thread takes it.
+Screenshots come from the server's frame buffer file (-fbdir).
 
 Exit 77 (skipped) where it cannot run: no xvfb-run, a kav built without
 SDL2, or a virtual server that does not start."""
-import array, os, shutil, signal, struct, subprocess, sys, tempfile, time
+import array, ctypes, ctypes.util, os, shutil, signal, struct, subprocess, sys, tempfile, time
 
 SKIP = 77
 SCREEN_W, SCREEN_H = 800, 600
@@ -36,6 +37,44 @@ def find(shot, colour):
     want = sum(c << s for c, s in zip(colour, shifts))
     mask = masks[0] | masks[1] | masks[2]
     return {(i % w, i // w) for i, v in enumerate(words) if v & mask == want}
+
+def close_window(title):
+    """Sends WM_DELETE_WINDOW to the top-level window of that title, as a
+    window manager does when the user clicks its close button."""
+    x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.POINTER(ctypes.c_ulong)] * 2 + [
+        ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_uint)]
+    x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+    dpy = x.XOpenDisplay(None)
+    root, parent = x.XDefaultRootWindow(dpy), ctypes.c_ulong()
+    children, n = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    x.XQueryTree(dpy, root, ctypes.byref(ctypes.c_ulong()), ctypes.byref(parent), ctypes.byref(children), ctypes.byref(n))
+    sent = 0
+    for i in range(n.value):
+        name = ctypes.c_char_p()
+        if x.XFetchName(dpy, children[i], ctypes.byref(name)) and name.value == title.encode():
+            ev = ClientMessage(type=33, send_event=1, window=children[i], format=32,
+                               message_type=x.XInternAtom(dpy, b"WM_PROTOCOLS", 0))
+            ev.data[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+            x.XSendEvent(dpy, children[i], 0, 0, ctypes.byref(ev))
+            sent += 1
+    x.XFlush(dpy)
+    x.XCloseDisplay(dpy)
+    return sent
 
 def inside(kav, fbdir):
     open(os.path.join(fbdir, "started"), "w").close()
@@ -84,6 +123,13 @@ def inside(kav, fbdir):
     send("(graphics-mode!)\n")
     rows = wait_for(lambda r: find(r, WHITE) == white, "graphics-mode! did not bring the same picture back")
 
+    # Closing the window means text mode; kav goes on and can show it again.
+    if close_window("kav turtle graphics") != 1:
+        fails.append("no window titled 'kav turtle graphics' to close")
+    wait_for(lambda r: not find(r, WHITE), "closing did not take the window away")
+    send("(display (list 'closed (where-x) (draw 1)))\n(graphics-mode!)\n")
+    rows = wait_for(lambda r: find(r, WHITE) == white, "graphics-mode! after closing did not show the picture")
+
     # Only the interpreter's thread may take the keyboard interrupt: the
     # window's thread and any thread it starts block it.
     takers = []
@@ -107,6 +153,8 @@ def inside(kav, fbdir):
     except subprocess.TimeoutExpired:
         p.kill()
         out, rc = "", "hung"
+    if "(closed #f #f)" not in out:
+        fails.append(f"after closing the window: {out[-300:]!r}")
     if "ERROR: user interrupt" not in out or "42" not in out:
         fails.append(f"interrupt with the window open: {out[-300:]!r}")
     if rc != 0:
