@@ -1,0 +1,149 @@
+;; Strings.
+
+;; --- the one empty string ---
+(list (eq? (string) (list->string '())) (eq? (string) (make-string 0)) (eq? (string) (substring "abc" 1 1)))
+;=> (#t #t #t)
+(list (eq? (string) (string-append)) (eq? (string) (string-append "" "")))  ;=> (#t #t)
+(list (eq? (string-copy "") (string)) (string-length (string-copy "")))  ;=> (#f 0)
+
+;; --- make-string ---
+(list (make-string 3 #\a) (make-string 2) (make-string 2 1))    ;=> ("aaa" "  " "  ")
+(make-string -1)                    ;error: make-string: Wrong type in arg1 -1
+(make-string 'a #\a)                ;error: make-string: Wrong type in arg1 a
+(string-length (make-string 65534 #\x))  ;=> 65534
+(make-string 65535)                 ;error: string: Could not allocate 65536
+
+;; --- string and list->string ---
+(list (string #\a #\b) (list->string '(#\x #\y)) (string))     ;=> ("ab" "xy" "")
+(list->string '(#\a 1))             ;error: string: Wrong type in arg1 (see errobj)
+errobj                              ;=> (1)
+(string #\a "b")                    ;error: string: Wrong type in arg1 (see errobj)
+errobj                              ;=> ("b")
+(list->string '(#\a . #\b))         ;error: string: Wrong type in arg1 (see errobj)
+errobj                              ;=> (#\a . #\b)
+(list->string 'x)                   ;error: string: Wrong type in arg1 x
+
+;; --- length, ref, set!, fill! ---
+(list (string-length "") (string-length "abc") (string? "a") (string? #\a) (string? 'a))  ;=> (0 3 #t #f #f)
+(string-length 'a)                  ;error: string-length: Wrong type in arg1 a
+(list (string-ref "abc" 0) (string-ref "abc" 2))                ;=> (#\a #\c)
+(string-ref "abc" 3)                ;error: string-ref: Argument out of range 3
+(string-ref "abc" -1)               ;error: string-ref: Argument out of range -1
+(string-ref "abc" #\a)              ;error: string-ref: Wrong type in arg2 #\a
+(string-ref 'abc 0)                 ;error: string-ref: Wrong type in arg1 abc
+(define s (string-copy "hello"))
+(list (string-set! s 0 #\j) s)      ;=> (#[unspecified] "jello")
+(string-set! s -1 #\a)              ;error: string-set!: Argument out of range -1
+(string-set! s 5 #\a)               ;error: string-set!: Argument out of range 5
+(string-set! s 5 'a)                ;error: string-set!: Wrong type in arg3 a
+(string-set! s 'k #\a)              ;error: string-set!: Wrong type in arg2 k
+(list (string-fill! s #\z) s)       ;=> (#[unspecified] "zzzzz")
+(string-fill! s "a")                ;error: string-fill!: Wrong type in arg2 (see errobj)
+s                                   ;=> "zzzzz"
+
+;; --- substring ---
+(define h "hello")
+(list (substring h 1 3) (substring h 0 5) (substring h 5 5))   ;=> ("el" "hello" "")
+(substring h 3 1)                   ;error: substring: Argument out of range -2
+(substring h 0 6)                   ;error: substring: Argument out of range 6
+(substring h -1 2)                  ;error: substring: Argument out of range -1
+(substring h 6 6)                   ;error: substring: Argument out of range 6
+(substring h 2 -1)                  ;error: substring: Argument out of range -3
+(substring h 'a 1)                  ;error: substring: Wrong type in arg2 a
+(substring h 1 'b)                  ;error: substring: Wrong type in arg3 b
+(substring 'h 1 'b)                 ;error: substring: Wrong type in arg1 h
+
+;; --- string-append, string-copy ---
+(list (string-append "ab" "" "cd") (string-append "x"))         ;=> ("abcd" "x")
+(string-append "ab" 'x)             ;error: string-append: Wrong type in arg1 x
+(string-append 'x "ab")             ;error: string-append: Wrong type in arg1 x
+(let* ((a "abc") (b (string-copy a))) (string-set! b 0 #\X) (list a b))  ;=> ("abc" "Xbc")
+(string-copy 5)                     ;error: string-copy: Wrong type in arg1 5
+(string-length (string-append (make-string 30000 #\a) (make-string 30000 #\b)))  ;=> 60000
+(string-append (make-string 40000) (make-string 30000))  ;error: string: Could not allocate 70001
+
+;; --- string->list ---
+(list (string->list "abc") (string->list ""))                   ;=> ((#\a #\b #\c) ())
+(string->list #\a)                  ;error: string->list: Wrong type in arg1 #\a
+
+;; --- 0 bytes are ordinary characters ---
+(define z (string #\a (integer->char 0) #\b))
+(list (string-length z) (string-length (string-copy z)) (string-length (string-append z z)))  ;=> (3 3 6)
+(map char->integer (string->list (string-append (substring z 1 3) (string-copy z))))  ;=> (0 98 97 0 98)
+(list (string=? z (string #\a (integer->char 0) #\c)) (string<? z (string #\a (integer->char 0) #\c)) (string<? z "a"))
+;=> (#f #t #f)
+(list (equal? z (string-copy z)) (string=? z "a"))              ;=> (#t #f)
+(call-with-output-file "strings-nul.tmp" (lambda (p) (display z p)))
+(call-with-input-file "strings-nul.tmp"
+  (lambda (p) (let loop ((k 0)) (if (eof-object? (read-char p)) k (loop (+ k 1))))))  ;=> 3
+(delete-file "strings-nul.tmp")
+
+;; --- ordering ---
+(list (string<? "abc" "abd") (string<? "ab" "abc") (string<? "abc" "ab") (string<? "abc" "abc") (string<? "" "a"))
+;=> (#t #t #f #f #t)
+(list (string<=? "abc" "abc") (string<=? "abd" "abc") (string>? "b" "a") (string>=? "a" "b") (string>=? "a" "a"))
+;=> (#t #f #t #f #t)
+;; bytes compare unsigned: 200 sorts after 65
+(string<? "A" (string (integer->char 200)))  ;=> #t
+(list (string=? "abc" "abc") (string=? "abc" "abC") (string=? "ab" "abc"))  ;=> (#t #f #f)
+(string=? "a" 'a)                   ;error: string=?: Wrong type in arg2 a
+(string<? 'a "a")                   ;error: string<?: Wrong type in arg1 a
+;; the swapped and <= forms report as the < routine with the arguments exchanged
+(string>? 1 "a")                    ;error: string<?: Wrong type in arg2 1
+(string<=? 1 "a")                   ;error: string<?: Wrong type in arg2 1
+(string>=? "a" 1)                   ;error: string<?: Wrong type in arg2 1
+(string-ci>? "a" 1)                 ;error: string-ci<?: Wrong type in arg1 1
+
+;; --- case-blind ---
+(list (string-ci=? "AbC" "aBc") (string-ci=? "abc" "abd") (string-ci=? "ab" "abc"))  ;=> (#t #f #f)
+(list (string-ci<? "a" "B") (string-ci<? "B" "a") (string-ci<=? "a" "A") (string-ci>? "b" "A") (string-ci>=? "A" "a"))
+;=> (#t #f #t #t #t)
+;; letters fold upwards, so they sort before [ \ ] ^ _ and `
+(list (string-ci<? "a" "_") (string<? "a" "_"))                 ;=> (#t #f)
+(map (lambda (c) (string-ci<? "z" (string c))) (string->list "[\\]^_`"))  ;=> (#t #t #t #t #t #t)
+;; codes above 127 have no case
+(string-ci=? (string (integer->char 224)) (string (integer->char 192)))  ;=> #f
+(string-ci=? "a" 5)                 ;error: string-ci=?: Wrong type in arg2 5
+
+;; --- substring-fill! ---
+(define f (string-copy "abcde"))
+(list (substring-fill! f 1 3 #\z) f)  ;=> (#[unspecified] "azzde")
+(substring-fill! f 3 1 #\y)
+f                                   ;=> "azzde"
+(substring-fill! f 0 5 #\y)
+f                                   ;=> "yyyyy"
+(substring-fill! f 1 3)             ;error: substring-fill!: Wrong number of args to (3)
+(substring-fill! f 1 3 #\a #\b)     ;error: substring-fill!: Wrong number of args to (3 #\a #\b)
+(substring-fill! f 1 6 #\a)         ;error: substring-fill!: Argument out of range 6
+(substring-fill! f -1 6 #\a)        ;error: substring-fill!: Argument out of range -1
+(substring-fill! f 1 3 'a)          ;error: substring-fill!: Wrong type in arg4 a
+(substring-fill! 'f 1 3 #\a)        ;error: substring-fill!: Wrong type in arg1 f
+f                                   ;=> "yyyyy"
+
+;; --- substring-move-left! and substring-move-right! ---
+(define t "abcde")
+(define x (string-copy "xxxxx"))
+(substring-move-left! t 0 3 x 1)
+x                                   ;=> "xabcx"
+(define y (string-copy "abcde"))
+(substring-move-right! y 0 3 y 1)
+y                                   ;=> "aabce"
+(define y (string-copy "abcde"))
+(substring-move-left! y 0 3 y 1)
+y                                   ;=> "aaaae"
+(define y (string-copy "abcde"))
+(substring-move-left! y 2 5 y 0)
+y                                   ;=> "cdede"
+(define y (string-copy "abcde"))
+(substring-move-right! y 2 5 y 0)
+y                                   ;=> "edede"
+(substring-move-left! t 3 1 x 5)    ;=> #[unspecified]
+(substring-move-left! t 0 3 x 3)    ;error: substring-move-left!: Argument out of range 3
+(substring-move-right! t 0 6 x 0)   ;error: substring-move-right!: Argument out of range 6
+(substring-move-right! t 0 3 x 6)   ;error: substring-move-right!: Argument out of range 6
+(substring-move-left! t -1 3 x 0)   ;error: substring-move-left!: Argument out of range -1
+(substring-move-left! t 0 3 x)      ;error: substring-move-left!: Wrong number of args to (3 "xabcx")
+(substring-move-left! t 0 3 'x 0)   ;error: substring-move-left!: Wrong type in arg4 x
+(substring-move-left! t 0 3 x 'k)   ;error: substring-move-left!: Wrong type in arg5 k
+(substring-move-right! t 0 'e x 0)  ;error: substring-move-right!: Wrong type in arg3 e
+x                                   ;=> "xabcx"
