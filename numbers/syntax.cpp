@@ -304,7 +304,7 @@ static Obj string_to_number(Obj s, Obj radix) {
     if (!is_fixnum(radix)) signal_error(radix, ERR_ARG2, "string->number");
     if (!is_string(s)) signal_error(s, ERR_ARG1, "string->number");
     long r = fixnum_value(radix);
-    Obj v = parse_number(string_chars(s), string_length(s), r < 0 || r > 99 ? 99 : int(r));
+    Obj v = parse_number(string_chars(s), string_length(s), int(r));
     keep_alive(s);
     return v;
 }

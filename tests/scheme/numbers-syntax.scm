@@ -43,6 +43,7 @@
 (string->number "#e536870912")      ;=> #f
 (string->number "1000000000" 16)    ;=> #f
 (string->number "#d12" 16)          ;=> 12
+(list (string->number "10" 100) (string->number "10" 0) (string->number "10" -2)) ;=> (100 #f #f)
 (string->number "1.5" 16)           ;=> #f
 (list (string->number "") (string->number "-") (string->number "+")) ;=> (#f #f #f)
 (list (string->number "1+2") (string->number "1+2e3") (string->number "2i")) ;=> (#f #f #f)
