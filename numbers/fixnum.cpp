@@ -103,21 +103,23 @@ static long binary_gcd(long a, long b) {
     return a * k;
 }
 
-static Obj gcd_of(Obj x, Obj y, const char* name) {
+// The gcd of two fixnums, checked as arguments 1 and 2; it may be 2^29.
+static long gcd_of(Obj x, Obj y, const char* name) {
     long a = fixnum_value(check_fixnum(x, ERR_ARG1, name));
     long b = fixnum_value(check_fixnum(y, ERR_ARG2, name));
-    return fit(binary_gcd(a < 0 ? -a : a, b < 0 ? -b : b), name);
+    return binary_gcd(a < 0 ? -a : a, b < 0 ? -b : b);
 }
 
 static Obj gcd(Obj x, Obj y) {
     if (x == IMM_UNDEFINED) return make_fixnum(0);
-    return gcd_of(x, y == IMM_UNDEFINED ? make_fixnum(0) : y, "gcd");
+    return fit(gcd_of(x, y == IMM_UNDEFINED ? make_fixnum(0) : y, "gcd"), "gcd");
 }
 
+// The gcd is only a divisor here, so 2^29 need not fit: only the result must.
 static Obj lcm(Obj x, Obj y) {
     if (x == IMM_UNDEFINED) return make_fixnum(1);
     if (y == IMM_UNDEFINED) y = make_fixnum(1);
-    long g = fixnum_value(gcd_of(x, y, "lcm"));
+    long g = gcd_of(x, y, "lcm");
     long a = fixnum_value(x), b = fixnum_value(y);
     if (a == 0 || b == 0) return make_fixnum(0);
     std::int32_t q = std::int32_t(b / g);

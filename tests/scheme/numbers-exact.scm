@@ -90,6 +90,10 @@
 (lcm 2 3 4)                         ;=> 12
 (lcm 65536 65537)                   ;error: lcm: numerical overflow 65536
 (lcm 536870911 2)                   ;error: lcm: numerical overflow -2
+(lcm -536870912 0)                  ;=> 0
+(lcm -536870912 -536870912)         ;error: lcm: numerical overflow -536870912
+(lcm -536870912 4)                  ;error: lcm: numerical overflow -536870912
+(lcm 268435456 -2)                  ;=> 268435456
 (lcm 'a 2)                          ;error: lcm: Wrong type in arg1 a
 (lcm 2 'a)                          ;error: lcm: Wrong type in arg2 a
 
