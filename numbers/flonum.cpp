@@ -118,9 +118,12 @@ Obj flo_mul(Obj x, Obj y) {
     } else if (is_complex_flonum(x)) {
         re = a * c;
         im = b * c;
-    } else {
+    } else if (is_complex_flonum(y)) {
         re = c * a;
         im = d * a;
+    } else {
+        re = a * c;  // no 0 * inf from a missing imaginary part
+        im = 0.0;
     }
     fp_check(re, im);
     return make_flonum(re, im);

@@ -48,6 +48,10 @@
 ;=> sqrt: DOMAIN error
 ;.. #.#
 (- (exp 1000) (exp 1000))           ;error: arithmetic error
+(* (exp 1000) 2.0)
+;=> exp: OVERFLOW error
+;.. +#.#
+(* 0 (exp 1000))                    ;error: arithmetic error
 
 ;; --- exp and log ---
 (exp 0)                             ;=> +1.0
