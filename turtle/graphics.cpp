@@ -62,9 +62,6 @@ enum PresenterState : int { PRESENTER_NONE, PRESENTER_STARTING, PRESENTER_RUNNIN
 static std::atomic<int> presenter_state{PRESENTER_NONE};
 static std::atomic<bool> presenter_quit{false};
 static bool window_wanted = false;  // a display is there and off screen was not asked for
-static pthread_t presenter_thread;
-static pthread_mutex_t presenter_lock = PTHREAD_MUTEX_INITIALIZER;
-static pthread_cond_t presenter_started = PTHREAD_COND_INITIALIZER;
 static char presenter_error[256];
 
 // How long the interpreter waits for a window to open before drawing off screen.
@@ -77,12 +74,10 @@ static bool env_is(const char* name, const char* value) {
     return v && std::strcmp(v, value) == 0;
 }
 
-static bool env_set(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
 
 // ---- detection and start ----
+
+static bool display_present();
 
 void gr_detect(int* driver, int* mode) {
     if (env_is("KAV_GRAPHICS", "none")) {
@@ -105,9 +100,7 @@ void gr_init(int driver, int, const char* driver_dir) {
         result_code = GR_NO_MEMORY;
         return;
     }
-#ifdef KAV_HAVE_SDL2
-    window_wanted = !env_is("KAV_GRAPHICS", "offscreen") && (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY"));
-#endif
+    window_wanted = !env_is("KAV_GRAPHICS", "offscreen") && display_present();
     display_state.store(DISPLAY_HIDDEN);
     result_code = GR_OK;
 }
@@ -219,6 +212,15 @@ bool gr_save_png(const char* path) {
 
 #ifdef KAV_HAVE_SDL2
 
+static pthread_t presenter_thread;
+static pthread_mutex_t presenter_lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t presenter_started = PTHREAD_COND_INITIALIZER;
+
+static bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
 static void presenter_report(int state) {
     pthread_mutex_lock(&presenter_lock);
     presenter_state.store(state);
@@ -233,8 +235,12 @@ static void presenter_fail(const char* what) {
 }
 
 // Copies the picture through the palette into the texture and shows it,
-// scaled to the window with nearest-pixel sampling.
+// scaled to the window with nearest-pixel sampling: by a whole factor when
+// the window holds the picture at least once, so every pixel keeps one size.
 static void repaint(SDL_Renderer* renderer, SDL_Texture* texture) {
+    int w, h;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0)
+        SDL_RenderSetIntegerScale(renderer, w >= GR_WIDTH && h >= GR_HEIGHT ? SDL_TRUE : SDL_FALSE);
     void* pixels;
     int pitch;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
@@ -274,8 +280,17 @@ static void* presenter_main(void*) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Only a real display will do: SDL would otherwise settle for a window
+    // nobody sees.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, env_set("DISPLAY") ? "x11" : "wayland");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        presenter_fail("cannot start the video system");
+        presenter_fail("cannot reach the display");
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        SDL_SetError("no window system");
+        presenter_fail("cannot reach the display");
         return nullptr;
     }
     SDL_Window* window = SDL_CreateWindow("kav turtle graphics", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -365,6 +380,8 @@ static void start_presenter() {
     }
 }
 
+static bool display_present() { return env_set("DISPLAY") || env_set("WAYLAND_DISPLAY"); }
+
 static void stop_presenter() {
     if (presenter_state.load() != PRESENTER_RUNNING) return;
     presenter_quit.store(true);
@@ -383,6 +400,7 @@ static void start_presenter() {
     presenter_state.store(PRESENTER_FAILED);
 }
 static void stop_presenter() {}
+static bool display_present() { return false; }
 
 #endif
 
