@@ -238,9 +238,7 @@ static Obj compare(CmpOp op, Obj x, Obj y, Obj rest, const char* name) {
     for (;;) {
         if (!is_fixnum(y)) signal_error(y, ERR_ARG2, name);
         // Fixnum words order as their values do.
-        std::intptr_t a = std::intptr_t(std::int32_t(op == CMP_EQ ? x : prev)), b = std::intptr_t(std::int32_t(y));
-        bool holds = op == CMP_EQ ? a == b : op == CMP_LT ? a < b : op == CMP_GT ? a > b : op == CMP_LE ? a <= b : a >= b;
-        if (!holds) return IMM_FALSE;
+        if (!compare_holds(op, std::int32_t(op == CMP_EQ ? x : prev), std::int32_t(y))) return IMM_FALSE;
         prev = y;
         if (!is_pair(rest)) return IMM_TRUE;
         y = car(rest);

@@ -173,17 +173,6 @@ Obj flo_recip(Obj x) {
 
 // ---- comparisons ----
 
-static bool compare_reals(CmpOp op, double a, double b) {
-    switch (op) {
-    case CMP_EQ: return a == b;
-    case CMP_LT: return a < b;
-    case CMP_GT: return a > b;
-    case CMP_LE: return a <= b;
-    case CMP_GE: return a >= b;
-    }
-    return false;
-}
-
 // = takes flonums of any kind and compares each with the first; the order
 // tests take real flonums and compare each with the one before.
 Obj flo_compare(CmpOp op, Obj x, Obj y, Obj rest, const char* name) {
@@ -195,7 +184,7 @@ Obj flo_compare(CmpOp op, Obj x, Obj y, Obj rest, const char* name) {
             if (!flo_equal(x, y)) return IMM_FALSE;
         } else {
             if (!is_real_flonum(y)) signal_error(y, ERR_ARG2, name);
-            if (!compare_reals(op, flonum_value(prev), flonum_value(y))) return IMM_FALSE;
+            if (!compare_holds(op, flonum_value(prev), flonum_value(y))) return IMM_FALSE;
             prev = y;
         }
         if (!is_pair(rest)) return IMM_TRUE;

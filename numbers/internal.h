@@ -61,6 +61,17 @@ Obj flo_recip(Obj x);
 
 // Comparison operators shared by the exact and inexact modes.
 enum CmpOp { CMP_EQ, CMP_LT, CMP_GT, CMP_LE, CMP_GE };
+template <class T>
+inline bool compare_holds(CmpOp op, T a, T b) {
+    switch (op) {
+    case CMP_EQ: return a == b;
+    case CMP_LT: return a < b;
+    case CMP_GT: return a > b;
+    case CMP_LE: return a <= b;
+    case CMP_GE: return a >= b;
+    }
+    return false;
+}
 // The comparison in inexact mode: x is a flonum. May signal.
 Obj flo_compare(CmpOp op, Obj x, Obj y, Obj rest, const char* name);
 // One step of max (is_max) or min with a flonum among x and y. May allocate, may signal.
