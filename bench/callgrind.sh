@@ -1,0 +1,80 @@
+#!/bin/bash
+# Instructions per procedure call of fib and tak and per iteration of the
+# named-let loop, counted by valgrind --tool=callgrind as the difference
+# between runs of two iteration counts (start-up and loading cancel out),
+# and the start-up CPU time of `kav < /dev/null` (median of 20 runs).
+#   bash bench/callgrind.sh [--peers] [KAV]
+# --peers counts guile-3.0 (compiled and interpreted) and tinyscheme too.
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+peers=0
+if [ "$1" = "--peers" ]; then peers=1; shift; fi
+kav=${1:-${KAV:-$root/build-bench/kav}}
+[ -x "$kav" ] || { echo "no kav at $kav: build it or pass its path" >&2; exit 1; }
+command -v valgrind >/dev/null || {
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq valgrind >/dev/null; }
+
+work=$(mktemp -d /tmp/kav-callgrind.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/empty-cache" "$work/guile-cache"
+
+# program, units of work per iteration, what a unit is, the two counts
+benchmarks=(
+    "fib 21891 call 2 6"
+    "tak 63609 call 1 3"
+    "loop 20000 iteration 5 25"
+)
+
+# copy of bench/programs/NAME.scm with N iterations
+program() {
+    sed "s/^(define iterations [0-9]*)/(define iterations $2)/" \
+        "$here/programs/$1.scm" > "$work/$1-$2.scm"
+    echo "$work/$1-$2.scm"
+}
+
+# instructions executed by the command, its own threads included
+instructions() {
+    local out="$work/callgrind.out"
+    valgrind --tool=callgrind --smc-check=all-non-file --callgrind-out-file="$out" \
+        "$@" >/dev/null 2>"$work/valgrind.log" </dev/null || {
+        echo "failed: $*" >&2; tail -5 "$work/valgrind.log" >&2; return 1; }
+    awk '/^(summary|totals):/ { print $2; exit }' "$out"
+}
+
+# label, then the command without the program file
+measure() {
+    local label=$1; shift
+    local spec name units unit n1 n2 f1 f2 i1 i2
+    for spec in "${benchmarks[@]}"; do
+        read -r name units unit n1 n2 <<<"$spec"
+        f1=$(program "$name" "$n1"); f2=$(program "$name" "$n2")
+        if [ "$1" = guile-3.0 ] && [ "$2" != --no-auto-compile ]; then
+            "$@" "$f1" >/dev/null 2>&1; "$@" "$f2" >/dev/null 2>&1   # compile first
+        fi
+        i1=$(instructions "$@" "$f1") && i2=$(instructions "$@" "$f2") || continue
+        printf '  %-13s %-5s %8d instructions per %s\n' "$label" "$name" \
+            $(( (i2 - i1) / ((n2 - n1) * units) )) "$unit"
+    done
+}
+
+echo "callgrind, instructions per unit of work (difference of two iteration counts):"
+measure kav "$kav"
+if [ $peers = 1 ]; then
+    XDG_CACHE_HOME="$work/guile-cache" measure guile guile-3.0
+    XDG_CACHE_HOME="$work/empty-cache" measure guile-interp guile-3.0 --no-auto-compile
+    benchmarks=("fib 21891 call 1 2" "tak 63609 call 1 2" "loop 20000 iteration 1 3")
+    measure tinyscheme tinyscheme
+fi
+
+python3 - "$kav" <<'EOF'
+import os, statistics, subprocess, sys
+times = []
+for _ in range(20):
+    p = subprocess.Popen([sys.argv[1]], stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, ru = os.wait4(p.pid, 0)
+    times.append(ru.ru_utime + ru.ru_stime)
+print("start-up of kav < /dev/null: %.2f ms CPU (median of 20 runs; min %.2f, max %.2f)"
+      % (statistics.median(times) * 1e3, min(times) * 1e3, max(times) * 1e3))
+EOF
