@@ -80,6 +80,7 @@ def inside(kav, fbdir):
     open(os.path.join(fbdir, "started"), "w").close()
     screen = os.path.join(fbdir, "Xvfb_screen0")
     env = dict(os.environ, KAV_LINE_EDIT="0", SDL_VIDEODRIVER="x11")
+    env.setdefault("ASAN_OPTIONS", "detect_leaks=0")  # the X libraries keep caches past exit
     for k in ("KAV_GRAPHICS", "WAYLAND_DISPLAY"):
         env.pop(k, None)
     p = subprocess.Popen([kav, "--window-test"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
