@@ -8,7 +8,7 @@ Screenshots come from the server's frame buffer file (-fbdir).
 
 Exit 77 (skipped) where it cannot run: no xvfb-run, a kav built without
 SDL2, or a virtual server that does not start."""
-import array, ctypes, ctypes.util, os, shutil, signal, struct, subprocess, sys, tempfile, time
+import array, ctypes, ctypes.util, os, shutil, signal, struct, subprocess, sys, tempfile, threading, time
 
 SKIP = 77
 SCREEN_W, SCREEN_H = 800, 600
@@ -86,6 +86,9 @@ def inside(kav, fbdir):
     p = subprocess.Popen([kav, "--window-test"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                          stderr=subprocess.STDOUT, env=env)
     fails = []
+    output = []
+    reader = threading.Thread(target=lambda: output.extend(iter(lambda: p.stdout.read1(4096), b"")), daemon=True)
+    reader.start()
 
     def send(text):
         p.stdin.write(text.encode())
@@ -143,17 +146,20 @@ def inside(kav, fbdir):
         fails.append(f"threads that take SIGINT: {takers}")
 
     # The interrupt reaches the interpreter while the window is open.
-    send("(define (spin) (spin))\n(spin)\n")
-    time.sleep(0.5)
+    send("(define (spin) (spin))\n(begin (display \"spinning\") (force-output) (spin))\n")
+    deadline = time.monotonic() + 30
+    while b"spinning" not in b"".join(output) and time.monotonic() < deadline:
+        time.sleep(0.05)
     p.send_signal(signal.SIGINT)
     send("(+ 40 2)\n")
     p.stdin.close()
     try:
-        out = p.stdout.read().decode("latin-1")
         rc = p.wait(timeout=60)
     except subprocess.TimeoutExpired:
         p.kill()
-        out, rc = "", "hung"
+        rc = "hung"
+    reader.join(10)
+    out = b"".join(output).decode("latin-1")
     if "(closed #f #f)" not in out:
         fails.append(f"after closing the window: {out[-300:]!r}")
     if "ERROR: user interrupt" not in out or "42" not in out:
