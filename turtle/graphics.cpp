@@ -11,12 +11,12 @@
 #include <time.h>
 
 #include <atomic>
-#include <type_traits>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "../toplevel/toplevel.h"
 
@@ -73,7 +73,6 @@ static bool env_is(const char* name, const char* value) {
     const char* v = std::getenv(name);
     return v && std::strcmp(v, value) == 0;
 }
-
 
 // ---- detection and start ----
 
