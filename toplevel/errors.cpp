@@ -159,6 +159,8 @@ void signal_warning(const char* text1, const char* text2) {
 // ---- signal handlers ----
 
 static struct sigaction old_int, old_fpe, old_segv;
+static stack_t old_alt_stack;
+static bool alt_stack_set = false;
 
 static void on_sigint(int) {
     if (interrupts_deferred) interrupt_pending = 1;
@@ -168,6 +170,8 @@ static void on_sigfpe(int) { signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, ""); }
 static void on_sigsegv(int) { signal_error(IMM_UNDEFINED, ERR_SEGV, ""); }
 
 void install_signal_handlers() {
+    // The segment-fault handler runs on a stack of its own, so that a fault
+    // from a full stack can still be reported.
     static char* alt_stack = nullptr;
     if (!alt_stack) {
         std::size_t n = 1 << 16;
@@ -175,7 +179,7 @@ void install_signal_handlers() {
         stack_t ss{};
         ss.ss_sp = alt_stack;
         ss.ss_size = n;
-        sigaltstack(&ss, nullptr);
+        alt_stack_set = alt_stack && sigaltstack(&ss, &old_alt_stack) == 0;
     }
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
@@ -193,6 +197,8 @@ void restore_signal_handlers() {
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGFPE, &old_fpe, nullptr);
     sigaction(SIGSEGV, &old_segv, nullptr);
+    if (alt_stack_set) sigaltstack(&old_alt_stack, nullptr);
+    alt_stack_set = false;
 }
 
 // ---- primitives ----
