@@ -61,6 +61,7 @@ measure() {
 echo "callgrind, instructions per unit of work (difference of two iteration counts):"
 measure kav "$kav"
 if [ $peers = 1 ]; then
+    export GC_MARKERS=1   # guile's collector on one thread, as in run.py
     XDG_CACHE_HOME="$work/guile-cache" measure guile guile-3.0
     XDG_CACHE_HOME="$work/empty-cache" measure guile-interp guile-3.0 --no-auto-compile
     benchmarks=("fib 21891 call 1 2" "tak 63609 call 1 2" "loop 20000 iteration 1 3")

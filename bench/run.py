@@ -17,7 +17,9 @@ the rounds is used. All systems must print the same result.
 guile (compiled) runs with auto-compilation in a fresh cache; each copy is run
 once untimed first so that the timed runs load the compiled file. guile-interp
 is `guile --no-auto-compile` with XDG_CACHE_HOME pointing at an empty
-directory, so nothing compiled is ever picked up. Debian's tinyscheme refuses
+directory, so nothing compiled is ever picked up. Both guile modes run with
+GC_MARKERS=1: by default its collector marks on extra threads, whose CPU time
+would be counted against it while the other systems use one thread. Debian's tinyscheme refuses
 every index of vector-ref, string-ref, vector-set! and string-set!, and so
 every library procedure built on them: programs that use any are n/a there.
 
@@ -147,9 +149,9 @@ def make_systems(kav, workdir, wanted):
     all_systems = [
         System("kav", "kav", [kav]),
         System("guile", "guile", [guile],
-               {"XDG_CACHE_HOME": guile_cache}, warm=True),
+               {"XDG_CACHE_HOME": guile_cache, "GC_MARKERS": "1"}, warm=True),
         System("guile-interp", "guile-interp", [guile, "--no-auto-compile"],
-               {"XDG_CACHE_HOME": empty_cache}),
+               {"XDG_CACHE_HOME": empty_cache, "GC_MARKERS": "1"}),
         System("tinyscheme", "tinyscheme", ["tinyscheme"]),
     ]
     return [s for s in all_systems if s.key in wanted]
