@@ -4,7 +4,7 @@
 (object-unhash (object-hash 5))           ;=> 5
 (integer? (object-hash 5))                ;=> #t
 (define (round-trips? x) (eq? (object-unhash (object-hash x)) x))
-(map round-trips? (list 0 -1 268427263 -268427264 #\a #\x00 #t #f '() (if #f #f)))
+(map round-trips? (list 0 -1 268427263 -268427264 #\a (integer->char 0) #t #f '() (if #f #f)))
 ;=> (#t #t #t #t #t #t #t #t #t #t)
 (round-trips? 'if)                        ;=> #t
 (= (object-hash 1) (object-hash 2))       ;=> #f

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "eval/eval.h"
 #include "storage/storage.h"
@@ -68,26 +70,32 @@ TEST_F(ObjectHash, NumbersThatNameNothingGiveFalse) {
 
 // A segment that lands below older ones in memory must not renumber them.
 TEST_F(ObjectHash, CellNumbersSurviveNewSegmentsAnywhere) {
-    Obj a = cons(make_fixnum(1), IMM_EMPTY_LIST);
-    Obj ha = hash(a);
-    // Leave a hole the size of a segment below the next one, then fill it.
-    void* hole = std::malloc(std::size_t(HEAP_SEG_SIZE) * 2);
-    grow_heap();
-    Obj b = freelist;  // first cell of the newest segment
-    Obj b_pair = cons(make_fixnum(2), IMM_EMPTY_LIST);
-    ASSERT_EQ(b_pair, b);
-    Obj hb = hash(b_pair);
-    std::free(hole);
-    grow_heap();
-    Obj c = cons(make_fixnum(3), IMM_EMPTY_LIST);
-    bool below = c < b_pair;
-    SCOPED_TRACE(below ? "newest segment lies below the previous one" : "segments in rising order");
-    EXPECT_EQ(hash(a), ha);
-    EXPECT_EQ(hash(b_pair), hb);
-    EXPECT_EQ(unhash(ha), a);
-    EXPECT_EQ(unhash(hb), b_pair);
-    EXPECT_EQ(unhash(hash(c)), c);
-    EXPECT_NE(hash(c), hb);
+    std::vector<std::pair<Obj, Obj>> hashed;  // (cell, its number when hashed)
+    hashed.push_back({cons(make_fixnum(0), IMM_EMPTY_LIST), 0});
+    hashed.back().second = hash(hashed.back().first);
+    bool landed_below = false;
+    auto capacity = [](long segs) { long c = 1; while (c < segs) c *= 2; return c; };
+    for (int attempt = 0; attempt < 8 && !landed_below; ++attempt) {
+        // Room in the segment table first, so that growing it takes no hole.
+        while (hplims_used / 2 + 2 > capacity(hplims_used / 2)) grow_heap();
+        // Leave a hole the size of a segment below the next one, then fill it.
+        void* volatile hole = std::malloc(std::size_t(HEAP_SEG_SIZE) * 2);  // volatile: kept, not optimised out
+        grow_heap();
+        Obj b = cons(make_fixnum(1), IMM_EMPTY_LIST);  // first cell of that segment
+        hashed.push_back({b, hash(b)});
+        std::free(hole);
+        grow_heap();
+        Obj c = cons(make_fixnum(2), IMM_EMPTY_LIST);
+        hashed.push_back({c, hash(c)});
+        landed_below = c < b;
+    }
+    EXPECT_TRUE(landed_below) << "the allocator never placed a segment below another";
+    std::set<Obj> numbers;
+    for (auto [cell, h] : hashed) {
+        EXPECT_EQ(hash(cell), h);
+        EXPECT_EQ(unhash(h), cell);
+        EXPECT_TRUE(numbers.insert(h).second);
+    }
 }
 
 TEST_F(ObjectHash, EveryCellOfEverySegmentRoundTrips) {
