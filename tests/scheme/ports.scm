@@ -1,8 +1,8 @@
 ;; Ports: the port tests, the console ports, opening and closing, reading
 ;; and writing bytes, positioning, call-with-input-file and its pair.
 
-(define scratch (or (tmpnam) "/tmp/kav-ports-scratch"))
-(define scratch2 (or (tmpnam) "/tmp/kav-ports-scratch2"))
+(define scratch (tmpnam))
+(define scratch2 (tmpnam))
 (delete-file scratch2)              ;; tmpnam makes the file; this one must not exist
 
 ;; --- port tests and the console ports ---
@@ -77,6 +77,13 @@ q                                   ;=> #[output-port closed]
 (file-position i)                   ;=> 33
 (let ((s (read i))) (list (string-length s) (char->integer (string-ref s 1))))   ;=> (3 0)
 (read i)                            ;=> #[eof]
+
+;; A position past the fixnum range is refused rather than wrapped.
+(define far (open-output-file scratch))
+(file-set-position far 536870911)   ;=> #t
+(write-char #\z far)
+(file-position far)                 ;~ ERROR: file-position: numerical overflow #[output-port
+(close-output-port far)
 
 ;; --- input-output ports ---
 (call-with-output-file scratch (lambda (port) (display "abc" port)))

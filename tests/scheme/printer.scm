@@ -62,10 +62,12 @@ p                                   ;=> #[input-port closed]
 ;; contains itself through its car ends in an error report, not a crash.
 (define (nest n x) (if (= n 0) x (nest (- n 1) (list x))))
 (define deep (nest 100000 'z))
-(define o (open-output-file "/tmp/kav-printer-deep.txt"))
+(define deep-name (tmpnam))
+(define o (open-output-file deep-name))
 (begin (write deep o) (close-output-port o))
-(define back (read (open-input-file "/tmp/kav-printer-deep.txt")))
+(define back (call-with-input-file deep-name read))
 (equal? back deep)                  ;=> #t
+(delete-file deep-name)             ;=> #t
 (define c (list 1 2))
 (set-car! c c)
 (begin (write c (open-output-file "/dev/null")) 'not-here)   ;error: write: stack overflow

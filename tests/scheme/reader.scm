@@ -129,15 +129,28 @@ two lines |# 7)                     ;=> (7)
 (load "io/line3.scm")               ;~ "io/line3.scm", line 3: ERROR: car: Wrong type in arg1 5
 
 ;; --- long lists and deep nesting ---
-(define big (open-output-file "/tmp/kav-reader-big.txt"))
+(define big-name (tmpnam))
+(define big (open-output-file big-name))
 (begin (write-char #\( big)
        (do ((i 0 (+ i 1))) ((= i 200000)) (display "x " big))
        (display ")" big)
        (do ((i 0 (+ i 1))) ((= i 100000)) (write-char #\( big))
        (do ((i 0 (+ i 1))) ((= i 100000)) (write-char #\) big))
        (close-output-port big))
-(define bp (open-input-file "/tmp/kav-reader-big.txt"))
+(define bp (open-input-file big-name))
 (length (read bp))                  ;=> 200000
 (define (depth x n) (if (pair? x) (depth (car x) (+ n 1)) n))
 (depth (read bp) 0)                 ;=> 99999
 'after                              ;=> after
+
+;; --- the token buffer's limit ---
+;; It grows by half up to 65409 bytes; the next size is refused.
+(define tf (tmpnam))
+(define (fill port n s) (do ((i 0 (+ i 1))) ((= i n)) (display s port)))
+(call-with-output-file tf (lambda (o) (fill o 65000 "c")))
+(string-length (symbol->string (call-with-input-file tf read)))   ;=> 65000
+(call-with-output-file tf (lambda (o) (fill o 70000 "a")))
+(call-with-input-file tf read)      ;error: symbol: Could not allocate 98113
+(call-with-output-file tf (lambda (o) (display "\"" o) (fill o 70000 "b") (display "\"" o)))
+(call-with-input-file tf read)      ;error: string: Could not allocate 98113
+(list (delete-file tf) (delete-file big-name))   ;=> (#t #t)
