@@ -69,8 +69,9 @@ def limit_cpu():
     resource.setrlimit(resource.RLIMIT_CPU, (CPU_LIMIT, CPU_LIMIT + 5))
 
 
-def run_process(argv, env, stdin_path=None, preload=None):
-    """Run argv; return (cpu seconds, stdout, stderr, exit status)."""
+def run_process(argv, env, stdin_path=None, preload=None, peak=None):
+    """Run argv; return (cpu seconds, stdout, stderr, exit status). The peak
+    resident size in kB goes into peak[0] when a list is given."""
     if preload:
         env = dict(env, LD_PRELOAD=preload)
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
@@ -85,6 +86,8 @@ def run_process(argv, env, stdin_path=None, preload=None):
                 stdin.close()
         out.seek(0)
         err.seek(0)
+        if peak is not None:
+            peak[:] = [ru.ru_maxrss]
         return (ru.ru_utime + ru.ru_stime, out.read().decode("latin-1"),
                 err.read().decode("latin-1"), p.returncode)
 
@@ -107,8 +110,6 @@ class Program:
             self.text = f.read()
         if not ITERATIONS_LINE.search(self.text):
             sys.exit("%s: no (define iterations N) line" % path)
-        first = self.text.splitlines()[0]
-        self.title = first.lstrip("; ").split(":", 1)[-1].strip()
         m = TINY_BROKEN.search(self.text)
         self.tiny_reason = m.group(1) if m else None
         self.workdir = workdir
@@ -124,7 +125,7 @@ class Program:
         return self.files[n]
 
 
-class Cell:
+class Result:
     """One program on one system: counts, timings and outputs."""
     def __init__(self):
         self.na = None          # reason it is not run, or None
@@ -309,7 +310,7 @@ def main_benchmarks(args, systems, workdir):
     if args.only:
         names = [n for n in names if n in args.only.split(",")]
     progs = [Program(os.path.join(PROGRAMS, n + ".scm"), workdir) for n in names]
-    cells = {p.name: {s.key: Cell() for s in systems} for p in progs}
+    cells = {p.name: {s.key: Result() for s in systems} for p in progs}
     for p in progs:
         if "tinyscheme" in cells[p.name] and p.tiny_reason:
             cells[p.name]["tinyscheme"].na = p.tiny_reason
@@ -350,6 +351,16 @@ EVAL_LINE = re.compile(r";Evaluation took (\d+) mSec \((\d+) in gc\) (\d+) cons 
 GC_LINE = re.compile(r";GC ")
 
 
+def churn_report(out):
+    """The verbose report of the churn (the one printed just before its
+    value), and where the report before it ends."""
+    end = out.find("\nchurned")
+    ev = [m for m in EVAL_LINE.finditer(out, 0, end)] if end >= 0 else []
+    if not ev:
+        return None, 0
+    return ev[-1], ev[-2].end() if len(ev) > 1 else 0
+
+
 def build_clock_shim(workdir):
     """kav's clock ticks 18.2 times a second, so one collection of a few
     milliseconds mostly reads as 0. The shim runs the process CPU clock
@@ -381,14 +392,12 @@ def gc_live_set(args, kav, workdir):
         runs = []
         for _ in range(args.gc_runs):
             t, out, err, rc = run_process([kav, "x"], os.environ, path, shim)
-            ev = [m for m in EVAL_LINE.finditer(out)]
-            if rc != 0 or len(ev) < 2 or "churned" not in out:
+            m, before = churn_report(out)
+            if rc != 0 or not m:
                 print("  live %d: FAILED (%s)" % (live, (err.strip().splitlines()
                                                         or ["no report"])[-1]))
                 return
-            # reports: (verbose 3), the churn, (length live)
-            m = ev[1]
-            collections = len(GC_LINE.findall(out[ev[0].end():m.start()]))
+            collections = len(GC_LINE.findall(out[before:m.start()]))
             runs.append((int(m.group(2)) / scale, int(m.group(1)) / scale,
                          int(m.group(3)), collections, t))
         gc_ms = statistics.median(r[0] for r in runs)
@@ -406,6 +415,33 @@ def gc_live_set(args, kav, workdir):
             results[args.gc_live] / small))
     else:
         print("  small live set spent no measurable time in gc")
+    if args.churn_cells:
+        peak_memory(args, kav, workdir)
+
+
+GROWTH_LINE = re.compile(r"; grew heap to (\d+) cells")
+
+
+def peak_memory(args, kav, workdir):
+    """Heap size and peak resident memory of a long churn with a small
+    live set, beside those of an empty session."""
+    path = os.path.join(workdir, "churn.scm")
+    with open(path, "w") as f:
+        f.write("(verbose 2)\n" + GC_PROGRAM % {
+            "live": 1000, "iterations": args.churn_cells // 13, "verbose": ""})
+    peak = []
+    t, out, err, rc = run_process([kav, "x"], os.environ, path, peak=peak)
+    m, _ = churn_report(out)
+    if rc != 0 or not m:
+        print("  churn of %d cells: FAILED" % args.churn_cells)
+        return
+    heap = [int(g) for g in GROWTH_LINE.findall(out)]
+    base = []
+    run_process([kav, "x"], os.environ, None, peak=base)
+    size = ("%d cells" % heap[-1]) if heap else "its first segment"
+    print("  %s cells allocated with 1000 live: %.2f s CPU, heap at the end %s,"
+          " peak resident %.1f MB (an empty session: %.1f MB)" % (
+              m.group(3), t, size, peak[0] / 1024, base[0] / 1024))
 
 
 # ---- loading a generated source file ----
@@ -475,6 +511,7 @@ def main():
     args.gc_live = 2000000
     args.gc_cells = 20000000
     args.gc_runs = 1 if args.quick else 3
+    args.churn_cells = 0 if args.quick else 100000000
     args.load_mb = 5
     args.load_runs = 1 if args.quick else 3
     skip = set(args.skip.split(","))
