@@ -173,6 +173,20 @@ def _():
     quit_session(s)
 
 
+@check("Ctrl-C during (system ...) ends the command, then reports")
+def _():
+    s = Session()
+    s.expect("> ")
+    s.send('(begin (display "go") (system "sleep 30; echo not-reached"))\r')
+    s.expect('not-reached"))\r\ngo')  # the echo of the line, then its output
+    s.send("\x03")
+    got = s.expect("ERROR: user interrupt\r\n> ")
+    assert "not-reached" not in got, got
+    s.send('(system "exit 4")\r')
+    s.expect("4\r\n> ")
+    quit_session(s)
+
+
 @check("a line holding two data prompts between them as without editing")
 def _():
     s = Session()
