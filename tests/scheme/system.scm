@@ -25,7 +25,7 @@
     (close-input-port p)
     (eof-object? c)))
 (empty-file? t)                           ;=> #t
-(string=? t (tmpnam))                     ;=> #f
+(let ((t2 (tmpnam))) (delete-file t2) (string=? t t2))  ;=> #f
 (define u (string-append t ".moved"))
 (rename-file t u)                         ;=> #t
 (rename-file t u)                         ;=> #f
