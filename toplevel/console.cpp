@@ -14,6 +14,7 @@
 #ifdef KAV_HAVE_LIBEDIT
 #include <histedit.h>
 #include <poll.h>
+#include <termios.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -62,6 +63,16 @@ static void stop_now() {
 static void on_sigtstp(int) {
     if (reading_keys) stop_requested = 1;
     else stop_now();
+}
+
+// The terminal as kav found it, put back when a signal ends kav mid-line.
+static termios initial_terminal;
+static bool have_initial_terminal = false;
+
+static void on_fatal_signal(int sig) {
+    if (reading_keys && have_initial_terminal) tcsetattr(STDIN_FILENO, TCSADRAIN, &initial_terminal);
+    signal(sig, SIG_DFL);
+    raise(sig);
 }
 
 // ---- reading keys ----
@@ -447,6 +458,11 @@ static void open_editor() {
         sigaction(SIGWINCH, &sa, nullptr);
         sa.sa_handler = on_sigtstp;
         sigaction(SIGTSTP, &sa, nullptr);
+        have_initial_terminal = tcgetattr(STDIN_FILENO, &initial_terminal) == 0;
+        sa.sa_handler = on_fatal_signal;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGHUP, &sa, nullptr);
+        sigaction(SIGQUIT, &sa, nullptr);
     }
     allow_interrupts(outer);
 }

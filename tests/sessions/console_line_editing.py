@@ -222,6 +222,21 @@ def _():
     quit_session(s)
 
 
+@check("a signal that ends kav mid-line puts the terminal back first")
+def _():
+    s = Session()
+    s.expect("> ")
+    s.send("(+ 1")
+    s.expect("(+ 1")
+    assert not termios.tcgetattr(s.fd)[3] & termios.ICANON, "editor not in raw mode"
+    os.kill(s.pid, signal.SIGTERM)
+    _, st = os.waitpid(s.pid, 0)
+    lflag = termios.tcgetattr(s.fd)[3]
+    os.close(s.fd)
+    assert os.WIFSIGNALED(st) and os.WTERMSIG(st) == signal.SIGTERM, st
+    assert lflag & termios.ICANON and lflag & termios.ECHO, "terminal left raw"
+
+
 @check("history survives a restart; the file keeps the last 1000 lines")
 def _():
     hist = os.path.join(TMP, "restart-history")
