@@ -11,8 +11,9 @@ loading and compilation cancel out:
 
 The counts are chosen per system by a short calibration so that every run of
 the high count takes about --target seconds. Each round runs every program on
-every system, low and high count, before the next round starts; the median of
-the rounds is used. All systems must print the same result.
+every system, low and high count, before the next round starts; the fastest
+run of each count is used (other work on the machine only ever adds time).
+All systems must print the same result.
 
 guile (compiled) runs with auto-compilation in a fresh cache; each copy is run
 once untimed first so that the timed runs load the compiled file. guile-interp
@@ -137,7 +138,7 @@ class Result:
     def per_iteration(self):
         if self.na or self.error or not self.t_high:
             return None
-        d = statistics.median(self.t_high) - statistics.median(self.t_low)
+        d = min(self.t_high) - min(self.t_low)
         return max(d, 0.0) / (self.high - self.low)
 
 
@@ -272,7 +273,7 @@ def print_main_table(systems, progs, cells):
     rows.append(["geometric mean"] + [""] * len(systems) +
                 [fmt_ratio(geomean(columns[r[0]])) for r in ratios])
     print_table(header, rows)
-    print("\nCPU time per iteration, start-up subtracted (median of the rounds);"
+    print("\nCPU time per iteration, start-up subtracted (fastest of the rounds);"
           " ratios below 1 mean kav is faster.")
     for prog in progs:
         c = cells[prog.name].get("tinyscheme")
