@@ -63,7 +63,9 @@ static void check_file_name(Obj name, int code, const char* proc) {
 // ---- opening and closing ----
 
 // The port cell is made first, closed, so a stream is never left open
-// without a cell that the collector can close it through.
+// without a cell that the collector can close it through. The stream's
+// buffer is allocated here, deferred, rather than by the first read,
+// which an interrupt may leave.
 static Obj open_file(Obj name, const char* mode, Obj flags, const char* proc) {
     check_file_name(name, ERR_ARG1, proc);
     Obj port = make_port(nullptr, TC_PORT | flags);
@@ -71,6 +73,7 @@ static Obj open_file(Obj name, const char* mode, Obj flags, const char* proc) {
     bool outer = defer_interrupts();
     std::FILE* f = std::fopen(string_chars(name), mode);
     if (f) {
+        std::setvbuf(f, nullptr, _IOFBF, BUFSIZ);
         cdr(port) = reinterpret_cast<Obj>(f);
         car(port) |= PORT_OPEN;
     } else {
