@@ -489,6 +489,13 @@ void write_prompt(const char* prompt) {
     std::fflush(stdout);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// libedit keeps copies of the names of added editor functions that el_end
+// never frees; they are its own, so the leak checker is told to pass them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:wcsdup\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 void console_shutdown() {
     if (!editor) return;
     if (history_list && history_path[0]) {

@@ -43,7 +43,7 @@ static Obj check_string(Obj x, int code, const char* name) {
 
 // Runs the command through /bin/sh -c and waits for it. The result is the
 // exit status, 128 + the signal that ended it, or -1 when no shell started.
-// A keyboard interrupt during the wait is held until the child is reaped.
+// A keyboard interrupt during the wait is raised once the child is reaped.
 static int run_shell(const char* command) {
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -66,8 +66,16 @@ static int run_shell(const char* command) {
         sys_errno = rc;
         return -1;
     }
+    // A Ctrl-C from the terminal reaches the command too, but one that came
+    // before the command existed (or from elsewhere) is passed on to it.
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    bool passed_on = false;
+    for (;;) {
+        if (interrupt_pending && !passed_on) {
+            kill(pid, SIGINT);
+            passed_on = true;
+        }
+        if (waitpid(pid, &status, 0) >= 0) break;
         if (errno != EINTR) {
             sys_errno = errno;
             return -1;
