@@ -45,9 +45,9 @@ instructions() {
 # label, then the command without the program file
 measure() {
     local label=$1; shift
-    local spec name units unit n1 n2 f1 f2 i1 i2
-    for spec in "${benchmarks[@]}"; do
-        read -r name units unit n1 n2 <<<"$spec"
+    local row name units unit n1 n2 f1 f2 i1 i2
+    for row in "${benchmarks[@]}"; do
+        read -r name units unit n1 n2 <<<"$row"
         f1=$(program "$name" "$n1"); f2=$(program "$name" "$n2")
         if [ "$1" = guile-3.0 ] && [ "$2" != --no-auto-compile ]; then
             "$@" "$f1" >/dev/null 2>&1; "$@" "$f2" >/dev/null 2>&1   # compile first
