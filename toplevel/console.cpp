@@ -339,6 +339,7 @@ static bool fetch_edited_line() {
     bool outer = defer_interrupts();
     int count = 0;
     reading_keys = 1;
+    el_set(editor, EL_PREP_TERM, 1);  // raw before the prompt shows: keys typed after it are the editor's
     const wchar_t* w = el_wgets(editor, &count);
     reading_keys = 0;
     prompt_text[0] = 0;  // continuation lines get no prompt

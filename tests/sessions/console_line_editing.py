@@ -177,11 +177,11 @@ def _():
 def _():
     s = Session()
     s.expect("> ")
-    s.send('(begin (display "go") (system "sleep 30; echo not-reached"))\r')
-    s.expect('not-reached"))\r\ngo')  # the echo of the line, then its output
+    # exec: a shell waiting on a child would finish it before obeying Ctrl-C
+    s.send('(begin (display "go") (system "exec sleep 30"))\r')
+    s.expect('30"))\r\ngo')  # the echo of the line, then its output
     s.send("\x03")
-    got = s.expect("ERROR: user interrupt\r\n> ")
-    assert "not-reached" not in got, got
+    s.expect("ERROR: user interrupt\r\n> ")  # well before the 30 seconds
     s.send('(system "exit 4")\r')
     s.expect("4\r\n> ")
     quit_session(s)
