@@ -18,7 +18,11 @@ class Session:
     def __init__(self, env=None, args=(), job_control=False):
         e = dict(os.environ, TERM="xterm", KAV_HISTORY=os.path.join(TMP, "history"))
         e.pop("KAV_LINE_EDIT", None)
-        e.update(env or {})
+        for k, v in (env or {}).items():  # None takes a variable away
+            if v is None:
+                e.pop(k, None)
+            else:
+                e[k] = v
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
@@ -260,6 +264,23 @@ def _():
     s.send("\x04")
     status, _ = s.finish()
     assert status == 0
+
+
+@check("the history file is ~/.kav_history by default; KAV_HISTORY empty keeps none")
+def _():
+    home = os.path.join(TMP, "home")
+    os.mkdir(home)
+    for value, kept in ((None, True), ("", False)):
+        s = Session(env={"HOME": home, "KAV_HISTORY": value})
+        s.expect("> ")
+        s.send("(+ 2 2)\r")
+        s.expect("4\r\n> ")
+        quit_session(s)
+        path = os.path.join(home, ".kav_history")
+        assert os.path.exists(path) == kept, (value, os.listdir(home))
+        if kept:
+            assert open(path).read().splitlines()[-2:] == ["(+\\0402\\0402)", "(quit)"], open(path).read()
+            os.remove(path)
 
 
 @check("an unwritable history file is skipped silently")
