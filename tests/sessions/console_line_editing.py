@@ -3,7 +3,7 @@
 cursor movement, history recall and its file, Tab completion, Ctrl-C on a
 half-typed line, Ctrl-D, Ctrl-Z, and plain reading wherever editing is off.
 Usage: console_line_editing.py PATH-TO-KAV (exit 0 when every check passes)."""
-import fcntl, os, pty, select, signal, struct, sys, tempfile, termios, time
+import fcntl, os, pty, select, shutil, signal, struct, sys, tempfile, termios, time
 
 KAV = os.path.abspath(sys.argv[1])
 TMP = tempfile.mkdtemp(prefix="kav-console-")
@@ -311,5 +311,6 @@ def _():
         assert not os.path.exists(hist), (env, args, "history written")
 
 
+shutil.rmtree(TMP, ignore_errors=True)
 print(f"{len(checks) - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)
