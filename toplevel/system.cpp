@@ -53,7 +53,8 @@ static int run_shell(const char* command) {
     sigaddset(&dflt, SIGINT);
     sigaddset(&dflt, SIGFPE);
     sigaddset(&dflt, SIGSEGV);
-    sigaddset(&dflt, SIGPIPE);
+    sigaddset(&dflt, SIGPIPE);  // ignored here, but a command expects the default
+    sigaddset(&dflt, SIGXFSZ);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &dflt);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
