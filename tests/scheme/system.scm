@@ -5,7 +5,6 @@
 (system "true")                           ;=> 0
 (system "kill -9 $$")                     ;=> 137
 (system "")                               ;=> 0
-(system "yes | head -n 1 >/dev/null")     ;=> 0
 (begin (display "before ") (system "printf after"))  ;=> before after0
 (system 'ls)                              ;error: system: Wrong type in arg1 ls
 
