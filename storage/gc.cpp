@@ -167,7 +167,7 @@ __attribute__((noinline)) static void mark_registers_and_stack() {
 
 // Clears the stack below the caller, where stale words of finished
 // computations would otherwise keep dead cells alive at the next scan.
-__attribute__((noinline)) void scrub_stack() {
+__attribute__((noinline, no_sanitize("address"))) void scrub_stack() {
     volatile char area[32768];
     for (std::size_t i = 0; i < sizeof area; i += sizeof(Obj)) *reinterpret_cast<volatile Obj*>(&area[i]) = 0;
 }
