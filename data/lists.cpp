@@ -1,11 +1,11 @@
 // Booleans, the equivalence predicates and the list operations.
 //
 // Every walk along a cdr chain that could run forever on a circular list
-// (reverse, append, the searches) carries a lagging pointer that moves
-// every second step; meeting it means the chain is circular, which is
-// reported like any other list that does not end in ().
+// carries a lagging pointer that moves every second step; meeting it means
+// the chain is circular. reverse, append and the searches then report it
+// like any other list that does not end in (); list-tail and list-ref cut
+// the steps left down to less than a lap.
 #include "../eval/eval.h"
-#include "../io/io.h"
 #include "../numbers/numbers.h"
 #include "../storage/storage.h"
 #include "../toplevel/toplevel.h"
@@ -41,7 +41,7 @@ long list_length(Obj x) {
 
 // ---- booleans and equivalence ----
 
-static Obj not_p(Obj x) { return make_bool(x == IMM_FALSE); }
+static Obj list_not(Obj x) { return make_bool(x == IMM_FALSE); }
 static Obj boolean_p(Obj x) { return make_bool(x == IMM_FALSE || x == IMM_TRUE); }
 Obj eq_p(Obj a, Obj b) { return make_bool(a == b); }
 
@@ -230,7 +230,7 @@ static Obj assv(Obj x, Obj l) { return assoc_walk<match_eqv>(x, l, "assv"); }
 static Obj assoc(Obj x, Obj l) { return assoc_walk<match_equal>(x, l, "assoc"); }
 
 static const Prim1Entry list_args1[] = {
-    {"not", not_p},
+    {"not", list_not},
     {"boolean?", boolean_p},
     {"pair?", pair_p},
     {"null?", null_p},

@@ -42,7 +42,7 @@ static long check_bound(long len, Obj k, const char* name) {
 static Obj string_p(Obj x) { return make_bool(is_string(x)); }
 
 // Without a fill character the bytes are spaces, so no stale memory shows.
-static Obj make_string_p(Obj k, Obj ch) {
+static Obj str_make_string(Obj k, Obj ch) {
     long n = check_fixnum(k, ERR_ARG1, "make-string");
     if (n < 0) signal_error(k, ERR_ARG1, "make-string");
     if (n == 0) return empty_string;
@@ -112,7 +112,7 @@ static Obj string_append(Obj args) {
 
 // ---- access and mutation ----
 
-static Obj string_length_p(Obj s) {
+static Obj str_string_length(Obj s) {
     check_string(s, ERR_ARG1, "string-length");
     return make_fixnum(string_length(s));
 }
@@ -248,7 +248,7 @@ static Obj string_ci_le_p(Obj a, Obj b) { return make_bool(string_ci_lt_p(b, a) 
 
 static const Prim1Entry string_args1[] = {
     {"string?", string_p},
-    {"string-length", string_length_p},
+    {"string-length", str_string_length},
     {"string-copy", string_copy},
     {"string->list", string_to_list},
     {"list->string", list_to_string},
@@ -276,7 +276,7 @@ static const Prim2Entry string_args2_swapped[] = {
 };
 
 static const Prim2Entry string_args2_opt[] = {
-    {"make-string", make_string_p},
+    {"make-string", str_make_string},
     {nullptr, nullptr},
 };
 

@@ -30,7 +30,7 @@ Obj list_to_vector(Obj list) {
     return v;
 }
 
-static Obj vector_length_p(Obj v) {
+static Obj vec_vector_length(Obj v) {
     check_vector(v, ERR_ARG1, "vector-length");
     return make_fixnum(vector_length(v));
 }
@@ -62,7 +62,7 @@ static Obj vector_fill_x(Obj v, Obj x) {
 
 static const Prim1Entry vector_args1[] = {
     {"vector?", vector_p},
-    {"vector-length", vector_length_p},
+    {"vector-length", vec_vector_length},
     {"list->vector", list_to_vector},
     {"vector->list", vector_to_list},
     {nullptr, nullptr},
