@@ -168,6 +168,8 @@ static const Prim3Entry apply_rest[] = {
 };
 
 void register_eval_primitives() {
+    extern void init_fast_paths();
     register_primitives(apply_args1, PK_ARGS1);
     register_primitives(apply_rest, PK_ARGS2_REST);
+    init_fast_paths();
 }

@@ -5,24 +5,7 @@
 
 Cell lookup_scratch = {IMM_UNDEFINED, IMM_EMPTY_LIST};
 
-[[noreturn]] static void damaged(Obj ref) { signal_error(ref, "damaged environment", ""); }
-
-Obj* lookup_local(Obj ref, Obj env) {
-    for (unsigned d = local_ref_depth(ref); d > 0; --d) {
-        env = cdr(env);
-        if (!is_cell(env)) damaged(ref);
-    }
-    if (!is_cell(env)) damaged(ref);
-    Obj c = car(env);
-    for (unsigned p = local_ref_pos(ref); p > 0; --p) {
-        c = cdr(c);
-        if (!is_cell(c)) damaged(ref);
-    }
-    if (local_ref_rest(ref)) return &cdr(c);
-    Obj v = cdr(c);
-    if (!is_cell(v)) damaged(ref);
-    return &car(v);
-}
+void damaged_environment(Obj ref) { signal_error(ref, "damaged environment", ""); }
 
 // Writes the reference into the code unless it does not fit its fields.
 static void memoize(Obj cell, unsigned depth, unsigned pos, bool rest) {
@@ -62,12 +45,4 @@ Obj* lookup_variable(Obj cell, Obj env) {
     if (symbol_value(sym) == IMM_UNDEFINED) signal_eval_error(cell, env0, sym, "unbound variable: ", "");
     car(cell) = make_global_ref(sym);
     return &symbol_value(sym);
-}
-
-Obj eval_car(Obj cell, Obj env) {
-    Obj x = car(cell);
-    if (is_immediate(x)) return is_local_ref(x) ? *lookup_local(x, env) : x;
-    if (x & 1) return symbol_value(global_ref_symbol(x));
-    if (is_symbol_cell(x)) return *lookup_variable(cell, env);
-    return eval_expr(x, env);
 }

@@ -1,6 +1,8 @@
 // The eval loop: one switch on the low 7 bits of the expression's first
 // word tells special forms, calls and self-evaluating cells apart. Tail
 // positions replace x and env and go round the loop again.
+#include <cstring>
+
 #include "../data/data.h"
 #include "../toplevel/toplevel.h"
 #include "eval.h"
@@ -15,6 +17,65 @@ void check_stack(const char* name) {
 
 // A real cell pointer (not a global_ref, which also has bits 1-2 clear).
 static inline bool is_ptr(Obj x) { return (x & 7) == 0; }
+
+// ---- fixnum fast paths ----
+// + - < > = <= >= on two fixnums are computed here; every other case
+// (flonums, overflow, wrong types) goes to the primitive's own routine,
+// which gives the same results and the same errors.
+enum FastOp { FAST_ADD, FAST_SUB, FAST_LT, FAST_GT, FAST_EQ, FAST_LE, FAST_GE, FAST_COUNT };
+static Obj fast_prims[FAST_COUNT];
+
+void init_fast_paths() {
+    static const char* const names[FAST_COUNT] = {"+", "-", "<", ">", "=", "<=", ">="};
+    for (int i = 0; i < FAST_COUNT; ++i) fast_prims[i] = symbol_value(intern(names[i], long(std::strlen(names[i]))));
+}
+
+// The value of proc on the fixnums p and q when it has a fast path and the
+// result fits; 0 otherwise.
+static inline Obj fast_fixnum(Obj proc, Obj p, Obj q) {
+    long a = fixnum_value(p), b = fixnum_value(q);
+    long r;
+    if (proc == fast_prims[FAST_ADD]) r = a + b;
+    else if (proc == fast_prims[FAST_SUB]) r = a - b;
+    else if (proc == fast_prims[FAST_LT]) return make_bool(a < b);
+    else if (proc == fast_prims[FAST_GT]) return make_bool(a > b);
+    else if (proc == fast_prims[FAST_EQ]) return make_bool(a == b);
+    else if (proc == fast_prims[FAST_LE]) return make_bool(a <= b);
+    else if (proc == fast_prims[FAST_GE]) return make_bool(a >= b);
+    else return 0;
+    return fixnum_fits(r) ? make_fixnum(r) : 0;
+}
+
+// The value of a variable reference or constant, or 0 for anything that
+// needs the evaluator (calls, forms, unmemoized symbols).
+static inline Obj simple_value(Obj e, Obj env) {
+    if (is_local_ref(e)) return *lookup_local(e, env);
+    if (is_fixnum(e)) return e;
+    if (is_global_ref(e)) return symbol_value(global_ref_symbol(e));
+    return 0;
+}
+
+// A call (op a b) whose operator is a global fast-path primitive and whose
+// arguments are references or constants, computed without the eval loop;
+// 0 when it does not apply. Nothing is evaluated twice that has effects.
+static inline Obj fast_call(Obj x, Obj env) {
+    Obj op = car(x);
+    if (!is_global_ref(op)) return 0;
+    Obj a = cdr(x);
+    if ((a & 7) != 0 || (cdr(a) & 7) != 0 || cdr(cdr(a)) != IMM_EMPTY_LIST) return 0;
+    Obj p = simple_value(car(a), env);
+    if (!(p & 2)) return 0;
+    Obj q = simple_value(car(cdr(a)), env);
+    if (!(q & 2)) return 0;
+    return fast_fixnum(symbol_value(global_ref_symbol(op)), p, q);
+}
+
+Obj eval_car_cell(Obj cell, Obj env) {
+    Obj x = car(cell);
+    if (is_symbol_cell(x)) return *lookup_variable(cell, env);
+    if (Obj r = fast_call(x, env)) return r;
+    return eval_expr(x, env);
+}
 
 [[noreturn]] static void wrong_type_to_apply(Obj expr, Obj env, Obj obj) {
     signal_eval_error(expr, env, obj, "Wrong type to apply: ", "");
@@ -44,7 +105,7 @@ static Obj body_head(Obj b, Obj env, Obj marker) {
 }
 
 // Checks a closure's formals against the argument expressions a.
-static void check_closure_args(Obj proc, Obj a, Obj x, Obj env) {
+static inline __attribute__((always_inline)) void check_closure_args(Obj proc, Obj a, Obj x, Obj env) {
     Obj f = car(closure_code(proc));
     while (is_cell(f)) {
         if (!is_pair(f)) break;  // a rest parameter takes the others
@@ -491,7 +552,8 @@ call:
         }
         Obj code = closure_code(proc);
         env = acons(car(code), args, closure_env(proc));
-        Obj body = body_head(cdr(code), env, FORM_LAMBDA);
+        Obj body = cdr(code);
+        if (cdr(body) != IMM_EMPTY_LIST) body = body_head(body, env, FORM_LAMBDA);
         TAIL(body);
     }
     p = q = IMM_UNDEFINED;
@@ -511,6 +573,9 @@ call:
                 n = 3;
             }
         }
+    }
+    if (n == 2 && (p & q & 2)) {
+        if (Obj r = fast_fixnum(proc, p, q)) return r;
     }
     return call_procedure(proc, n, p, q, a, x, env);
 }

@@ -35,12 +35,37 @@ Obj call_cxr_or_math(Obj prim, Obj v);
 // ---- environments ----
 // The word the evaluator uses as code cell for a bare symbol at top level.
 extern Cell lookup_scratch;
-// Address of a memoized local variable's slot. Trusts the reference.
-Obj* lookup_local(Obj ref, Obj env);
+// Reports a memoized reference that no longer fits its frames. Signals.
+[[noreturn]] void damaged_environment(Obj ref);
+// Address of a memoized local variable's slot. Never follows a word that
+// is not a cell: a reference that no longer fits its frames is reported.
+inline Obj* lookup_local(Obj ref, Obj env) {
+    for (unsigned d = local_ref_depth(ref); d > 0; --d) {
+        env = cdr(env);
+        if (!is_cell(env)) damaged_environment(ref);
+    }
+    Obj c = car(env);
+    for (unsigned p = local_ref_pos(ref); p > 0; --p) {
+        c = cdr(c);
+        if (!is_cell(c)) damaged_environment(ref);
+    }
+    if (local_ref_rest(ref)) return &cdr(c);
+    Obj v = cdr(c);
+    if (!is_cell(v)) damaged_environment(ref);
+    return &car(v);
+}
 // Address of the slot of the symbol in car(cell); memoizes car(cell). May signal.
 Obj* lookup_variable(Obj cell, Obj env);
+// eval_car for a symbol or an expression cell. May allocate, may signal.
+Obj eval_car_cell(Obj cell, Obj env);
 // Value of the expression in car(cell), memoizing a symbol there. May allocate, may signal.
-Obj eval_car(Obj cell, Obj env);
+inline Obj eval_car(Obj cell, Obj env) {
+    Obj x = car(cell);
+    if (is_local_ref(x)) return *lookup_local(x, env);
+    if (is_immediate(x)) return x;
+    if (x & 1) return symbol_value(global_ref_symbol(x));
+    return eval_car_cell(cell, env);
+}
 
 // ---- the eval loop ----
 // Value of the expression x (a cell) in env. May allocate, may signal.

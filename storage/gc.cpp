@@ -230,7 +230,15 @@ static void gc_sweep() {
         Cell* first = as_cell(hplims[i]);
         Cell* end = as_cell(hplims[i + 1]);
         long count = 0;
-        for (Cell* c = first; c < end; ++c) sweep_cell(c, list, count);
+        for (Cell* c = first; c < end; ++c) {
+            Obj w = c->car;
+            if ((w & 7) != 7 && (w & 7) != TC_SYMBOL_TAG) {  // pairs and closures, the common case
+                if (c->cdr & CDR_MARK) c->cdr &= ~CDR_MARK;
+                else free_cell(c, list, count);
+            } else {
+                sweep_cell(c, list, count);
+            }
+        }
         if (count == end - first) report_growth("heap seg", 0, "cells");
         gc_cells_collected += count;
     }
