@@ -333,6 +333,112 @@ static Obj checked_binding(Obj c, Obj o, Obj marker) {
     return b;
 }
 
+// A form that ends in a tail position gives the cell whose car is to be
+// tail-evaluated, in env; holder 0 means value is the form's result.
+struct TailCall {
+    Obj holder;
+    Obj env;
+    Obj value;
+};
+
+static TailCall form_cond(Obj x, Obj o, Obj env) {
+    for (Obj cl = o; is_cell(cl); cl = cdr(cl)) {
+        if (!is_pair(cl)) bad_form(cl, ERR_ARG1, FORM_COND);
+        Obj clause = car(cl);
+        if (!is_ptr(clause) || !is_code_pair(clause)) bad_form(clause, ERR_ARG1, FORM_COND);
+        Obj t = eval_car(clause, env);
+        if (t == IMM_FALSE) continue;
+        Obj b = cdr(clause);
+        if (b == IMM_EMPTY_LIST) return {0, env, t};
+        if (!is_ptr(b) || !is_code_pair(b)) bad_form(b, ERR_ARG2, FORM_COND);
+        if (car(b) != FORM_ARROW) return {body_head(b, env, FORM_COND), env, 0};
+        Obj r = cdr(b);
+        if (!is_ptr(r) || !is_code_pair(r)) bad_form(r, ERR_ARG3, FORM_COND);
+        Obj proc = eval_car(r, env);
+        if (is_immediate(proc)) wrong_type_to_apply(x, env, proc);
+        if (!is_closure(proc)) return {0, env, call_procedure(proc, 1, t, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env)};
+        check_closure_args(proc, list_of_empty, x, env);
+        Obj code = closure_code(proc);
+        Obj frame = acons(car(code), cons(t, IMM_EMPTY_LIST), closure_env(proc));
+        return {body_head(cdr(code), frame, FORM_LAMBDA), frame, 0};
+    }
+    return {0, env, IMM_UNSPECIFIED};
+}
+
+static TailCall form_case(Obj x, Obj o, Obj env) {
+    if (!is_ptr(o)) bad_form(x, ERR_ARG1, FORM_CASE);
+    Obj k = eval_car(o, env);
+    for (Obj cl = cdr(o); is_cell(cl); cl = cdr(cl)) {
+        if (!is_pair(cl)) bad_form(cl, ERR_ARG1, FORM_CASE);
+        Obj clause = car(cl);
+        if (!is_ptr(clause) || !is_pair(clause)) bad_form(clause, ERR_ARG1, FORM_CASE);
+        if (car(clause) == FORM_ELSE || memv(k, car(clause)) != IMM_FALSE) {
+            if (!is_ptr(cdr(clause))) bad_form(clause, ERR_ARG1, FORM_CASE);
+            return {body_head(cdr(clause), env, FORM_CASE), env, 0};
+        }
+    }
+    return {0, env, IMM_UNSPECIFIED};
+}
+
+// let without bindings, let* and letrec: the frames, then the body.
+static TailCall form_let(Obj first, Obj o, Obj env) {
+    if (is_immediate(car(o))) {  // no bindings: a new empty frame
+        if (car(o) != IMM_EMPTY_LIST) signal_error(o, ERR_ARG1, "let");
+        env = acons(IMM_EMPTY_LIST, IMM_EMPTY_LIST, env);
+        Obj body = cdr(o);
+        if (!is_ptr(body)) signal_error(body, ERR_ARG2, "let");
+        return {body_head(body, env, FORM_LET), env, 0};
+    }
+    if (!is_ptr(cdr(o))) bad_form(o, ERR_ARG1, first);
+    if (first == FORM_LET_STAR) {
+        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
+            Obj b = checked_binding(cl, o, first);
+            Obj v = eval_car(cdr(b), env);
+            env = acons(car(b), v, env);
+        }
+    } else {
+        Obj names = IMM_EMPTY_LIST;
+        long count = 0;
+        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl), ++count) names = cons(car(checked_binding(cl, o, first)), names);
+        env = acons(names, unassigned_list(count), env);
+        Obj vals = IMM_EMPTY_LIST;
+        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) vals = cons(eval_car(cdr(car(cl)), env), vals);
+        cdr(car(env)) = vals;
+    }
+    return {body_head(cdr(o), env, first), env, 0};
+}
+
+static TailCall form_do(Obj o, Obj env) {
+    if (!is_ptr(o) || !is_ptr(cdr(o)) || !is_code_pair(car(cdr(o)))) bad_form(o, ERR_ARG1, FORM_DO);
+    Obj vars = IMM_EMPTY_LIST, vals = IMM_EMPTY_LIST;
+    for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
+        if (!is_pair(cl)) bad_form(o, ERR_ARG1, FORM_DO);
+        Obj b = car(cl);
+        if (!is_ptr(b) || !is_pair(b) || !is_symbol_cell(car(b))) bad_form(o, ERR_ARG1, FORM_DO);
+        if (!is_ptr(cdr(b)) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, FORM_DO);
+        vars = cons(car(b), vars);
+        if (is_immediate(cdr(cdr(b)))) cdr(cdr(b)) = cons(car(b), IMM_EMPTY_LIST);
+        vals = cons(eval_car(cdr(b), env), vals);
+    }
+    Obj outer = env;
+    Obj tc = car(cdr(o));
+    for (;;) {
+        env = acons(vars, vals, outer);
+        if (is_true(eval_car(tc, env))) {
+            if (cdr(tc) == IMM_EMPTY_LIST) return {0, env, IMM_UNSPECIFIED};
+            return {body_head(cdr(tc), env, FORM_DO), env, 0};
+        }
+        for (Obj b = cdr(cdr(o)); is_ptr(b); b = cdr(b))
+            if (is_ptr(car(b))) eval_expr(car(b), env);
+        vals = IMM_EMPTY_LIST;
+        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
+            Obj step = cdr(cdr(car(cl)));
+            if (!is_ptr(step)) bad_form(o, ERR_ARG1, FORM_DO);
+            vals = cons(eval_car(step, env), vals);
+        }
+    }
+}
+
 // ---- the loop ----
 
 // Tail-evaluates the expression held in the car of cell h.
@@ -379,11 +485,11 @@ loop:
             goto call;
         }
         Obj o = cdr(x);
-        switch (first) {
-        case FORM_QUOTE:
+        switch (c >> 3) {
+        case FORM_QUOTE >> 3 & 15:
             if (!is_ptr(o)) bad_form(o, ERR_ARG1, FORM_QUOTE);
             return car(o);
-        case FORM_IF: {
+        case FORM_IF >> 3 & 15: {
             if (!is_ptr(o)) bad_form(x, ERR_ARG1, FORM_IF);
             Obj r = cdr(o);
             if (is_true(eval_car(o, env))) {
@@ -395,12 +501,12 @@ loop:
             if (!is_ptr(r)) return IMM_UNSPECIFIED;
             TAIL(r);
         }
-        case FORM_BEGIN:
+        case FORM_BEGIN >> 3 & 15:
             if (o == IMM_EMPTY_LIST) return IMM_UNSPECIFIED;
             o = body_head(o, env, FORM_BEGIN);
             TAIL(o);
-        case FORM_AND:
-        case FORM_OR: {
+        case FORM_AND >> 3 & 15:
+        case FORM_OR >> 3 & 15: {
             if (o == IMM_EMPTY_LIST) return make_bool(first == FORM_AND);
             for (;;) {
                 if (!is_ptr(o)) bad_form(x, ERR_ARG1, first);
@@ -410,128 +516,47 @@ loop:
                 o = cdr(o);
             }
         }
-        case FORM_LAMBDA:
+        case FORM_LAMBDA >> 3 & 15:
             if (!is_ptr(o) || !is_pair(o) || !is_ptr(cdr(o)) || !is_code_pair(cdr(o)))
                 bad_form(o, ERR_ARG1, FORM_LAMBDA);
             return make_closure(o, env);
-        case FORM_DEFINE:
+        case FORM_DEFINE >> 3 & 15:
             return form_define(o, env);
-        case FORM_SET:
+        case FORM_SET >> 3 & 15:
             return form_set(o, env);
-        case FORM_COND:
-            for (Obj cl = o; is_cell(cl); cl = cdr(cl)) {
-                if (!is_pair(cl)) bad_form(cl, ERR_ARG1, FORM_COND);
-                Obj clause = car(cl);
-                if (!is_ptr(clause) || !is_code_pair(clause)) bad_form(clause, ERR_ARG1, FORM_COND);
-                Obj t = eval_car(clause, env);
-                if (t == IMM_FALSE) continue;
-                Obj b = cdr(clause);
-                if (b == IMM_EMPTY_LIST) return t;
-                if (!is_ptr(b) || !is_code_pair(b)) bad_form(b, ERR_ARG2, FORM_COND);
-                if (car(b) != FORM_ARROW) {
-                    b = body_head(b, env, FORM_COND);
-                    TAIL(b);
-                }
-                Obj r = cdr(b);
-                if (!is_ptr(r) || !is_code_pair(r)) bad_form(r, ERR_ARG3, FORM_COND);
-                proc = eval_car(r, env);
-                if (is_immediate(proc)) wrong_type_to_apply(x, env, proc);
-                if (is_closure(proc)) {
-                    Obj f = car(closure_code(proc));
-                    check_closure_args(proc, list_of_empty, x, env);
-                    env = acons(f, cons(t, IMM_EMPTY_LIST), closure_env(proc));
-                    Obj body = body_head(cdr(closure_code(proc)), env, FORM_LAMBDA);
-                    TAIL(body);
-                }
-                return call_procedure(proc, 1, t, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env);
-            }
-            return IMM_UNSPECIFIED;
-        case FORM_CASE: {
-            if (!is_ptr(o)) bad_form(x, ERR_ARG1, FORM_CASE);
-            Obj k = eval_car(o, env);
-            for (Obj cl = cdr(o); is_cell(cl); cl = cdr(cl)) {
-                if (!is_pair(cl)) bad_form(cl, ERR_ARG1, FORM_CASE);
-                Obj clause = car(cl);
-                if (!is_ptr(clause) || !is_pair(clause)) bad_form(clause, ERR_ARG1, FORM_CASE);
-                if (car(clause) == FORM_ELSE || memv(k, car(clause)) != IMM_FALSE) {
-                    if (!is_ptr(cdr(clause))) bad_form(clause, ERR_ARG1, FORM_CASE);
-                    Obj b = body_head(cdr(clause), env, FORM_CASE);
-                    TAIL(b);
-                }
-            }
-            return IMM_UNSPECIFIED;
+        case FORM_COND >> 3 & 15: {
+            TailCall t = form_cond(x, o, env);
+            if (!t.holder) return t.value;
+            env = t.env;
+            TAIL(t.holder);
         }
-        case FORM_LET:
-        case FORM_LET_STAR:
-        case FORM_LETREC: {
+        case FORM_CASE >> 3 & 15: {
+            TailCall t = form_case(x, o, env);
+            if (!t.holder) return t.value;
+            TAIL(t.holder);
+        }
+        case FORM_LET >> 3 & 15:
+        case FORM_LET_STAR >> 3 & 15:
+        case FORM_LETREC >> 3 & 15: {
             if (!is_ptr(o)) bad_form(x, ERR_ARG1, FORM_LET);
-            if (is_immediate(car(o))) {  // no bindings: a new empty frame
-                if (car(o) != IMM_EMPTY_LIST) signal_error(o, ERR_ARG1, "let");
-                env = acons(IMM_EMPTY_LIST, IMM_EMPTY_LIST, env);
-                Obj body = cdr(o);
-                if (!is_ptr(body)) signal_error(body, ERR_ARG2, "let");
-                body = body_head(body, env, FORM_LET);
-                TAIL(body);
-            }
-            if (first == FORM_LET) {
+            if (first == FORM_LET && !is_immediate(car(o))) {
                 rewrite_let(x, o);
                 goto loop;
             }
-            if (!is_ptr(cdr(o))) bad_form(o, ERR_ARG1, first);
-            if (first == FORM_LET_STAR) {
-                for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
-                    Obj b = checked_binding(cl, o, first);
-                    Obj v = eval_car(cdr(b), env);
-                    env = acons(car(b), v, env);
-                }
-            } else {
-                Obj names = IMM_EMPTY_LIST;
-                long count = 0;
-                for (Obj cl = car(o); is_cell(cl); cl = cdr(cl), ++count)
-                    names = cons(car(checked_binding(cl, o, first)), names);
-                env = acons(names, unassigned_list(count), env);
-                Obj vals = IMM_EMPTY_LIST;
-                for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) vals = cons(eval_car(cdr(car(cl)), env), vals);
-                cdr(car(env)) = vals;
-            }
-            Obj body = body_head(cdr(o), env, first);
-            TAIL(body);
+            TailCall t = form_let(first, o, env);
+            env = t.env;
+            TAIL(t.holder);
         }
-        case FORM_DO: {
-            if (!is_ptr(o) || !is_ptr(cdr(o)) || !is_code_pair(car(cdr(o)))) bad_form(o, ERR_ARG1, FORM_DO);
-            Obj vars = IMM_EMPTY_LIST, vals = IMM_EMPTY_LIST;
-            for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
-                if (!is_pair(cl)) bad_form(o, ERR_ARG1, FORM_DO);
-                Obj b = car(cl);
-                if (!is_ptr(b) || !is_pair(b) || !is_symbol_cell(car(b))) bad_form(o, ERR_ARG1, FORM_DO);
-                if (!is_ptr(cdr(b)) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, FORM_DO);
-                vars = cons(car(b), vars);
-                if (is_immediate(cdr(cdr(b)))) cdr(cdr(b)) = cons(car(b), IMM_EMPTY_LIST);
-                vals = cons(eval_car(cdr(b), env), vals);
-            }
-            Obj outer = env;
-            Obj tc = car(cdr(o));
-            for (;;) {
-                env = acons(vars, vals, outer);
-                if (is_true(eval_car(tc, env))) {
-                    if (cdr(tc) == IMM_EMPTY_LIST) return IMM_UNSPECIFIED;
-                    Obj b = body_head(cdr(tc), env, FORM_DO);
-                    TAIL(b);
-                }
-                for (Obj b = cdr(cdr(o)); is_ptr(b); b = cdr(b))
-                    if (is_ptr(car(b))) eval_expr(car(b), env);
-                vals = IMM_EMPTY_LIST;
-                for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
-                    Obj step = cdr(cdr(car(cl)));
-                    if (!is_ptr(step)) bad_form(o, ERR_ARG1, FORM_DO);
-                    vals = cons(eval_car(step, env), vals);
-                }
-            }
+        case FORM_DO >> 3 & 15: {
+            TailCall t = form_do(o, env);
+            if (!t.holder) return t.value;
+            env = t.env;
+            TAIL(t.holder);
         }
-        case FORM_QUASIQUOTE:
-            return form_quasiquote(o, env);
-        case FORM_DEFINED_P:
-            return form_defined_p(x);
+        case 14:  // markers 14 to 20, constants and characters
+            if (first == FORM_QUASIQUOTE) return form_quasiquote(o, env);
+            if (first == FORM_DEFINED_P) return form_defined_p(x);
+            wrong_type_to_apply(x, env, first);
         default:
             wrong_type_to_apply(x, env, first);
         }
