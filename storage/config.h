@@ -25,8 +25,12 @@ inline constexpr std::size_t INTERP_STACK_SIZE = std::size_t(1) << 30;
 // Distance from the end of that stack at which evaluation reports overflow,
 // leaving room for the error report and the routines it calls.
 inline constexpr std::size_t STACK_SAFETY_MARGIN = std::size_t(1) << 20;
-// A collection that leaves less than 1/GC_FREE_FRACTION of the heap free grows
-// the heap until that fraction is free, so large live sets do not thrash.
-inline constexpr long GC_FREE_FRACTION = 3;
+// Once the heap is larger than GC_SMALL_HEAP_CELLS, a collection grows it
+// towards GC_HEAP_PER_LIVE times the cells still live (at most doubling it
+// per collection): marking a large live set misses the cache on nearly
+// every cell, so only a heap that is mostly free keeps the collection time
+// per allocated cell close to that of a small heap.
+inline constexpr long GC_SMALL_HEAP_CELLS = 4 * 8099;
+inline constexpr long GC_HEAP_PER_LIVE = 4;
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;

@@ -166,16 +166,24 @@ void grow_heap() {
     signal_error(IMM_UNDEFINED, "couldn't grow", "heap");
 }
 
-// Grows the heap by at least `cells` cells, in segments that may exceed the
-// usual size so that a large heap does not need thousands of them.
+// Grows the heap by about `cells` cells, in segments that may exceed the
+// usual size so that a large heap does not need thousands of them. Best
+// effort: when memory runs short it stops, silently.
 static void grow_heap_by(long cells) {
     constexpr long LARGEST_SEGMENT = 8100 * 64;
     while (cells > 0) {
         long slots = cells + 1 < LARGEST_SEGMENT ? cells + 1 : LARGEST_SEGMENT;
-        long before = heap_cells;
-        ensure_hplims_room();
+        if (slots < 8100) slots = 8100;
+        if (hplims_used + 2 > 2 * hplims_capacity) {
+            void* p = injected_failure() ? nullptr : std::realloc(hplims, sizeof(Obj) * 4 * std::size_t(hplims_capacity));
+            if (!p) return;
+            hplims = static_cast<Obj*>(p);
+            hplims_capacity *= 2;
+            report_growth("number of heaps", hplims_capacity, "segments");
+        }
         std::size_t real = std::size_t(slots) * sizeof(Cell);
-        if (slots <= 8100 || !add_heap_segment(raw_malloc(real), real)) grow_heap();
+        long before = heap_cells;
+        if (!add_heap_segment(raw_malloc(real), real)) return;
         cells -= heap_cells - before;
     }
 }
@@ -183,9 +191,12 @@ static void grow_heap_by(long cells) {
 Cell* gc_for_new_cell() {
     gc_collect();
     if (gc_cells_collected < GC_GROW_THRESHOLD || is_immediate(freelist)) grow_heap();
-    long wanted = heap_cells / GC_FREE_FRACTION;
-    long free_now = gc_cells_collected;
-    if (free_now < wanted && heap_cells > 8099 * 4) grow_heap_by(wanted - free_now);
+    if (heap_cells > GC_SMALL_HEAP_CELLS) {
+        long live = heap_cells - gc_cells_collected;
+        long wanted = GC_HEAP_PER_LIVE * live - heap_cells;
+        if (wanted > heap_cells) wanted = heap_cells;
+        if (wanted > 0) grow_heap_by(wanted);
+    }
     Cell* c = as_cell(freelist);
     freelist = c->cdr;
     ++cells_allocated;
