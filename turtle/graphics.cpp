@@ -22,6 +22,104 @@
 
 #ifdef KAV_HAVE_SDL2
 #include <SDL.h>
+#include <dlfcn.h>
+
+// SDL2 and the dozens of libraries behind it are loaded only when a window
+// is first wanted, so start-up never pays for them.
+struct SdlApi {
+    decltype(&::SDL_CreateRenderer) CreateRenderer;
+    decltype(&::SDL_CreateTexture) CreateTexture;
+    decltype(&::SDL_CreateWindow) CreateWindow;
+    decltype(&::SDL_DestroyRenderer) DestroyRenderer;
+    decltype(&::SDL_DestroyTexture) DestroyTexture;
+    decltype(&::SDL_DestroyWindow) DestroyWindow;
+    decltype(&::SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
+    decltype(&::SDL_GetError) GetError;
+    decltype(&::SDL_GetRendererOutputSize) GetRendererOutputSize;
+    decltype(&::SDL_HideWindow) HideWindow;
+    decltype(&::SDL_Init) Init;
+    decltype(&::SDL_LockTexture) LockTexture;
+    decltype(&::SDL_PollEvent) PollEvent;
+    decltype(&::SDL_Quit) Quit;
+    decltype(&::SDL_RaiseWindow) RaiseWindow;
+    decltype(&::SDL_RenderClear) RenderClear;
+    decltype(&::SDL_RenderCopy) RenderCopy;
+    decltype(&::SDL_RenderPresent) RenderPresent;
+    decltype(&::SDL_RenderSetIntegerScale) RenderSetIntegerScale;
+    decltype(&::SDL_RenderSetLogicalSize) RenderSetLogicalSize;
+    decltype(&::SDL_SetError) SetError;
+    decltype(&::SDL_SetHint) SetHint;
+    decltype(&::SDL_SetRenderDrawColor) SetRenderDrawColor;
+    decltype(&::SDL_ShowWindow) ShowWindow;
+    decltype(&::SDL_UnlockTexture) UnlockTexture;
+    decltype(&::SDL_WaitEventTimeout) WaitEventTimeout;
+};
+static SdlApi sdl;
+
+static bool load_sdl() {
+    static int state = 0;  // 0 not tried, 1 loaded, -1 unavailable
+    if (state) return state > 0;
+    state = -1;
+    void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+#define LOAD(name) \
+    if (!(sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(lib, "SDL_" #name)))) return false
+        LOAD(CreateRenderer);
+        LOAD(CreateTexture);
+        LOAD(CreateWindow);
+        LOAD(DestroyRenderer);
+        LOAD(DestroyTexture);
+        LOAD(DestroyWindow);
+        LOAD(GetCurrentVideoDriver);
+        LOAD(GetError);
+        LOAD(GetRendererOutputSize);
+        LOAD(HideWindow);
+        LOAD(Init);
+        LOAD(LockTexture);
+        LOAD(PollEvent);
+        LOAD(Quit);
+        LOAD(RaiseWindow);
+        LOAD(RenderClear);
+        LOAD(RenderCopy);
+        LOAD(RenderPresent);
+        LOAD(RenderSetIntegerScale);
+        LOAD(RenderSetLogicalSize);
+        LOAD(SetError);
+        LOAD(SetHint);
+        LOAD(SetRenderDrawColor);
+        LOAD(ShowWindow);
+        LOAD(UnlockTexture);
+        LOAD(WaitEventTimeout);
+#undef LOAD
+    state = 1;
+    return true;
+}
+#define SDL_CreateRenderer sdl.CreateRenderer
+#define SDL_CreateTexture sdl.CreateTexture
+#define SDL_CreateWindow sdl.CreateWindow
+#define SDL_DestroyRenderer sdl.DestroyRenderer
+#define SDL_DestroyTexture sdl.DestroyTexture
+#define SDL_DestroyWindow sdl.DestroyWindow
+#define SDL_GetCurrentVideoDriver sdl.GetCurrentVideoDriver
+#define SDL_GetError sdl.GetError
+#define SDL_GetRendererOutputSize sdl.GetRendererOutputSize
+#define SDL_HideWindow sdl.HideWindow
+#define SDL_Init sdl.Init
+#define SDL_LockTexture sdl.LockTexture
+#define SDL_PollEvent sdl.PollEvent
+#define SDL_Quit sdl.Quit
+#define SDL_RaiseWindow sdl.RaiseWindow
+#define SDL_RenderClear sdl.RenderClear
+#define SDL_RenderCopy sdl.RenderCopy
+#define SDL_RenderPresent sdl.RenderPresent
+#define SDL_RenderSetIntegerScale sdl.RenderSetIntegerScale
+#define SDL_RenderSetLogicalSize sdl.RenderSetLogicalSize
+#define SDL_SetError sdl.SetError
+#define SDL_SetHint sdl.SetHint
+#define SDL_SetRenderDrawColor sdl.SetRenderDrawColor
+#define SDL_ShowWindow sdl.ShowWindow
+#define SDL_UnlockTexture sdl.UnlockTexture
+#define SDL_WaitEventTimeout sdl.WaitEventTimeout
 #endif
 #ifdef KAV_HAVE_PNG
 #include <png.h>
@@ -275,6 +373,11 @@ static void* presenter_main(void*) {
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, nullptr);
     pthread_setname_np(pthread_self(), "kav-presenter");
+    if (!load_sdl()) {
+        std::snprintf(presenter_error, sizeof presenter_error, "cannot load SDL2: %s", dlerror());
+        presenter_report(PRESENTER_FAILED);
+        return nullptr;
+    }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

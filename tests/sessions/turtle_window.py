@@ -177,12 +177,14 @@ def main():
     kav = os.path.abspath(sys.argv[1])
     if not shutil.which("xvfb-run"):
         skip("xvfb-run is not installed (Debian package xvfb)")
-    ldd = subprocess.run(["ldd", kav], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    if ldd.returncode != 0:
-        print(f"FAIL cannot inspect {kav}: {ldd.stdout.decode()}")
-        sys.exit(1)
-    if "libSDL2" not in ldd.stdout.decode():
-        skip("kav was built without SDL2, so it has no window")
+    # kav opens SDL2 only when a window is first wanted
+    with open(kav, "rb") as f:
+        if b"libSDL2-2.0.so.0" not in f.read():
+            skip("kav was built without SDL2, so it has no window")
+    try:
+        ctypes.CDLL("libSDL2-2.0.so.0")
+    except OSError:
+        skip("the SDL2 library is not installed")
     with tempfile.TemporaryDirectory() as fbdir:
         cmd = ["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN_W}x{SCREEN_H}x24 -fbdir {fbdir}",
                sys.executable, os.path.abspath(__file__), "--inside", kav, fbdir]
