@@ -17,6 +17,7 @@ void ensure_heap() {
     void* base;
     size_t size;
     pthread_attr_getstack(&attr, &base, &size);
+    pthread_attr_destroy(&attr);
     stack_start_ptr = static_cast<char*>(base) + size - 64;
     init_case_tables();
     init_storage();
