@@ -1,5 +1,7 @@
 // The symbol table: symbols unique by name, the special-form markers among
 // them, and the symbol primitives.
+#include <cstdlib>
+
 #include "../eval/eval.h"
 #include "../toplevel/toplevel.h"
 #include "storage.h"
@@ -30,6 +32,83 @@ static bool name_matches(Obj entry, const char* bytes, long len) {
     return true;
 }
 
+// ---- the name index ----
+// The buckets are fixed in number and lengthen as programs intern more
+// names, so a second, growing open-addressing index over the same entries
+// answers most lookups. Symbols are never freed and stay reachable from
+// the buckets, so the index (outside the heap) never holds the only
+// reference. A hit is checked against the entry's current name; a miss
+// falls back to the buckets.
+static Obj* name_index = nullptr;
+static std::size_t index_mask = 0;
+static std::size_t index_count = 0;
+// A miss is final only while every entry is indexed under its current name:
+// once a name string has been handed out by symbol->string (a program may
+// change it) or the index could not grow, misses walk the bucket too.
+static bool index_exact = true;
+
+static std::size_t name_hash(const char* bytes, long len) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (long i = 0; i < len; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    return std::size_t(h ^ (h >> 29));
+}
+
+static void entry_name(Obj entry, const char** bytes, long* len) {
+    if (is_form_marker(entry)) {
+        *bytes = special_names[marker_index(entry)];
+        *len = long(std::strlen(*bytes));
+    } else {
+        *bytes = string_chars(symbol_name(entry));
+        *len = string_length(symbol_name(entry));
+    }
+}
+
+static void index_place(Obj* table, std::size_t mask, Obj entry) {
+    const char* b;
+    long n;
+    entry_name(entry, &b, &n);
+    std::size_t i = name_hash(b, n) & mask;
+    while (table[i]) i = (i + 1) & mask;
+    table[i] = entry;
+}
+
+// Enters an entry (interrupts deferred by the caller); a later entry of the
+// same name shadows the earlier one, as in the buckets.
+static void index_add(Obj entry) {
+    if (2 * (index_count + 1) > index_mask + 1) {
+        std::size_t cap = index_mask ? 2 * (index_mask + 1) : 4096;
+        Obj* t = static_cast<Obj*>(std::calloc(cap, sizeof(Obj)));
+        if (!t) {  // the buckets still find everything
+            index_exact = false;
+            return;
+        }
+        for (std::size_t i = 0; name_index && i <= index_mask; ++i)
+            if (name_index[i]) index_place(t, cap - 1, name_index[i]);
+        std::free(name_index);
+        name_index = t;
+        index_mask = cap - 1;
+    }
+    const char* b;
+    long n;
+    entry_name(entry, &b, &n);
+    std::size_t i = name_hash(b, n) & index_mask;
+    for (; name_index[i]; i = (i + 1) & index_mask) {
+        if (name_matches(name_index[i], b, n)) {
+            name_index[i] = entry;
+            return;
+        }
+    }
+    name_index[i] = entry;
+    ++index_count;
+}
+
+static Obj index_find(const char* bytes, long len) {
+    if (!name_index) return 0;
+    for (std::size_t i = name_hash(bytes, len) & index_mask; name_index[i]; i = (i + 1) & index_mask)
+        if (name_matches(name_index[i], bytes, len)) return name_index[i];
+    return 0;
+}
+
 // Makes a symbol cell for a name string and pushes it on its bucket.
 static Obj add_symbol(Obj name, unsigned h) {
     Cell* c = new_cell();
@@ -38,14 +117,17 @@ static Obj add_symbol(Obj name, unsigned h) {
     c->cdr = IMM_UNDEFINED;
     Obj sym = make_obj(c);
     bucket(h) = cons(sym, bucket(h));
+    index_add(sym);
     allow_interrupts(outer);
     return sym;
 }
 
 Obj intern(const char* bytes, long len) {
+    if (Obj hit = index_find(bytes, len)) return hit;
     unsigned h = symbol_hash(bytes, len);
-    for (Obj l = bucket(h); is_cell(l); l = cdr(l))
-        if (name_matches(car(l), bytes, len)) return car(l);
+    if (!index_exact || !name_index)
+        for (Obj l = bucket(h); is_cell(l); l = cdr(l))
+            if (name_matches(car(l), bytes, len)) return car(l);
     Obj name = make_string_from(bytes, len);
     return add_symbol(name, h);
 }
@@ -63,6 +145,9 @@ void enter_form_names() {
         const char* name = special_names[k];
         unsigned h = symbol_hash(name, long(std::strlen(name)));
         bucket(h) = cons(special_immediate(unsigned(k)), bucket(h));
+        bool outer = defer_interrupts();
+        index_add(special_immediate(unsigned(k)));
+        allow_interrupts(outer);
     }
 }
 
@@ -71,6 +156,7 @@ static Obj symbol_p(Obj x) { return make_bool(is_symbol(x)); }
 static Obj symbol_to_string(Obj x) {
     if (is_form_marker(x)) return make_string_from_cstr(special_names[marker_index(x)]);
     if (!is_symbol_cell(x)) signal_error(x, ERR_ARG1, "symbol->string");
+    index_exact = false;
     return symbol_name(x);
 }
 
