@@ -232,7 +232,7 @@ static void gc_sweep() {
         long count = 0;
         for (Cell* c = first; c < end; ++c) {
             Obj w = c->car;
-            if ((w & 7) != 7 && (w & 7) != TC_SYMBOL_TAG) {  // pairs and closures, the common case
+            if ((0x5F >> (w & 7)) & 1) {  // pairs and closures (tags 0-4 and 6), the common case
                 if (c->cdr & CDR_MARK) c->cdr &= ~CDR_MARK;
                 else free_cell(c, list, count);
             } else {
