@@ -36,12 +36,23 @@ Cell* gc_for_new_cell();
 #ifdef KAV_GC_STRESS
 void gc_stress_tick();
 #endif
+#ifdef KAV_FUZZ
+// Cells an input may still take before it is interrupted; negative: no bound.
+extern long fuzz_cell_budget;
+// Times the budget ran out since the harness last cleared it.
+extern int fuzz_budget_overruns;
+// The budget ran out: interrupts the input, and ends it if it runs on.
+void fuzz_budget_spent();
+#endif
 
 // A cell off the free list; both words are the caller's to fill at once.
 // May collect, may signal.
 inline Cell* new_cell() {
 #ifdef KAV_GC_STRESS
     gc_stress_tick();
+#endif
+#ifdef KAV_FUZZ
+    if (fuzz_cell_budget >= 0 && fuzz_cell_budget-- == 0) fuzz_budget_spent();
 #endif
     if (is_immediate(freelist)) return gc_for_new_cell();
     Cell* c = as_cell(freelist);

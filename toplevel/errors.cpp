@@ -76,6 +76,23 @@ void raise_interrupt() {
     signal_error(IMM_UNDEFINED, ERR_INTERRUPT, "");
 }
 
+#ifdef KAV_FUZZ
+long fuzz_cell_budget = -1;
+int fuzz_budget_overruns = 0;
+
+// A spent budget acts as a keyboard interrupt would at this point; an input
+// that runs on past the interrupt (through a handler) is ended as by quit.
+void fuzz_budget_spent() {
+    fuzz_cell_budget = 100000;
+    if (interrupts_deferred) {
+        interrupt_pending = 1;
+        return;
+    }
+    if (fuzz_budget_overruns++ == 0) raise_interrupt();
+    jump_to_top_level(-1);
+}
+#endif
+
 // The common head of error and warning reports: the load position and the
 // system's message for the current error number.
 static void report_position(const char* prefix) {

@@ -70,7 +70,7 @@ static void bind_features() {
     symbol_value(intern_builtin_name("*features*")) = features;
 }
 
-static void init_system(bool interactive) {
+void init_system(bool interactive) {
     volatile char base = 0;
     stack_start_ptr = const_cast<char*>(&base);
     init_case_tables();
@@ -174,6 +174,20 @@ static Obj top_level(int argc, char** argv) {
         repl();
         c = ERR_EXIT;
     }
+}
+
+int call_at_top_level(void (*fn)(void*), void* arg) {
+    int c = sigsetjmp(restart_point, 1);
+    restart_set = true;
+    restart_ok = 1;
+    interrupt_pending = 0;
+    interrupts_deferred = 0;
+    if (c == 0) {
+        fn(arg);
+        return 0;
+    }
+    if (c > 0 && dispatch_error(c)) return -1;
+    return c;
 }
 
 int run_program(bool interactive, int argc, char** argv) {

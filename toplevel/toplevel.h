@@ -73,6 +73,14 @@ extern Obj error_environment;
 // Jumps to the restart point with code (-1 quit, -2 abort, 6..17 an error).
 [[noreturn]] void jump_to_top_level(int code);
 
+// Initialises every subsystem in order (storage, primitives, graphics); once.
+void init_system(bool interactive);
+// Runs fn(arg) with the restart point set here, so an error, abort or quit
+// inside it comes back to this call (the error reported and its handlers
+// run as at the prompt). Returns 0 when fn returned, -1 for quit or the end
+// of the program, else the code that arrived. For test harnesses.
+int call_at_top_level(void (*fn)(void*), void* arg);
+
 // ---- clocks ----
 // Process CPU time in ticks of 1/18.2 second.
 long clock_ticks();

@@ -1,0 +1,125 @@
+// What both fuzz targets share: the interpreter on a thread of its own with
+// a fixed stack (so stack_start_ptr, and every continuation's frames, stay
+// where they were), one input handed over at a time, and the global state
+// put back between inputs so that a finding replays on its own.
+#pragma once
+#include <pthread.h>
+#include <semaphore.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/data.h"
+#include "eval/eval.h"
+#include "io/io.h"
+#include "storage/storage.h"
+#include "toplevel/toplevel.h"
+
+extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=0"; }
+
+// Scheme text each target evaluates once before the first input.
+extern const char* fuzz_setup_text;
+
+namespace fuzz {
+
+// Cells one input may take before the budget interrupts it.
+inline constexpr long CELL_BUDGET = 2000000;
+// The interpreter thread's stack: deep enough for real recursion, small
+// enough that a collection's scan of it stays quick.
+inline constexpr std::size_t STACK_BYTES = std::size_t(64) << 20;
+
+inline const std::uint8_t* input_data;
+inline std::size_t input_size;
+inline void (*run_input)();  // the target's work on input_data, on the thread
+inline sem_t input_ready, input_done;
+inline Obj snapshot_symbol;  // its value lists (symbol . value) as set up
+
+// Every symbol's value as the set-up left it, new symbols unbound.
+inline void restore_globals() {
+    Obj* buckets = vector_elements(symbol_table);
+    for (long i = 0; i < vector_length(symbol_table); ++i)
+        for (Obj l = buckets[i]; is_cell(l); l = cdr(l))
+            if (is_symbol_cell(car(l))) symbol_value(car(l)) = IMM_UNDEFINED;
+    Obj saved = symbol_value(snapshot_symbol);
+    for (Obj l = saved; is_cell(l); l = cdr(l)) symbol_value(car(car(l))) = cdr(car(l));
+    symbol_value(snapshot_symbol) = saved;
+    verbose_level = 0;
+    fuzz_cell_budget = CELL_BUDGET;
+    fuzz_budget_overruns = 0;
+}
+
+inline void take_snapshot() {
+    Obj saved = IMM_EMPTY_LIST;
+    Obj* buckets = vector_elements(symbol_table);
+    for (long i = 0; i < vector_length(symbol_table); ++i)
+        for (Obj l = buckets[i]; is_cell(l); l = cdr(l))
+            if (is_symbol_cell(car(l))) saved = acons(car(l), symbol_value(car(l)), saved);
+    symbol_value(snapshot_symbol) = saved;
+}
+
+// A port reading len bytes of text; null for an empty text.
+inline Obj text_port(const void* text, std::size_t len) {
+    if (len == 0) return IMM_FALSE;
+    std::FILE* f = fmemopen(const_cast<void*>(text), len, "r");
+    if (!f) std::abort();
+    return make_port(f, TC_PORT | PORT_OPEN | PORT_INPUT);
+}
+
+// Evaluates every datum of port at top level, errors returning to the loop.
+inline void run_repl(void*) { repl(); }
+inline void eval_port(Obj port) {
+    current_input = port;
+    while (is_open_input_port(current_input)) {
+        int c = call_at_top_level(run_repl, nullptr);
+        if (c == 0 || c == -1) break;
+    }
+    if (is_open_input_port(port)) close_port(port);
+}
+
+inline void eval_text(const char* text) { eval_port(text_port(text, std::strlen(text))); }
+
+inline void* interpreter_thread(void*) {
+    static const char setup_tag[] = "\x01" "fuzz-snapshot";
+    init_system(false);
+    volatile char base = 0;
+    stack_start_ptr = reinterpret_cast<void*>((reinterpret_cast<Obj>(&base) + 16) & ~Obj(15));
+    snapshot_symbol = intern(setup_tag, long(sizeof setup_tag - 1));
+    eval_text(fuzz_setup_text);
+    take_snapshot();
+    for (;;) {
+        sem_wait(&input_ready);
+        restore_globals();
+        run_input();
+        sem_post(&input_done);
+    }
+}
+
+inline void start(void (*work)()) {
+    setenv("KAV_GRAPHICS", "offscreen", 1);
+    setenv("KAV_LINE_EDIT", "0", 1);
+    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+    run_input = work;
+    sem_init(&input_ready, 0, 0);
+    sem_init(&input_done, 0, 0);
+    void* stack = mmap(nullptr, STACK_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                       -1, 0);
+    if (stack == MAP_FAILED) std::abort();
+    stack_limit = static_cast<char*>(stack) + STACK_SAFETY_MARGIN;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstack(&attr, stack, STACK_BYTES);
+    pthread_t t;
+    if (pthread_create(&t, &attr, interpreter_thread, nullptr) != 0) std::abort();
+}
+
+inline void run(const std::uint8_t* data, std::size_t size) {
+    input_data = data;
+    input_size = size;
+    sem_post(&input_ready);
+    sem_wait(&input_done);
+}
+
+}  // namespace fuzz
