@@ -1,6 +1,8 @@
 // list_length on chains Scheme cannot build (memoized code pairs), and on
 // every shape of circular chain, since the evaluator relies on it.
 #include <gtest/gtest.h>
+
+#include "test_heap.h"
 #include <pthread.h>
 
 #include "data/data.h"
@@ -9,20 +11,6 @@
 #include "toplevel/toplevel.h"
 
 namespace {
-
-void ensure_heap() {
-    if (heap_origin) return;  // another suite made it
-    pthread_attr_t attr;
-    pthread_getattr_np(pthread_self(), &attr);
-    void* base;
-    size_t size;
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    stack_start_ptr = static_cast<char*>(base) + size - 64;
-    init_case_tables();
-    init_storage();
-    restart_ok = 1;
-}
 
 // A chain of n fresh pairs ending in tail.
 Obj chain(long n, Obj tail) {

@@ -1,5 +1,7 @@
 // object-hash / object-unhash: the numbering of cells and immediates.
 #include <gtest/gtest.h>
+
+#include "test_heap.h"
 #include <pthread.h>
 
 #include <cstdlib>
@@ -13,17 +15,6 @@
 
 namespace {
 
-// The top of this thread's stack, so the collector sees every frame.
-void* stack_top() {
-    pthread_attr_t a;
-    pthread_getattr_np(pthread_self(), &a);
-    void* addr;
-    std::size_t size;
-    pthread_attr_getstack(&a, &addr, &size);
-    pthread_attr_destroy(&a);
-    return static_cast<char*>(addr) + size - 64;
-}
-
 Prim1 routine(const char* name) {
     Obj p = symbol_value(intern(name, long(std::strlen(name))));
     return reinterpret_cast<Prim1>(primitive_routine(p));
@@ -32,7 +23,7 @@ Prim1 routine(const char* name) {
 class ObjectHash : public ::testing::Test {
 protected:
     void SetUp() override {
-        stack_start_ptr = stack_top();
+        stack_start_ptr = test_stack_top();
         if (!heap_origin) init_storage();
         if (!is_primitive(symbol_value(intern("object-hash", 11)))) register_storage_primitives();
         hash = routine("object-hash");

@@ -1,6 +1,8 @@
 // Number writers, the number parser and the flonum kinds: the digits users
 // see and the cell layout that Scheme cannot show.
 #include <gtest/gtest.h>
+
+#include "test_heap.h"
 #include <pthread.h>
 
 #include <cfloat>
@@ -14,20 +16,6 @@
 #include "toplevel/toplevel.h"
 
 namespace {
-
-void ensure_heap() {
-    if (heap_origin) return;  // another suite made it
-    pthread_attr_t attr;
-    pthread_getattr_np(pthread_self(), &attr);
-    void* base;
-    size_t size;
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    stack_start_ptr = static_cast<char*>(base) + size - 64;
-    init_case_tables();
-    init_storage();
-    restart_ok = 1;
-}
 
 const char* text_of_integer(long v, int radix) {
     static char buf[NUMBER_BUFFER_SIZE];

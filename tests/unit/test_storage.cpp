@@ -1,5 +1,7 @@
 // Representation, heap and symbol-table internals that Scheme cannot see.
 #include <gtest/gtest.h>
+
+#include "test_heap.h"
 #include <pthread.h>
 
 #include "io/io.h"
@@ -10,20 +12,6 @@ namespace {
 
 // Sets up a heap once for the whole test program; the collector scans the
 // stack up to the top of this thread's stack.
-void ensure_heap() {
-    if (heap_origin) return;  // another suite made it
-    pthread_attr_t attr;
-    pthread_getattr_np(pthread_self(), &attr);
-    void* base;
-    size_t size;
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    stack_start_ptr = static_cast<char*>(base) + size - 64;
-    init_case_tables();
-    init_storage();
-    restart_ok = 1;
-}
-
 TEST(Representation, ImmediatesKeepTheirBitPatterns) {
     EXPECT_EQ(make_fixnum(-1), Obj(0xFFFFFFFEu));
     EXPECT_EQ(make_fixnum(FIXNUM_MAX), Obj(0x7FFFFFFEu));
