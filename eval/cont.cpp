@@ -3,6 +3,9 @@
 // copies it back from a frame below that region and jumps into the context.
 #include <csetjmp>
 #include <cstring>
+#ifdef KAV_SANITIZE
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "../storage/storage.h"
 #include "../toplevel/toplevel.h"
@@ -54,6 +57,12 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
     char* low = static_cast<char*>(stack_start_ptr) - n * long(sizeof(Obj));
     copy_words(reinterpret_cast<Obj*>(low), block->words, n);
     thrown_value = v;
+#ifdef KAV_SANITIZE
+    // The sanitizer's own clean-up at a long jump gives up on stacks deeper
+    // than 64 MiB: clear the old frames' red zones from here up ourselves.
+    char* here = static_cast<char*>(__builtin_frame_address(0));
+    __asan_unpoison_memory_region(here, std::size_t(static_cast<char*>(stack_start_ptr) - here));
+#endif
     std::longjmp(block->context, 1);
 }
 

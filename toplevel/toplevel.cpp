@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#ifdef KAV_SANITIZE
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "../data/data.h"
 #include "../eval/eval.h"
@@ -50,6 +53,15 @@ void jump_to_top_level(int code) {
         std::fflush(stdout);
         std::_Exit(1);
     }
+#ifdef KAV_SANITIZE
+    // The sanitizer's own clean-up at a long jump gives up on stacks deeper
+    // than 64 MiB: clear the dropped frames' red zones ourselves (unless a
+    // signal handler runs on its own stack).
+    char* here = static_cast<char*>(__builtin_frame_address(0));
+    std::size_t depth = std::size_t(static_cast<char*>(stack_start_ptr) - here);
+    if (here < static_cast<char*>(stack_start_ptr) && depth <= INTERP_STACK_SIZE)
+        __asan_unpoison_memory_region(here, depth);
+#endif
     siglongjmp(restart_point, code);
 }
 
