@@ -17,7 +17,7 @@ static long gc_start_time = 0;
 // ---- heap segments ----
 
 // Index of the segment holding address w, or -1.
-static int segment_of(Obj w) {
+static inline int segment_of(Obj w) {
     int lo = 0, hi = hplims_used / 2 - 1;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
@@ -28,13 +28,15 @@ static int segment_of(Obj w) {
     return -1;
 }
 
-Obj heap_cell_containing(Obj w) {
+static inline Obj live_cell_at(Obj w) {
     int s = segment_of(w);
     if (s < 0) return 0;
     Obj cell = hplims[2 * s] + ((w - hplims[2 * s]) & ~Obj(sizeof(Cell) - 1));
     if (car(cell) == TC_FREE) return 0;
     return cell;
 }
+
+Obj heap_cell_containing(Obj w) { return live_cell_at(w); }
 
 long heap_cell_index(Obj cell) {
     long base = 0;
@@ -137,13 +139,23 @@ static void gc_mark(Obj p) {
     while (mark_top > 0) mark_one(mark_stack[--mark_top]);
 }
 
+// Whether a cell needs no marking: marked already, or a primitive.
+static inline bool mark_done(Obj cell) {
+    Obj first = car(cell);
+    if ((first & 7) != 7) return cdr(cell) & CDR_MARK;
+    return (first & TYPE_MARK) || is_primitive_code(unsigned(first) & 0x7F);
+}
+
 // Conservative scan: any word pointing into a live cell keeps that cell.
+// Saved stacks repeat the same few cells many times, so a cell already
+// marked is passed over at once.
 __attribute__((no_sanitize("address"))) static void mark_region(const Obj* start, long count) {
+    const Obj lo = hplims[0], hi = hplims[hplims_used - 1];
     for (long i = count - 1; i >= 0; --i) {
         Obj w = start[i];
-        if (w < hplims[0] || w >= hplims[hplims_used - 1]) continue;
-        Obj cell = heap_cell_containing(w);
-        if (cell) gc_mark(cell);
+        if (w < lo || w >= hi) continue;
+        Obj cell = live_cell_at(w);
+        if (cell && !mark_done(cell)) gc_mark(cell);
     }
 }
 
