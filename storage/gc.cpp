@@ -228,7 +228,7 @@ static void sweep_cell(Cell* c, Obj& list, long& count) {
         if (kind == FLO_DOUBLE || kind == 2) gc_malloc_collected += 8;
         else if (kind == FLO_COMPLEX) gc_malloc_collected += 16;
         else if (kind != FLO_SINGLE) signal_error(IMM_UNDEFINED, "unknown type in ", "gc_sweep");
-        if (kind != FLO_SINGLE) std::free(reinterpret_cast<void*>(c->cdr));
+        if (kind != FLO_SINGLE) release_block(reinterpret_cast<void*>(c->cdr), kind == FLO_COMPLEX ? 16 : 8);
     } else {
         signal_error(IMM_UNDEFINED, "unknown type in ", "gc_sweep");
     }

@@ -67,11 +67,46 @@ void must_free(void* block) {
     allow_interrupts(outer);
 }
 
+// Freed 8- and 16-byte blocks (the values of flonums) are kept for reuse:
+// inexact arithmetic makes and drops them at a great rate, and a pop from
+// a list is far cheaper than the allocator.
+static void* small_blocks[2] = {nullptr, nullptr};
+static long small_counts[2] = {0, 0};
+inline constexpr long SMALL_BLOCKS_KEPT = 1L << 16;
+
+static int small_class(std::size_t n) { return n == 8 ? 0 : n == 16 ? 1 : -1; }
+
+void release_block(void* block, std::size_t real_bytes) {
+    int k = small_class(real_bytes);
+    if (k < 0 || small_counts[k] >= SMALL_BLOCKS_KEPT) {
+        must_free(block);
+        return;
+    }
+    bool outer = defer_interrupts();
+    *static_cast<void**>(block) = small_blocks[k];
+    small_blocks[k] = block;
+    ++small_counts[k];
+    allow_interrupts(outer);
+}
+
+// One block request: a kept block when there is one, else the allocator.
+static void* take_block(std::size_t n) {
+    int k = small_class(n);
+    if (k < 0 || !small_blocks[k]) return raw_malloc(n);
+    if (injected_failure()) return nullptr;
+    bool outer = defer_interrupts();
+    void* p = small_blocks[k];
+    small_blocks[k] = *static_cast<void**>(p);
+    --small_counts[k];
+    allow_interrupts(outer);
+    return p;
+}
+
 void* must_malloc_unlimited(std::size_t real_bytes, long spec_bytes, const char* name) {
-    void* p = raw_malloc(real_bytes);
+    void* p = take_block(real_bytes);
     if (p) return p;
     gc_collect();
-    p = raw_malloc(real_bytes);
+    p = take_block(real_bytes);
     if (p) return p;
     signal_error(make_fixnum(spec_bytes), ERR_NO_MEMORY, name);
 }

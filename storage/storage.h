@@ -88,6 +88,8 @@ void* must_malloc(std::size_t real_bytes, long spec_bytes, const char* name);
 void* must_malloc_unlimited(std::size_t real_bytes, long spec_bytes, const char* name);
 // Releases a block from must_malloc.
 void must_free(void* block);
+// Releases a block of real_bytes, keeping small ones for reuse.
+void release_block(void* block, std::size_t real_bytes);
 // A string of len bytes, contents unset but for the NUL at [len]. May allocate, may signal.
 Obj make_string(long len);
 // A string holding a copy of len bytes. May allocate, may signal.
