@@ -16,7 +16,11 @@ void check_stack(const char* name) {
 }
 
 // A real cell pointer (not a global_ref, which also has bits 1-2 clear).
-static inline bool is_ptr(Obj x) { return (x & 7) == 0; }
+static inline bool is_cell_ptr(Obj x) { return (x & 7) == 0; }
+// A cell of list structure: a pair, or a memoized pair whose car is a
+// global_ref. Strings, vectors, symbols and closures are cells too, but
+// walking into one as if it were a list reads its raw storage.
+static inline bool is_ptr(Obj x) { return (x & 7) == 0 && ((car(x) & 1) == 0 || (car(x) & 7) == 1); }
 
 // ---- fixnum fast paths ----
 // + - < > = <= >= on two fixnums are computed here; every other case
@@ -62,7 +66,7 @@ static inline Obj fast_call(Obj x, Obj env) {
     Obj op = car(x);
     if (!is_global_ref(op)) return 0;
     Obj a = cdr(x);
-    if ((a & 7) != 0 || (cdr(a) & 7) != 0 || cdr(cdr(a)) != IMM_EMPTY_LIST) return 0;
+    if (!is_ptr(a) || !is_ptr(cdr(a)) || cdr(cdr(a)) != IMM_EMPTY_LIST) return 0;
     Obj p = simple_value(car(a), env);
     if (!(p & 2)) return 0;
     Obj q = simple_value(car(cdr(a)), env);
@@ -99,7 +103,7 @@ static Obj body_head(Obj b, Obj env, Obj marker) {
         if (next == IMM_EMPTY_LIST) return b;
         if (!is_ptr(next)) bad_form(b, ERR_ARG1, marker);
         Obj e = car(b);
-        if (is_ptr(e)) eval_expr(e, env);
+        if (is_cell_ptr(e)) eval_expr(e, env);
         b = next;
     }
 }
@@ -429,7 +433,7 @@ static TailCall form_do(Obj o, Obj env) {
             return {body_head(cdr(tc), env, FORM_DO), env, 0};
         }
         for (Obj b = cdr(cdr(o)); is_ptr(b); b = cdr(b))
-            if (is_ptr(car(b))) eval_expr(car(b), env);
+            if (is_cell_ptr(car(b))) eval_expr(car(b), env);
         vals = IMM_EMPTY_LIST;
         for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
             Obj step = cdr(cdr(car(cl)));
@@ -445,7 +449,7 @@ static TailCall form_do(Obj o, Obj env) {
 #define TAIL(h)                                       \
     do {                                              \
         Obj e_ = car(h);                              \
-        if (is_ptr(e_) && (car(e_) & 7) != 5) {       \
+        if (is_cell_ptr(e_) && (car(e_) & 7) != 5) {  \
             x = e_;                                   \
             goto loop;                                \
         }                                             \
