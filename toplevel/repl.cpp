@@ -7,14 +7,18 @@
 #include "../storage/storage.h"
 #include "toplevel.h"
 
+int output_errno = 0;
+
 // From the end of an evaluation until the next prompt is written, a keyboard
 // interrupt is only recorded; it is raised once the prompt is out.
 void repl() {
     for (;;) {
         interrupts_deferred = 1;
         write_prompt("> ");
+        if (std::ferror(stdout) && !output_errno) output_errno = errno ? errno : EIO;
         interrupts_deferred = 0;
         if (interrupt_pending) raise_interrupt();
+        if (output_errno) return;  // values can no longer be shown: end as at the end of input
         if (!is_open_input_port(current_input)) return;
         Obj x = read_object(current_input);
         if (x == IMM_EOF) return;

@@ -2,10 +2,12 @@
 // restart point every error, quit and abort returns to, and the exit.
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #ifdef KAV_SANITIZE
 #include <sanitizer/asan_interface.h>
@@ -210,7 +212,11 @@ int run_program(bool interactive, int argc, char** argv) {
     reset_graphics_mode();
     console_shutdown();
     if (interactive) std::fputs(";EXIT\n", stdout);
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 && !output_errno) output_errno = errno;
+    if (std::ferror(stdout)) {
+        std::fprintf(stderr, "kav: cannot write standard output: %s\n", std::strerror(output_errno ? output_errno : EIO));
+        return EXIT_NO_OUTPUT;
+    }
     return is_fixnum(r) ? int(fixnum_value(r) & 0xFF) : 0;
 }
 

@@ -93,6 +93,10 @@ Obj load_file(Obj name);
 
 // ---- read-eval-print loop ----
 void repl();
+// The system error number of a failed write on standard output, once one
+// has failed; the loop then ends and the program exits with EXIT_NO_OUTPUT.
+extern int output_errno;
+inline constexpr int EXIT_NO_OUTPUT = 74;
 
 // ---- console ----
 // The stream the console input port reads (standard input, or a line editor).
