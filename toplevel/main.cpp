@@ -1,8 +1,11 @@
 // The program's entry point: the interpreter runs on a thread of its own
 // whose large stack lets deep non-tail recursion work.
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +26,23 @@ static void* interpreter_thread(void* p) {
     return nullptr;
 }
 
+// A standard stream that came closed is held by /dev/null, opened for
+// reading only: reading it is the end of input and writing it fails as a
+// closed one would, and no file the program opens can take its number and
+// receive what was meant for the console.
+static void hold_closed_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int held = open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != fd) {
+            dup2(held, fd);
+            close(held);
+        }
+    }
+}
+
 int main(int argc, char** argv) {
+    hold_closed_standard_streams();
     // Signals belong to the interpreter thread: keep them off this one.
     sigset_t set;
     sigfillset(&set);
