@@ -260,6 +260,7 @@ static void gc_sweep() {
 // ---- the collection ----
 
 Obj gc_collect() {
+    if (hplims_used == 0) return IMM_UNSPECIFIED;  // a failed request before the first segment
     bool outer = defer_interrupts();
     restart_ok = 0;
     gc_start_time = clock_ticks();
