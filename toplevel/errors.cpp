@@ -40,13 +40,16 @@ static const ErrorRow error_table[] = {
 const char* error_handler_name(int code) { return error_table[code - 6].handler; }
 int error_next_code(int code) { return error_table[code - 6].next; }
 
-static Obj errobj() { return symbol_value(errobj_symbol); }
+// Before start-up has made the symbol errobj, the offending object waits here.
+static Obj early_errobj = IMM_UNDEFINED;
+static Obj errobj() { return is_symbol_cell(errobj_symbol) ? symbol_value(errobj_symbol) : early_errobj; }
 
 [[noreturn]] static void record_and_jump(Obj expr, Obj env, Obj object, int code, const char* message,
                                          const char* name) {
     error_expression = expr;
     error_environment = env;
-    symbol_value(errobj_symbol) = object;
+    if (is_symbol_cell(errobj_symbol)) symbol_value(errobj_symbol) = object;
+    else early_errobj = object;
     error_code = code;
     error_message = message;
     error_proc_name = name ? name : "";
@@ -98,7 +101,7 @@ void fuzz_budget_spent() {
 static void report_position(const char* prefix) {
     std::fflush(stdout);
     std::fputc('\n', stderr);
-    Obj path = symbol_value(load_pathname_symbol);
+    Obj path = is_symbol_cell(load_pathname_symbol) ? symbol_value(load_pathname_symbol) : IMM_FALSE;
     if (path != IMM_FALSE && path != IMM_UNDEFINED) {
         print_obj(path, stderr, true);
         std::fprintf(stderr, ", line %ld: ", input_line_number);
