@@ -106,6 +106,10 @@ void init_system(bool interactive) {
     symbol_value(exit_on_error_symbol) = IMM_FALSE;
     register_toplevel_primitives();
     register_error_primitives();
+    // The handler variables exist from now on, so finding one after an
+    // error never allocates (the error may be that memory ran out).
+    for (int code = ERR_WRONG_NUM_ARGS; code <= ERR_ALARM; ++code)
+        if (const char* h = error_handler_name(code)) intern(h, long(std::strlen(h)));
     init_graphics();
     register_turtle_primitives();
     if (interactive) print_banner();
