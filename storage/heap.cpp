@@ -34,19 +34,24 @@ void report_growth(const char* what, long n, const char* unit) {
 }
 
 #ifdef KAV_TEST_HOOKS
-// KAV_FAIL_ALLOC_AFTER=N makes the Nth block request fail, as if memory ran out.
+// KAV_FAIL_ALLOC_AFTER=N makes the Nth block request (counted from 0) fail,
+// and every later one until the top level regains control, as if memory
+// ran out during that evaluation and its garbage then became free again.
 static long fail_alloc_countdown = -1;
 static bool fail_alloc_init = false;
+static bool fail_alloc_exhausted = false;
 static bool injected_failure() {
     if (!fail_alloc_init) {
         fail_alloc_init = true;
         const char* s = std::getenv("KAV_FAIL_ALLOC_AFTER");
         if (s) fail_alloc_countdown = std::atol(s);
     }
+    if (fail_alloc_exhausted) return true;
     if (fail_alloc_countdown < 0) return false;
-    if (fail_alloc_countdown-- == 0) return true;
-    return false;
+    if (fail_alloc_countdown-- == 0) fail_alloc_exhausted = true;
+    return fail_alloc_exhausted;
 }
+void recover_injected_failures() { fail_alloc_exhausted = false; }
 #else
 static inline bool injected_failure() { return false; }
 #endif

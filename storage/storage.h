@@ -36,6 +36,10 @@ Cell* gc_for_new_cell();
 #ifdef KAV_GC_STRESS
 void gc_stress_tick();
 #endif
+#ifdef KAV_TEST_HOOKS
+// Ends the run of failed block requests that KAV_FAIL_ALLOC_AFTER started.
+void recover_injected_failures();
+#endif
 #ifdef KAV_FUZZ
 // Cells an input may still take before it is interrupted; negative: no bound.
 extern long fuzz_cell_budget;

@@ -185,6 +185,9 @@ static Obj top_level(int argc, char** argv) {
         restart_ok = 1;
         interrupt_pending = 0;
         interrupts_deferred = 0;
+#ifdef KAV_TEST_HOOKS
+        recover_injected_failures();
+#endif
         if (error_reported && is_fixnum(symbol_value(exit_on_error_symbol))) return symbol_value(exit_on_error_symbol);
         error_reported = false;
         symbol_value(load_pathname_symbol) = IMM_FALSE;
