@@ -11,7 +11,6 @@
 
 const char* fuzz_setup_text = "";
 
-static Obj input_port;
 static bool input_done;
 static const char* rereading;  // the written text while it is read back
 static std::size_t rereading_len;
@@ -65,8 +64,8 @@ static bool holds_dot(Obj x) {
 }
 
 // Reads one datum and checks that its written form reads back the same.
-static void read_and_check(void*) {
-    Obj x = read_object(input_port);
+static void read_and_check(void* port) {
+    Obj x = read_object(*static_cast<Obj*>(port));
     if (x == IMM_EOF) {
         input_done = true;
         return;
@@ -90,12 +89,13 @@ static void read_and_check(void*) {
     std::free(text);
 }
 
+// The port stays in a local, where the collector sees it.
 static void read_input() {
-    input_port = fuzz::text_port(fuzz::input_data, fuzz::input_size);
+    Obj input_port = fuzz::text_port(fuzz::input_data, fuzz::input_size);
     if (!is_port(input_port)) return;
     input_done = false;
     while (!input_done && is_open_input_port(input_port)) {
-        int c = call_at_top_level(read_and_check, nullptr);
+        int c = call_at_top_level(read_and_check, &input_port);
         if (c != 0 && rereading) mismatch("the written form gives an error", rereading, rereading_len);
     }
     close_port(input_port);
