@@ -193,6 +193,7 @@ static Obj top_level(int argc, char** argv) {
         symbol_value(load_pathname_symbol) = IMM_FALSE;
         init_fpu();
         repl();
+        thrown_value = make_fixnum(0);  // not the value a continuation last carried
         c = ERR_EXIT;
     }
 }
