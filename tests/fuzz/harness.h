@@ -39,11 +39,11 @@ inline Obj snapshot_symbol;  // its value lists (symbol . value) as set up
 
 // Every symbol's value as the set-up left it, new symbols unbound.
 inline void restore_globals() {
+    Obj saved = symbol_value(snapshot_symbol);
     Obj* buckets = vector_elements(symbol_table);
     for (long i = 0; i < vector_length(symbol_table); ++i)
         for (Obj l = buckets[i]; is_cell(l); l = cdr(l))
             if (is_symbol_cell(car(l))) symbol_value(car(l)) = IMM_UNDEFINED;
-    Obj saved = symbol_value(snapshot_symbol);
     for (Obj l = saved; is_cell(l); l = cdr(l)) symbol_value(car(car(l))) = cdr(car(l));
     symbol_value(snapshot_symbol) = saved;
     verbose_level = 0;
