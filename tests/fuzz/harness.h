@@ -26,7 +26,7 @@ extern const char* fuzz_setup_text;
 namespace fuzz {
 
 // Cells one input may take before the budget interrupts it.
-inline constexpr long CELL_BUDGET = 2000000;
+inline constexpr long CELL_BUDGET = 250000;
 // The interpreter thread's stack: deep enough for real recursion, small
 // enough that a collection's scan of it stays quick.
 inline constexpr std::size_t STACK_BYTES = std::size_t(64) << 20;
