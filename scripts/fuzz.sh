@@ -1,5 +1,8 @@
 #!/bin/sh
 # Builds the fuzz targets (clang, ASan and UBSan) and runs one of them.
+# Leak checks are off: the input budget acts as a keyboard interrupt, and an
+# interrupt between taking a block and the cell that owns it may leave that
+# block behind by design.
 #   sh scripts/fuzz.sh reader|eval [SECONDS [JOBS]]
 # The corpus grows in tests/fuzz/corpus/TARGET; inputs that crash, hang or
 # trip a sanitizer land in build-fuzz/findings/TARGET. Replay one with
@@ -17,6 +20,6 @@ findings=build-fuzz/findings/$target
 mkdir -p "$corpus" "$findings"
 cd build-fuzz
 exec "./tests/fuzz/fuzz_$target" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-  -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -close_fd_mask=3 \
+  -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -close_fd_mask=3 -detect_leaks=0 \
   -dict=../tests/fuzz/kav.dict -artifact_prefix="findings/$target/" \
   "../$corpus" ../tests/fuzz/seeds
