@@ -18,7 +18,10 @@
 #include "storage/storage.h"
 #include "toplevel/toplevel.h"
 
-extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=0"; }
+// No fake stacks, which would hide frames from the collector; no leak check
+// at exit, since the input budget acts as an interrupt and an interrupt
+// between taking a block and the cell that owns it may leave the block behind.
+extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=0:detect_leaks=0"; }
 
 // Scheme text each target evaluates once before the first input.
 extern const char* fuzz_setup_text;
