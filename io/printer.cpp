@@ -46,6 +46,9 @@ void print_unknown(const char* kind, Obj x, std::FILE* f) {
 }
 
 static void poll_interrupt() {
+#ifdef KAV_FUZZ
+    if (fuzz_cell_budget >= 0 && fuzz_cell_budget-- == 0) fuzz_budget_spent();  // a fuzz input's work
+#endif
     if (interrupt_pending) raise_interrupt();
 }
 

@@ -6,6 +6,11 @@
 #include <pthread.h>
 #include <semaphore.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
 
 #include <cstdint>
 #include <cstdio>
@@ -63,6 +68,34 @@ inline void take_snapshot() {
     symbol_value(snapshot_symbol) = saved;
 }
 
+// Work that takes no cells (a loop of equal? over circular lists) is
+// bounded by the thread's processor time instead: past a second, and every
+// quarter second after, the input is spent as when its cells run out.
+inline timer_t cpu_timer;
+inline void on_cpu_timer(int) { fuzz_budget_spent(); }
+
+inline void start_cpu_timer() {
+    struct sigaction sa {};
+    sa.sa_handler = on_cpu_timer;
+    sa.sa_flags = SA_NODEFER;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGUSR1, &sa, nullptr);
+    sigevent ev{};
+    ev.sigev_notify = SIGEV_THREAD_ID;
+    ev.sigev_signo = SIGUSR1;
+    ev._sigev_un._tid = pid_t(syscall(SYS_gettid));
+    if (timer_create(CLOCK_THREAD_CPUTIME_ID, &ev, &cpu_timer) != 0) std::abort();
+}
+
+inline void arm_cpu_timer(bool on) {
+    itimerspec t{};
+    if (on) {
+        t.it_value.tv_sec = 1;
+        t.it_interval.tv_nsec = 250000000;
+    }
+    timer_settime(cpu_timer, 0, &t, nullptr);
+}
+
 // A port reading len bytes of text; null for an empty text.
 inline Obj text_port(const void* text, std::size_t len) {
     if (len == 0) return IMM_FALSE;
@@ -92,10 +125,13 @@ inline void* interpreter_thread(void*) {
     snapshot_symbol = intern(setup_tag, long(sizeof setup_tag - 1));
     eval_text(fuzz_setup_text);
     take_snapshot();
+    start_cpu_timer();
     for (;;) {
         sem_wait(&input_ready);
         restore_globals();
+        arm_cpu_timer(true);
         run_input();
+        arm_cpu_timer(false);
         sem_post(&input_done);
     }
 }
