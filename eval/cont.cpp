@@ -41,10 +41,12 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
     char* low = reinterpret_cast<char*>(reinterpret_cast<Obj>(deeper_frame() - 64) & ~Obj(15));
     long n = long((static_cast<char*>(stack_start_ptr) - low) / long(sizeof(Obj)));
     std::size_t bytes = offsetof(ContinuationBlock, words) + std::size_t(n) * sizeof(Obj);
+    bool outer = defer_interrupts();  // until the cell owns the block
     auto* block = static_cast<ContinuationBlock*>(must_malloc_unlimited(bytes, 4 * n + 20, "continuation"));
     Cell* c = new_cell();
     fill_typed_cell(c, (Obj(n) << 8) | TC_CONTINUATION, reinterpret_cast<Obj>(block));
     Obj k = make_obj(c);
+    allow_interrupts(outer);
     if (setjmp(block->context) != 0) return thrown_value;
     copy_words(block->words, reinterpret_cast<const Obj*>(low), n);
     return apply1(proc, k);

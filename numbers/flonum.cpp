@@ -16,6 +16,7 @@
 Obj make_flonum(double re, double im) {
     Obj second;
     unsigned kind;
+    bool outer = defer_interrupts();  // until the cell owns its block
     if (im == 0.0) {
         float f = re > -FLT_MAX && re < FLT_MAX ? float(re) : 0.0f;
         if (re > -FLT_MAX && re < FLT_MAX && double(f) == re) {
@@ -38,6 +39,7 @@ Obj make_flonum(double re, double im) {
     }
     Cell* c = new_cell();
     fill_typed_cell(c, (Obj(kind) << 16) | TC_FLONUM, second);
+    allow_interrupts(outer);
     return make_obj(c);
 }
 

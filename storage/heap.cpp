@@ -128,11 +128,15 @@ void fill_typed_cell(Cell* c, Obj first, Obj second) {
     allow_interrupts(outer);
 }
 
+// Typed cells with storage of their own defer interrupts from the block
+// request until the cell owns the block, so an interrupt never drops it.
 Obj make_string(long len) {
+    bool outer = defer_interrupts();
     char* bytes = static_cast<char*>(must_malloc(std::size_t(len) + 1, len + 1, "string"));
     bytes[len] = 0;
     Cell* c = new_cell();
     fill_typed_cell(c, (Obj(len) << 8) | TC_STRING, reinterpret_cast<Obj>(bytes));
+    allow_interrupts(outer);
     return make_obj(c);
 }
 
@@ -145,10 +149,12 @@ Obj make_string_from(const char* bytes, long len) {
 Obj make_string_from_cstr(const char* text) { return make_string_from(text, long(std::strlen(text))); }
 
 Obj alloc_vector(long n, Obj fill, const char* name) {
+    bool outer = defer_interrupts();
     Obj* elems = static_cast<Obj*>(must_malloc(std::size_t(n) * sizeof(Obj), 4 * n, name));
     for (long i = n - 1; i >= 0; --i) elems[i] = fill;
     Cell* c = new_cell();
     fill_typed_cell(c, (Obj(n) << 8) | TC_VECTOR, reinterpret_cast<Obj>(elems));
+    allow_interrupts(outer);
     return make_obj(c);
 }
 
