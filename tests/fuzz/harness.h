@@ -112,7 +112,12 @@ inline void eval_port(Obj port) {
         int c = call_at_top_level(run_repl, nullptr);
         if (c == 0 || c == -1) break;
     }
-    if (is_open_input_port(port)) close_port(port);
+    // The global, not the local: a continuation of an earlier input may
+    // have brought back that input's frames. No longer the console, the
+    // port's stream is really closed.
+    Obj done = current_input;
+    current_input = IMM_FALSE;
+    if (is_open_input_port(done)) close_port(done);
 }
 
 inline void eval_text(const char* text) { eval_port(text_port(text, std::strlen(text))); }
