@@ -106,9 +106,16 @@ def main():
         k.send("\x04")
     except EOFError:
         fails.append(f"seed {a.seed}: kav ended during the storm: {k.out[-600:]!r}")
+    k.out = b""
+    try:  # read to the end, so a report written at exit neither blocks kav nor goes unseen
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            k.pump(deadline - time.monotonic())
+    except (EOFError, OSError):
+        pass
     _, status = os.waitpid(k.pid, 0)
     if not fails and status != 0:
-        fails.append(f"seed {a.seed}: exit status {status}")
+        fails.append(f"seed {a.seed}: exit status {status}: {k.out[-1500:]!r}")
     for f in fails:
         print("FAIL", f)
     print(f"{a.count} rounds, {interrupted} interrupted an evaluation; {'ok' if not fails else 'failed'}")
