@@ -113,7 +113,11 @@ def main():
             k.pump(deadline - time.monotonic())
     except (EOFError, OSError):
         pass
-    _, status = os.waitpid(k.pid, 0)
+    pid, status = os.waitpid(k.pid, os.WNOHANG)
+    if pid == 0:
+        fails.append(f"seed {a.seed}: kav did not end at the end of input")
+        os.kill(k.pid, 9)
+        _, status = os.waitpid(k.pid, 0)
     if not fails and status != 0:
         fails.append(f"seed {a.seed}: exit status {status}: {k.out[-1500:]!r}")
     for f in fails:
