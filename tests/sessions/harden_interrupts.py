@@ -113,7 +113,11 @@ def main():
             k.pump(deadline - time.monotonic())
     except (EOFError, OSError):
         pass
-    pid, status = os.waitpid(k.pid, os.WNOHANG)
+    for _ in range(200):  # the terminal closes a moment before the process ends
+        pid, status = os.waitpid(k.pid, os.WNOHANG)
+        if pid:
+            break
+        time.sleep(0.05)
     if pid == 0:
         fails.append(f"seed {a.seed}: kav did not end at the end of input")
         os.kill(k.pid, 9)
