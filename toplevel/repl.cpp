@@ -9,16 +9,29 @@
 
 int output_errno = 0;
 
+// A write that a signal cut short (EINTR: a Ctrl-C while a value is being
+// printed) loses that output only; any other failure is for good.
+bool standard_output_failed() {
+    if (output_errno) return true;
+    if (!std::ferror(stdout)) return false;
+    if (errno == EINTR) {
+        std::clearerr(stdout);
+        return false;
+    }
+    output_errno = errno ? errno : EIO;
+    return true;
+}
+
 // From the end of an evaluation until the next prompt is written, a keyboard
 // interrupt is only recorded; it is raised once the prompt is out.
 void repl() {
     for (;;) {
         interrupts_deferred = 1;
         write_prompt("> ");
-        if (std::ferror(stdout) && !output_errno) output_errno = errno ? errno : EIO;
+        bool lost = standard_output_failed();
         interrupts_deferred = 0;
         if (interrupt_pending) raise_interrupt();
-        if (output_errno) return;  // values can no longer be shown: end as at the end of input
+        if (lost) return;  // values can no longer be shown: end as at the end of input
         if (!is_open_input_port(current_input)) return;
         Obj x = read_object(current_input);
         if (x == IMM_EOF) return;

@@ -220,9 +220,9 @@ int run_program(bool interactive, int argc, char** argv) {
     reset_graphics_mode();
     console_shutdown();
     if (interactive) std::fputs(";EXIT\n", stdout);
-    if (std::fflush(stdout) != 0 && !output_errno) output_errno = errno;
-    if (std::ferror(stdout)) {
-        std::fprintf(stderr, "kav: cannot write standard output: %s\n", std::strerror(output_errno ? output_errno : EIO));
+    std::fflush(stdout);
+    if (standard_output_failed()) {
+        std::fprintf(stderr, "kav: cannot write standard output: %s\n", std::strerror(output_errno));
         return EXIT_NO_OUTPUT;
     }
     return is_fixnum(r) ? int(fixnum_value(r) & 0xFF) : 0;

@@ -96,6 +96,9 @@ void repl();
 // The system error number of a failed write on standard output, once one
 // has failed; the loop then ends and the program exits with EXIT_NO_OUTPUT.
 extern int output_errno;
+// Whether standard output has failed for good (sets output_errno); a write
+// cut short by a signal is not a failure and clears the stream's error.
+bool standard_output_failed();
 inline constexpr int EXIT_NO_OUTPUT = 74;
 
 // ---- console ----
