@@ -80,6 +80,18 @@ def main():
         k.send(SETUP + "(+ 1 2)\n")
         if not k.wait_for(rb"> 3\r?\n> "):
             fails.append(f"no prompt after the set-up: {k.out[-300:]!r}")
+        # Ctrl-C while kav is blocked writing a long value to a terminal that
+        # nobody reads: the write comes back cut short, which loses output
+        # but is no failure of the stream.
+        k.out = b""
+        k.send("(make-vector 16000 'abcdefgh)\n")
+        time.sleep(0.5)
+        k.send("\x03")
+        if not k.wait_for(rb"ERROR: user interrupt\r?\n> "):
+            fails.append(f"Ctrl-C during a blocked write: {k.out[-300:]!r}")
+        k.send("(list 'after 'blocked 'write)\n")
+        if not k.wait_for(rb"\(after blocked write\)"):
+            fails.append(f"Ctrl-C during a blocked write, then: {k.out[-300:]!r}")
         for n in range(a.count):
             k.out = b""
             k.send(rng.choice(WORKLOADS) + "\n")
