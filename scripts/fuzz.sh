@@ -4,7 +4,8 @@
 # interrupt between taking a block and the cell that owns it may leave that
 # block behind by design.
 #   sh scripts/fuzz.sh reader|eval [SECONDS [JOBS]]
-# The corpus grows in tests/fuzz/corpus/TARGET; inputs that crash, hang or
+# The corpus grows in tests/fuzz/corpus/TARGET (not kept in git; the merged
+# corpus of past runs in tests/fuzz/merged/TARGET is); inputs that crash, hang or
 # trip a sanitizer land in build-fuzz/findings/TARGET. Replay one with
 #   build-fuzz/tests/fuzz/fuzz_TARGET FILE
 set -e
@@ -22,4 +23,4 @@ cd build-fuzz
 exec "./tests/fuzz/fuzz_$target" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
   -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -close_fd_mask=3 -detect_leaks=0 \
   -dict=../tests/fuzz/kav.dict -artifact_prefix="findings/$target/" \
-  "../$corpus" ../tests/fuzz/seeds
+  "../$corpus" ../tests/fuzz/seeds "../tests/fuzz/merged/$target"
