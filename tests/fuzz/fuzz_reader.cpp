@@ -65,12 +65,17 @@ static bool holds_dot(Obj x) {
 
 // Reads one datum and checks that its written form reads back the same.
 static void read_and_check(void* port) {
+    fuzz::take_cpu_timer(true);
     Obj x = read_object(*static_cast<Obj*>(port));
     if (x == IMM_EOF) {
         input_done = true;
+        fuzz::take_cpu_timer(false);
         return;
     }
-    if (holds_dot(x)) return;
+    if (holds_dot(x)) {
+        fuzz::take_cpu_timer(false);
+        return;
+    }
     char* text = nullptr;
     std::size_t len = 0;
     std::FILE* out = open_memstream(&text, &len);
@@ -87,6 +92,7 @@ static void read_and_check(void* port) {
     rereading = nullptr;
     close_port(again);
     std::free(text);
+    fuzz::take_cpu_timer(false);
 }
 
 // The port stays in a local, where the collector sees it.

@@ -87,6 +87,23 @@ inline void start_cpu_timer() {
     if (timer_create(CLOCK_THREAD_CPUTIME_ID, &ev, &cpu_timer) != 0) std::abort();
 }
 
+// The timer's signal is taken only inside call_at_top_level, whose restart
+// point its error jumps to; elsewhere it waits, and is dropped between inputs.
+inline void take_cpu_timer(bool on) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGUSR1);
+    pthread_sigmask(on ? SIG_UNBLOCK : SIG_BLOCK, &set, nullptr);
+}
+
+inline void drop_cpu_timer() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGUSR1);
+    timespec now{};
+    while (sigtimedwait(&set, nullptr, &now) == SIGUSR1) {}
+}
+
 inline void arm_cpu_timer(bool on) {
     itimerspec t{};
     if (on) {
@@ -105,7 +122,11 @@ inline Obj text_port(const void* text, std::size_t len) {
 }
 
 // Evaluates every datum of port at top level, errors returning to the loop.
-inline void run_repl(void*) { repl(); }
+inline void run_repl(void*) {
+    take_cpu_timer(true);
+    repl();
+    take_cpu_timer(false);
+}
 inline void eval_port(Obj port) {
     current_input = port;
     while (is_open_input_port(current_input)) {
@@ -130,6 +151,7 @@ inline void* interpreter_thread(void*) {
     snapshot_symbol = intern(setup_tag, long(sizeof setup_tag - 1));
     eval_text(fuzz_setup_text);
     take_snapshot();
+    take_cpu_timer(false);
     start_cpu_timer();
     for (;;) {
         sem_wait(&input_ready);
@@ -137,6 +159,7 @@ inline void* interpreter_thread(void*) {
         arm_cpu_timer(true);
         run_input();
         arm_cpu_timer(false);
+        drop_cpu_timer();
         sem_post(&input_done);
     }
 }
