@@ -6,16 +6,21 @@
 #include "../eval/eval.h"
 #include "internal.h"
 
+// t (cos u + i sin u) as a flonum, the products checked for faults.
+static Obj from_polar(double t, double u) {
+    double c = m_cos(u), s = m_sin(u);
+    fp_clear();
+    fp_operand(t), fp_operand(c), fp_operand(s);
+    double re = t * c, im = t * s;
+    fp_check(re, im);
+    return make_flonum(re, im);
+}
+
 static Obj num_exp(Obj z) {
     if (is_fixnum(z) || is_real_flonum(z)) return make_flonum(m_exp(num_re(z)), 0.0);
     if (!is_flonum(z)) signal_error(z, ERR_ARG1, "exp");
     double e = m_exp(flonum_value(z)), b = flonum_imag(z);
-    double c = m_cos(b), s = m_sin(b);
-    fp_clear();
-    fp_operand(e), fp_operand(c), fp_operand(s);
-    double re = e * c, im = e * s;
-    fp_check(re, im);
-    return make_flonum(re, im);
+    return from_polar(e, b);
 }
 
 // The principal value: a negative real gives ln|x| + pi i.
@@ -58,12 +63,7 @@ static Obj real_power(double xv, Obj y) {
     fp_operand(l), fp_operand(b);
     double u = l * b;
     fp_check(u, 0.0);
-    double c = m_cos(u), s = m_sin(u);
-    fp_clear();
-    fp_operand(t), fp_operand(c), fp_operand(s);
-    double re = t * c, im = t * s;
-    fp_check(re, im);
-    return make_flonum(re, im);
+    return from_polar(t, u);
 }
 
 // A negative or complex base takes the principal value e^(y log x).

@@ -130,24 +130,21 @@ static Obj sys_tmpnam() {
 
 // ---- the file system ----
 
-static Obj sys_chdir(Obj dir) {
-    check_string(dir, ERR_ARG1, "chdir");
+// Runs a host call on a path: #t when it succeeded, else #f with the error
+// number kept for perror and the next report.
+static Obj path_call(Obj path, const char* name, int (*call)(const char*)) {
+    check_string(path, ERR_ARG1, name);
     sys_errno = 0;
-    int rc = chdir(string_chars(dir));
+    int rc = call(string_chars(path));
     if (rc != 0) sys_errno = errno;
-    keep_alive(dir);
+    keep_alive(path);
     return make_bool(rc == 0);
 }
 
+static Obj sys_chdir(Obj dir) { return path_call(dir, "chdir", chdir); }
+
 // Files only: a directory is not deleted.
-static Obj delete_file(Obj name) {
-    check_string(name, ERR_ARG1, "delete-file");
-    sys_errno = 0;
-    int rc = unlink(string_chars(name));
-    if (rc != 0) sys_errno = errno;
-    keep_alive(name);
-    return make_bool(rc == 0);
-}
+static Obj delete_file(Obj name) { return path_call(name, "delete-file", unlink); }
 
 static Obj rename_file(Obj from, Obj to) {
     check_string(from, ERR_ARG1, "rename-file");
