@@ -247,15 +247,20 @@ static Obj make_rectangular(Obj x, Obj y) {
     return make_flonum(flonum_value(x), flonum_value(y));
 }
 
+// t (cos u + i sin u) as a flonum, the products checked for faults.
+Obj from_polar(double t, double u) {
+    double c = m_cos(u), s = m_sin(u);
+    fp_clear();
+    fp_operand(t), fp_operand(c), fp_operand(s);
+    double re = t * c, im = t * s;
+    fp_check(re, im);
+    return make_flonum(re, im);
+}
+
 static Obj make_polar(Obj m, Obj t) {
     if (!is_real_flonum(m)) signal_error(m, ERR_ARG1, "make-polar");
     if (!is_real_flonum(t)) signal_error(t, ERR_ARG2, "make-polar");
-    double mv = flonum_value(m), c = m_cos(flonum_value(t)), s = m_sin(flonum_value(t));
-    fp_clear();
-    fp_operand(mv), fp_operand(c), fp_operand(s);
-    double re = mv * c, im = mv * s;
-    fp_check(re, im);
-    return make_flonum(re, im);
+    return from_polar(flonum_value(m), flonum_value(t));
 }
 
 // ---- exactness ----

@@ -82,3 +82,6 @@ void register_fixnum_primitives();
 void register_flonum_primitives();
 void register_transcend_primitives();
 void register_syntax_primitives();
+
+// t (cos u + i sin u) as a flonum, the products checked for faults.
+Obj from_polar(double t, double u);

@@ -6,16 +6,6 @@
 #include "../eval/eval.h"
 #include "internal.h"
 
-// t (cos u + i sin u) as a flonum, the products checked for faults.
-static Obj from_polar(double t, double u) {
-    double c = m_cos(u), s = m_sin(u);
-    fp_clear();
-    fp_operand(t), fp_operand(c), fp_operand(s);
-    double re = t * c, im = t * s;
-    fp_check(re, im);
-    return make_flonum(re, im);
-}
-
 static Obj num_exp(Obj z) {
     if (is_fixnum(z) || is_real_flonum(z)) return make_flonum(m_exp(num_re(z)), 0.0);
     if (!is_flonum(z)) signal_error(z, ERR_ARG1, "exp");
