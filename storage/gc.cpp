@@ -64,21 +64,45 @@ static Obj* mark_stack = nullptr;
 static long mark_top = 0;
 static long mark_cap = 0;
 
-static void push_mark(Obj p) {
-    if (is_immediate(p)) return;
-    if (mark_top == mark_cap) {
-        long n = mark_cap ? mark_cap * 2 : 4096;
-        void* q = std::realloc(mark_stack, sizeof(Obj) * std::size_t(n));
-        if (!q) signal_error(IMM_UNDEFINED, "could not realloc ", "gc_mark");
-        mark_stack = static_cast<Obj*>(q);
-        mark_cap = n;
-    }
+static void grow_mark_stack() {
+    long n = mark_cap ? mark_cap * 2 : 4096;
+    void* q = std::realloc(mark_stack, sizeof(Obj) * std::size_t(n));
+    if (!q) signal_error(IMM_UNDEFINED, "could not realloc ", "gc_mark");
+    mark_stack = static_cast<Obj*>(q);
+    mark_cap = n;
+}
+
+static inline void push_mark(Obj p) {
+    if (mark_top == mark_cap) grow_mark_stack();
     mark_stack[mark_top++] = p;
 }
 
 static void mark_region(const Obj* start, long count);
 
-// Marks p and its cdr chain; pushes the other branches.
+// A word found inside a cell: strings, flonums and ports refer to nothing
+// and are marked at once, primitives and marked cells are passed over, and
+// only the rest goes on the mark stack.
+static inline void mark_child(Obj v) {
+    if (v & 7) {
+        if (is_immediate(v)) return;
+        push_mark(v);  // a stray global_ref: mark_one reports it
+        return;
+    }
+    Obj first = car(v);
+    if ((first & 7) != 7) {
+        if (!(cdr(v) & CDR_MARK)) push_mark(v);
+        return;
+    }
+    if (first & TYPE_MARK) return;
+    unsigned ext = unsigned(first) & 0xFFFF;
+    if ((first & 0x7F) == TC_STRING || ext == TC_FLONUM || ext == TC_PORT) {
+        car(v) = first | TYPE_MARK;
+        return;
+    }
+    if (!is_primitive_code(unsigned(first) & 0x7F)) push_mark(v);
+}
+
+// Marks p and its cdr chain; marks or pushes the other branches.
 static void mark_one(Obj p) {
     for (;;) {
         if (is_immediate(p)) return;
@@ -89,7 +113,7 @@ static void mark_one(Obj p) {
         case 0: case 2: case 4: case 6:  // pair
             if (c->cdr & CDR_MARK) return;
             c->cdr |= CDR_MARK;
-            push_mark(first);
+            mark_child(first);
             p = c->cdr & ~CDR_MARK;
             continue;
         case 1:  // code pair: the global_ref's symbol is reachable from the table
@@ -100,13 +124,13 @@ static void mark_one(Obj p) {
         case TC_CLOSURE_TAG:
             if (c->cdr & CDR_MARK) return;
             c->cdr |= CDR_MARK;
-            push_mark(first - TC_CLOSURE_TAG);
+            mark_child(first - TC_CLOSURE_TAG);
             p = c->cdr & ~CDR_MARK;
             continue;
         case TC_SYMBOL_TAG:
             if (c->cdr & CDR_MARK) return;
             c->cdr |= CDR_MARK;
-            push_mark(first - TC_SYMBOL_TAG);
+            mark_child(first - TC_SYMBOL_TAG);
             p = c->cdr & ~CDR_MARK;
             continue;
         default: break;
@@ -117,7 +141,7 @@ static void mark_one(Obj p) {
             c->car |= TYPE_MARK;
             long n = long(first >> 8);
             Obj* e = reinterpret_cast<Obj*>(c->cdr);
-            for (long i = n - 1; i >= 0; --i) push_mark(e[i]);
+            for (long i = n - 1; i >= 0; --i) mark_child(e[i]);
             return;
         }
         if (tc == TC_STRING) { c->car |= TYPE_MARK; return; }
@@ -135,6 +159,7 @@ static void mark_one(Obj p) {
 }
 
 static void gc_mark(Obj p) {
+    if (is_immediate(p)) return;
     push_mark(p);
     while (mark_top > 0) mark_one(mark_stack[--mark_top]);
 }
@@ -186,29 +211,20 @@ __attribute__((noinline, no_sanitize("address"))) void scrub_stack() {
 
 // ---- sweeping ----
 
-static void free_cell(Cell* c, Obj& list, long& count) {
-    c->car = TC_FREE;
-    c->cdr = list;
-    list = make_obj(c);
-    ++count;
-}
-
-static void sweep_cell(Cell* c, Obj& list, long& count) {
+// A cell other than a pair, closure or free cell: true when it is garbage,
+// its separate storage then released; its mark is cleared otherwise.
+static bool sweep_typed(Cell* c) {
     Obj first = c->car;
-    switch (first & 7) {
-    case 0: case 1: case 2: case 3: case 4: case 6:  // pairs and closures
-        if (c->cdr & CDR_MARK) c->cdr &= ~CDR_MARK;
-        else free_cell(c, list, count);
-        return;
-    case TC_SYMBOL_TAG:  // symbols are never freed
+    if ((first & 7) == TC_SYMBOL_TAG) {  // symbols are never freed
         c->cdr &= ~CDR_MARK;
-        return;
-    default: break;
+        return false;
     }
-    if (first == TC_FREE) { free_cell(c, list, count); return; }
     unsigned tc = unsigned(first) & 0x7F;
-    if (is_primitive_code(tc)) return;
-    if (first & TYPE_MARK) { c->car &= ~TYPE_MARK; return; }
+    if (is_primitive_code(tc)) return false;
+    if (first & TYPE_MARK) {
+        c->car &= ~TYPE_MARK;
+        return false;
+    }
     if (tc == TC_VECTOR) {
         gc_malloc_collected += 4 * long(first >> 8);
         std::free(reinterpret_cast<void*>(c->cdr));
@@ -232,7 +248,33 @@ static void sweep_cell(Cell* c, Obj& list, long& count) {
     } else {
         signal_error(IMM_UNDEFINED, "unknown type in ", "gc_sweep");
     }
-    free_cell(c, list, count);
+    return true;
+}
+
+// Sweeps one segment onto list; returns the cells it kept. The kept cells
+// are counted rather than the freed ones because they are the fewer.
+static long sweep_segment(Cell* c, Cell* end, Obj& list) {
+    long kept = 0;
+#pragma GCC unroll 2
+    for (; c < end; ++c) {
+        Obj w = c->car;
+        // Pairs (an even first word, the common case), code pairs and closures.
+        if (!(w & 1) || (w & 5) != 5) {
+            Obj d = c->cdr;
+            if (d & CDR_MARK) {
+                c->cdr = d & ~CDR_MARK;
+                ++kept;
+                continue;
+            }
+        } else if (w != TC_FREE && !sweep_typed(c)) {
+            ++kept;
+            continue;
+        }
+        c->car = TC_FREE;
+        c->cdr = list;
+        list = make_obj(c);
+    }
+    return kept;
 }
 
 static void gc_sweep() {
@@ -241,16 +283,7 @@ static void gc_sweep() {
     for (int i = 0; i < hplims_used; i += 2) {
         Cell* first = as_cell(hplims[i]);
         Cell* end = as_cell(hplims[i + 1]);
-        long count = 0;
-        for (Cell* c = first; c < end; ++c) {
-            Obj w = c->car;
-            if ((0x5F >> (w & 7)) & 1) {  // pairs and closures (tags 0-4 and 6), the common case
-                if (c->cdr & CDR_MARK) c->cdr &= ~CDR_MARK;
-                else free_cell(c, list, count);
-            } else {
-                sweep_cell(c, list, count);
-            }
-        }
+        long count = (end - first) - sweep_segment(first, end, list);
         if (count == end - first) report_growth("heap seg", 0, "cells");
         gc_cells_collected += count;
     }
