@@ -258,17 +258,20 @@ static long sweep_segment(Cell* c, Cell* end, Obj& list) {
 #pragma GCC unroll 2
     for (; c < end; ++c) {
         Obj w = c->car;
-        // Pairs (an even first word, the common case), code pairs and closures.
-        if (!(w & 1) || (w & 5) != 5) {
+        // Pairs have an even first word (the common case); code pairs and
+        // closures have tag 1 or 3.
+        if (__builtin_expect((w & 1) && (w & 5) == 5, 0)) {
+            if (w != TC_FREE && !sweep_typed(c)) {
+                ++kept;
+                continue;
+            }
+        } else {
             Obj d = c->cdr;
             if (d & CDR_MARK) {
                 c->cdr = d & ~CDR_MARK;
                 ++kept;
                 continue;
             }
-        } else if (w != TC_FREE && !sweep_typed(c)) {
-            ++kept;
-            continue;
         }
         c->car = TC_FREE;
         c->cdr = list;
