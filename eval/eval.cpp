@@ -10,6 +10,17 @@
 
 char* stack_limit = nullptr;
 
+// The stack pointer, read without making the frame keep a frame pointer.
+static inline char* stack_pointer() {
+#if defined(__x86_64__)
+    char* sp;
+    asm("mov %%rsp, %0" : "=r"(sp));
+    return sp;
+#else
+    return static_cast<char*>(__builtin_frame_address(0));
+#endif
+}
+
 void check_stack(const char* name) {
     char probe;
     if (&probe < stack_limit) signal_error(IMM_UNDEFINED, "stack overflow", name);
@@ -457,7 +468,7 @@ static TailCall form_do(Obj o, Obj env) {
     } while (0)
 
 Obj eval_expr(Obj x, Obj env) {
-    if (reinterpret_cast<char*>(__builtin_frame_address(0)) < stack_limit)
+    if (stack_pointer() < stack_limit)
         signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
     Obj proc, p, q, a;
     int n;
