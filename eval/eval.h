@@ -40,6 +40,11 @@ extern Cell lookup_scratch;
 // Address of a memoized local variable's slot. Never follows a word that
 // is not a cell: a reference that no longer fits its frames is reported.
 inline Obj* lookup_local(Obj ref, Obj env) {
+    if ((ref >> 8) == 0) {  // the first variable of the innermost frame
+        Obj v = cdr(car(env));
+        if (!is_cell(v)) damaged_environment(ref);
+        return &car(v);
+    }
     for (unsigned d = local_ref_depth(ref); d > 0; --d) {
         env = cdr(env);
         if (!is_cell(env)) damaged_environment(ref);
