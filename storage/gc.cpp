@@ -102,6 +102,23 @@ static inline void mark_child(Obj v) {
     if (!is_primitive_code(unsigned(first) & 0x7F)) push_mark(v);
 }
 
+// As mark_child, but a symbol (most cars of the symbol table's lists and
+// of code) is marked at once with its name, and only its value may be pushed.
+static inline void mark_child_or_symbol(Obj v) {
+    if (!(v & 7)) {
+        Obj first = car(v);
+        if ((first & 7) == TC_SYMBOL_TAG) {
+            Obj d = cdr(v);
+            if (d & CDR_MARK) return;
+            cdr(v) = d | CDR_MARK;
+            mark_child(first - TC_SYMBOL_TAG);
+            mark_child(d);
+            return;
+        }
+    }
+    mark_child(v);
+}
+
 // Marks p and its cdr chain; marks or pushes the other branches.
 static void mark_one(Obj p) {
     for (;;) {
@@ -113,7 +130,7 @@ static void mark_one(Obj p) {
         case 0: case 2: case 4: case 6:  // pair
             if (c->cdr & CDR_MARK) return;
             c->cdr |= CDR_MARK;
-            mark_child(first);
+            mark_child_or_symbol(first);
             p = c->cdr & ~CDR_MARK;
             continue;
         case 1:  // code pair: the global_ref's symbol is reachable from the table
@@ -260,7 +277,7 @@ static long sweep_segment(Cell* c, Cell* end, Obj& list) {
         Obj w = c->car;
         // Pairs have an even first word (the common case); code pairs and
         // closures have tag 1 or 3.
-        if (__builtin_expect((w & 1) && (w & 5) == 5, 0)) {
+        if (__builtin_expect(w & 1, 0) && (w & 5) == 5) {
             if (w != TC_FREE && !sweep_typed(c)) {
                 ++kept;
                 continue;
