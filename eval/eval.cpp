@@ -73,11 +73,8 @@ static inline Obj simple_value(Obj e, Obj env) {
 // A call (op a b) whose operator is a global fast-path primitive and whose
 // arguments are references or constants, computed without the eval loop;
 // 0 when it does not apply. Nothing is evaluated twice that has effects.
-static inline Obj fast_call(Obj x, Obj env) {
-    Obj op = car(x);
-    if (!is_global_ref(op)) return 0;
-    Obj a = cdr(x);
-    if (!is_ptr(a) || !is_ptr(cdr(a)) || cdr(cdr(a)) != IMM_EMPTY_LIST) return 0;
+static inline Obj fast_call(Obj op, Obj a, Obj env) {
+    if (!is_ptr(cdr(a)) || cdr(cdr(a)) != IMM_EMPTY_LIST) return 0;
     Obj p = simple_value(car(a), env);
     if (!(p & 2)) return 0;
     Obj q = simple_value(car(cdr(a)), env);
@@ -85,10 +82,35 @@ static inline Obj fast_call(Obj x, Obj env) {
     return fast_fixnum(symbol_value(global_ref_symbol(op)), p, q);
 }
 
+// Whether proc is a primitive of one argument.
+static inline bool is_unary_primitive(Obj proc) {
+    if (!is_cell_ptr(proc)) return false;
+    unsigned tc = type_code(proc);
+    return tc == PK_ARGS1 || tc == PK_CXR_OR_MATH;
+}
+
+// A call (op e) of a one-argument primitive, made without the eval loop.
+// The primitive reports its own errors, as it does when the loop calls it.
+static __attribute__((noinline)) Obj unary_call(Obj x, Obj proc, Obj a, Obj env) {
+    if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
+    Obj v = eval_car(a, env);
+    if (type_code(proc) == PK_CXR_OR_MATH) return call_cxr_or_math(proc, v);
+    return reinterpret_cast<Prim1>(primitive_routine(proc))(v);
+}
+
 Obj eval_car_cell(Obj cell, Obj env) {
     Obj x = car(cell);
     if (is_symbol_cell(x)) return *lookup_variable(cell, env);
-    if (Obj r = fast_call(x, env)) return r;
+    Obj op = car(x);
+    Obj a = cdr(x);
+    if (is_global_ref(op) && is_ptr(a)) {
+        if (cdr(a) == IMM_EMPTY_LIST) {
+            Obj proc = symbol_value(global_ref_symbol(op));
+            if (is_unary_primitive(proc)) return unary_call(x, proc, a, env);
+        } else if (Obj r = fast_call(op, a, env)) {
+            return r;
+        }
+    }
     return eval_expr(x, env);
 }
 

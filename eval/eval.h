@@ -39,7 +39,7 @@ extern Cell lookup_scratch;
 [[noreturn]] void damaged_environment(Obj ref);
 // Address of a memoized local variable's slot. Never follows a word that
 // is not a cell: a reference that no longer fits its frames is reported.
-inline Obj* lookup_local(Obj ref, Obj env) {
+inline __attribute__((always_inline)) Obj* lookup_local(Obj ref, Obj env) {
     if ((ref >> 8) == 0) {  // the first variable of the innermost frame
         Obj v = cdr(car(env));
         if (!is_cell(v)) damaged_environment(ref);

@@ -81,3 +81,21 @@ g                                   ;=> #[CLOSURE () (define a 1) (define b 2) (
 ;..;   (b)
 ;..;   (a)
 
+
+;; --- one-argument primitives called from inside an expression ---
+(define (inner-car x) (list (car x) (abs (cadr x)) (sqrt (caddr x))))
+(inner-car '(1 -2 16))              ;=> (1 2 +4.0)
+(inner-car (quote (1 -2 a)))        ;error: sqrt: Wrong type in arg1 a
+(list (not (car '(#f))))            ;=> (#t)
+(list (vector-length 3))            ;error: vector-length: Wrong type in arg1 3
+(list (abs . 1))                    ;error: Wrong number of args to #[primitive-procedure abs]
+(list (abs 1 . 2))                  ;error: Wrong number of args to #[primitive-procedure abs]
+(define (uses-abs x) (list (abs x)))
+(uses-abs -3)                       ;=> (3)
+(define (abs x) 'mine)              ;warning: redefining built-in abs
+(uses-abs -3)                       ;=> (mine)
+(define abs car)
+(uses-abs '(7))                     ;=> (7)
+(define k-inner #f)
+(list (car (call-with-current-continuation (lambda (k) (set! k-inner k) '(1)))))   ;=> (1)
+(k-inner '(2))                      ;=> (2)
