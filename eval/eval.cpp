@@ -70,48 +70,16 @@ static inline Obj simple_value(Obj e, Obj env) {
     return 0;
 }
 
-// A call (op a b) whose operator is a global fast-path primitive and whose
-// arguments are references or constants, computed without the eval loop;
-// 0 when it does not apply. Nothing is evaluated twice that has effects.
+// A call (op a b), a its list of two argument cells, whose operator is a
+// global fast-path primitive and whose arguments are references or
+// constants, computed without the eval loop; 0 when it does not apply.
+// Nothing is evaluated twice that has effects.
 static inline Obj fast_call(Obj op, Obj a, Obj env) {
-    if (!is_ptr(cdr(a)) || cdr(cdr(a)) != IMM_EMPTY_LIST) return 0;
     Obj p = simple_value(car(a), env);
     if (!(p & 2)) return 0;
     Obj q = simple_value(car(cdr(a)), env);
     if (!(q & 2)) return 0;
     return fast_fixnum(symbol_value(global_ref_symbol(op)), p, q);
-}
-
-// Whether proc is a primitive of one argument.
-static inline bool is_unary_primitive(Obj proc) {
-    if (!is_cell_ptr(proc)) return false;
-    unsigned tc = type_code(proc);
-    return tc == PK_ARGS1 || tc == PK_CXR_OR_MATH;
-}
-
-// A call (op e) of a one-argument primitive, made without the eval loop.
-// The primitive reports its own errors, as it does when the loop calls it.
-static __attribute__((noinline)) Obj unary_call(Obj x, Obj proc, Obj a, Obj env) {
-    if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
-    Obj v = eval_car(a, env);
-    if (type_code(proc) == PK_CXR_OR_MATH) return call_cxr_or_math(proc, v);
-    return reinterpret_cast<Prim1>(primitive_routine(proc))(v);
-}
-
-Obj eval_car_cell(Obj cell, Obj env) {
-    Obj x = car(cell);
-    if (is_symbol_cell(x)) return *lookup_variable(cell, env);
-    Obj op = car(x);
-    Obj a = cdr(x);
-    if (is_global_ref(op) && is_ptr(a)) {
-        if (cdr(a) == IMM_EMPTY_LIST) {
-            Obj proc = symbol_value(global_ref_symbol(op));
-            if (is_unary_primitive(proc)) return unary_call(x, proc, a, env);
-        } else if (Obj r = fast_call(op, a, env)) {
-            return r;
-        }
-    }
-    return eval_expr(x, env);
 }
 
 [[noreturn]] static void wrong_type_to_apply(Obj expr, Obj env, Obj obj) {
@@ -224,6 +192,52 @@ static Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env) 
         wrong_type_to_apply(x, env, proc);
     }
     wrong_num_args(n == 3 ? a : IMM_EMPTY_LIST, env, proc);
+}
+
+// Whether a call of proc needs the eval loop: closures run their body there.
+// Every other operator (primitives, continuations, and the objects that are
+// no procedure) is called, or reported, by call_procedure.
+static inline bool needs_eval_loop(Obj proc) { return !is_cell_ptr(proc) || (car(proc) & 7) == TC_CLOSURE_TAG; }
+
+// A call of one or two arguments (n) whose operator needs no eval loop,
+// made as the loop would make it: the arguments left to right, then the
+// fixnum fast path or call_procedure, with the same results and errors.
+static __attribute__((noinline)) Obj direct_call(Obj x, Obj proc, Obj a, Obj env, int n) {
+    if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
+    Obj p = eval_car(a, env);
+    unsigned tc = type_code(proc);
+    if (n == 1) {
+        if (tc == PK_ARGS1) return reinterpret_cast<Prim1>(primitive_routine(proc))(p);
+        if (tc == PK_CXR_OR_MATH) return call_cxr_or_math(proc, p);
+        return call_procedure(proc, 1, p, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env);
+    }
+    Obj q = eval_car(cdr(a), env);
+    if (p & q & 2) {
+        if (Obj r = fast_fixnum(proc, p, q)) return r;
+    }
+    if (tc == PK_ARGS2) return reinterpret_cast<Prim2>(primitive_routine(proc))(p, q);
+    return call_procedure(proc, 2, p, q, IMM_EMPTY_LIST, x, env);
+}
+
+// Calls through a global with one or two arguments are made here without
+// entering the eval loop, unless the operator is a closure.
+Obj eval_car_cell(Obj cell, Obj env) {
+    Obj x = car(cell);
+    if (is_symbol_cell(x)) return *lookup_variable(cell, env);
+    Obj op = car(x);
+    Obj a = cdr(x);
+    if (is_global_ref(op) && is_ptr(a)) {
+        Obj b = cdr(a);
+        if (b == IMM_EMPTY_LIST) {
+            Obj proc = symbol_value(global_ref_symbol(op));
+            if (!needs_eval_loop(proc)) return direct_call(x, proc, a, env, 1);
+        } else if (is_ptr(b) && cdr(b) == IMM_EMPTY_LIST) {
+            if (Obj r = fast_call(op, a, env)) return r;
+            Obj proc = symbol_value(global_ref_symbol(op));
+            if (!needs_eval_loop(proc)) return direct_call(x, proc, a, env, 2);
+        }
+    }
+    return eval_expr(x, env);
 }
 
 // ---- special forms that never tail-evaluate ----

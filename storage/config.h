@@ -25,6 +25,10 @@ inline constexpr std::size_t INTERP_STACK_SIZE = std::size_t(1) << 30;
 // Distance from the end of that stack at which evaluation reports overflow,
 // leaving room for the error report and the routines it calls.
 inline constexpr std::size_t STACK_SAFETY_MARGIN = std::size_t(1) << 20;
+// A heap of at most GC_SMALL_HEAP_CELLS also grows by a segment when a
+// collection frees less than half of it: with live data filling most of a
+// segment the 500-cell threshold alone lets collections come every few
+// hundred allocations.
 // Once the heap is larger than GC_SMALL_HEAP_CELLS, a collection grows it
 // towards GC_HEAP_PER_LIVE times the cells still live (at most doubling it
 // per collection): marking a large live set misses the cache on nearly

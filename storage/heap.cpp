@@ -237,6 +237,7 @@ static void grow_heap_by(long cells) {
 Cell* gc_for_new_cell() {
     gc_collect();
     if (gc_cells_collected < GC_GROW_THRESHOLD || is_immediate(freelist)) grow_heap();
+    else if (heap_cells <= GC_SMALL_HEAP_CELLS && gc_cells_collected < heap_cells / 2) grow_heap();
     if (heap_cells > GC_SMALL_HEAP_CELLS) {
         long live = heap_cells - gc_cells_collected;
         long wanted = GC_HEAP_PER_LIVE * live - heap_cells;

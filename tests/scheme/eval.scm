@@ -96,6 +96,10 @@ g                                   ;=> #[CLOSURE () (define a 1) (define b 2) (
 (uses-abs -3)                       ;=> (mine)
 (define abs car)
 (uses-abs '(7))                     ;=> (7)
+(list (vector-ref (vector 1 2) 5))  ;error: vector-ref: Argument out of range 5
+(list (cons 1 . 2))                 ;error: Wrong number of args to #[primitive-procedure cons]
+(list (+ 'a 1))                     ;error: +: Wrong type in arg1 a
+(list (+ 536870911 1) (cons (abs -1) (car '(2))))   ;error: +: numerical overflow -536870912
 (define k-inner #f)
 (list (car (call-with-current-continuation (lambda (k) (set! k-inner k) '(1)))))   ;=> (1)
 (k-inner '(2))                      ;=> (2)
