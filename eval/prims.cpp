@@ -34,10 +34,9 @@ Obj primitive_name_cell(Obj prim) {
 const char* primitive_name(Obj prim) { return string_chars(primitive_name_cell(prim)); }
 
 // The letters between the leading c and the final r apply right to left.
-static Obj cxr(Obj v, const char* name) {
-    int r = 1;
-    while (name[r] != 'r') ++r;
-    for (int i = r - 1; i >= 1; --i) {
+static Obj cxr(Obj v, Obj name_cell) {
+    const char* name = string_chars(name_cell);
+    for (long i = string_length(name_cell) - 2; i >= 1; --i) {
         if (!is_pair(v)) signal_error(v, ERR_ARG1, name);
         v = name[i] == 'a' ? car(v) : cdr(v);
     }
@@ -45,9 +44,9 @@ static Obj cxr(Obj v, const char* name) {
 }
 
 Obj call_cxr_or_math(Obj prim, Obj v) {
-    const char* name = primitive_name(prim);
     PrimD f = reinterpret_cast<PrimD>(primitive_routine(prim));
-    if (!f) return cxr(v, name);
+    if (!f) return cxr(v, primitive_name_cell(prim));
+    const char* name = primitive_name(prim);
     double d;
     if (is_fixnum(v)) d = double(fixnum_value(v));
     else if (is_real_flonum(v)) d = flonum_value(v);
