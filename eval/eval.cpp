@@ -230,7 +230,14 @@ Obj eval_car_cell(Obj cell, Obj env) {
         Obj b = cdr(a);
         if (b == IMM_EMPTY_LIST) {
             Obj proc = symbol_value(global_ref_symbol(op));
-            if (!needs_eval_loop(proc)) return direct_call(x, proc, a, env, 1);
+            if (needs_eval_loop(proc)) return eval_expr(x, env);
+            // (car l), (null? x): a one-argument routine on a variable's value
+            if (Obj p = simple_value(car(a), env)) {
+                unsigned tc = type_code(proc);
+                if (tc == PK_ARGS1) return reinterpret_cast<Prim1>(primitive_routine(proc))(p);
+                if (tc == PK_CXR_OR_MATH) return call_cxr_or_math(proc, p);
+            }
+            return direct_call(x, proc, a, env, 1);
         } else if (is_ptr(b) && cdr(b) == IMM_EMPTY_LIST) {
             if (Obj r = fast_call(op, a, env)) return r;
             Obj proc = symbol_value(global_ref_symbol(op));
