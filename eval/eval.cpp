@@ -47,18 +47,24 @@ void init_fast_paths() {
 
 // The value of proc on the fixnums p and q when it has a fast path and the
 // result fits; 0 otherwise.
+// Works on the encoded words: 4n + 2 compares as n does, and the sum or
+// difference of two encodings less one tag is the encoding of the result,
+// which overflows 32 bits exactly when the result leaves the fixnum range.
 static inline Obj fast_fixnum(Obj proc, Obj p, Obj q) {
-    long a = fixnum_value(p), b = fixnum_value(q);
-    long r;
-    if (proc == fast_prims[FAST_ADD]) r = a + b;
-    else if (proc == fast_prims[FAST_SUB]) r = a - b;
+    std::int32_t a = std::int32_t(std::uint32_t(p)), b = std::int32_t(std::uint32_t(q));
+    std::int32_t r;
+    if (proc == fast_prims[FAST_ADD]) {
+        if (__builtin_add_overflow(a, b - 2, &r)) return 0;
+    } else if (proc == fast_prims[FAST_SUB]) {
+        if (__builtin_sub_overflow(a, b - 2, &r)) return 0;
+    }
     else if (proc == fast_prims[FAST_LT]) return make_bool(a < b);
     else if (proc == fast_prims[FAST_GT]) return make_bool(a > b);
     else if (proc == fast_prims[FAST_EQ]) return make_bool(a == b);
     else if (proc == fast_prims[FAST_LE]) return make_bool(a <= b);
     else if (proc == fast_prims[FAST_GE]) return make_bool(a >= b);
     else return 0;
-    return fixnum_fits(r) ? make_fixnum(r) : 0;
+    return Obj(std::uint32_t(r));
 }
 
 // The value of a variable reference or constant, or 0 for anything that
