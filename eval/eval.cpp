@@ -228,9 +228,9 @@ static __attribute__((noinline)) Obj direct_call(Obj x, Obj proc, Obj a, Obj env
 // Calls through a global with one or two arguments are made here without
 // entering the eval loop, unless the operator is a closure.
 Obj eval_car_cell(Obj cell, Obj env) {
-    Obj x = car(cell);
-    if (is_symbol_cell(x)) return *lookup_variable(cell, env);
+    Obj x = car(cell);  // a cell: eval_car has taken the other words
     Obj op = car(x);
+    if ((op & 7) == TC_SYMBOL_TAG) return *lookup_variable(cell, env);
     Obj a = cdr(x);
     if (is_global_ref(op) && is_ptr(a)) {
         Obj b = cdr(a);
