@@ -9,6 +9,16 @@
 #include "../storage/storage.h"
 
 char* stack_limit = nullptr;
+static char* stack_lowest = nullptr;
+
+void set_stack_bounds(char* lowest) {
+    stack_lowest = lowest;
+    stack_limit = lowest + STACK_SAFETY_MARGIN;
+}
+
+void widen_stack_for_report(bool widen) {
+    if (stack_lowest) stack_limit = stack_lowest + (widen ? STACK_SAFETY_MARGIN / 2 : STACK_SAFETY_MARGIN);
+}
 
 // The stack pointer, read without making the frame keep a frame pointer.
 static inline char* stack_pointer() {

@@ -79,6 +79,12 @@ Obj eval_expr(Obj x, Obj env);
 void check_stack(const char* name);
 // Where the interpreter's stack ends, with the safety margin taken off.
 extern char* stack_limit;
+// Sets stack_limit STACK_SAFETY_MARGIN above the lowest address of the
+// interpreter's stack.
+void set_stack_bounds(char* lowest);
+// An error report may be made where evaluation found the stack nearly full:
+// while it prints, it may use the lower half of the margin (widen true).
+void widen_stack_for_report(bool widen);
 
 // ---- apply ----
 // The routine of apply: proc on first and the spread rest. May allocate, may signal.

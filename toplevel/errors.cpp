@@ -133,6 +133,7 @@ bool error_reported = false;
 
 void report_error() {
     bool outer = defer_interrupts();
+    widen_stack_for_report(true);
     error_reported = true;
     report_position("ERROR");
     std::fputs("ERROR: ", stderr);
@@ -165,6 +166,7 @@ void report_error() {
         std::_Exit(sys_errno ? sys_errno : 1);
     }
     sys_errno = 0;
+    widen_stack_for_report(false);
     allow_interrupts(outer);
 }
 

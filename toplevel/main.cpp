@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../eval/eval.h"
 #include "../storage/config.h"
 #include "toplevel.h"
 
@@ -54,8 +55,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     mprotect(stack, 4096, PROT_NONE);  // a guard page below the stack
-    extern char* stack_limit;
-    stack_limit = static_cast<char*>(stack) + STACK_SAFETY_MARGIN;
+    set_stack_bounds(static_cast<char*>(stack));
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstack(&attr, stack, INTERP_STACK_SIZE);

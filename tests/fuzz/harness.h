@@ -174,7 +174,7 @@ inline void start(void (*work)()) {
     void* stack = mmap(nullptr, STACK_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                        -1, 0);
     if (stack == MAP_FAILED) std::abort();
-    stack_limit = static_cast<char*>(stack) + STACK_SAFETY_MARGIN;
+    set_stack_bounds(static_cast<char*>(stack));
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstack(&attr, stack, STACK_BYTES);

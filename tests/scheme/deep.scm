@@ -5,5 +5,15 @@
 (define (count-up n) (if (= n 0) 0 (+ 1 (count-up (- n 1)))))
 (count-up 100000)                   ;=> 100000
 (count-up 1000000)                  ;=> 1000000
-(count-up 100000000)                ;error: stack overflow
+;; the report still has room to print its expression and scope
+(count-up 100000000)
+;=> ERROR: stack overflow
+;.. ; in expression: (... #@count-up (#@- #@0+0 1))
+;.. ; in scope:
+;..;   (n)
 (+ 1 2)                             ;=> 3
+(define (wrapped n) (if (= n 0) 0 (car (list (wrapped (- n 1))))))
+(wrapped 1000000)                   ;=> 0
+(wrapped 100000000)                 ;error: stack overflow
+(count-up 100000000)                ;error: stack overflow
+(count-up 1000)                     ;=> 1000

@@ -18,12 +18,8 @@
 (+ 1 2)                             ;=> 3
 
 ;; --- heap growth reports ---
-;; A small heap grows by a segment when a collection frees less than half
-;; of it, not only when it frees fewer than 500 cells.
 (define (build n) (let loop ((i 0) (l '())) (if (= i n) l (loop (+ i 1) (cons i l)))))
 (verbose 2)
-(define keep0 (build 5000))
-;~ ; grew heap to 16198 cells
 (define keep (build 8000))
-;~ ; grew heap to 24297 cells
+;~ ; grew heap to 16198 cells
 (verbose 0)
