@@ -56,10 +56,10 @@ void init_fast_paths() {
 }
 
 // The value of proc on the fixnums p and q when it has a fast path and the
-// result fits; 0 otherwise.
-// Works on the encoded words: 4n + 2 compares as n does, and the sum or
-// difference of two encodings less one tag is the encoding of the result,
-// which overflows 32 bits exactly when the result leaves the fixnum range.
+// result fits; 0 otherwise. It works on the encoded words: 4n + 2 compares
+// as n does, and the sum or difference of two encodings less one tag is the
+// encoding of the result, which overflows 32 bits exactly when the result
+// leaves the fixnum range.
 static inline Obj fast_fixnum(Obj proc, Obj p, Obj q) {
     std::int32_t a = std::int32_t(std::uint32_t(p)), b = std::int32_t(std::uint32_t(q));
     std::int32_t r;
@@ -67,8 +67,7 @@ static inline Obj fast_fixnum(Obj proc, Obj p, Obj q) {
         if (__builtin_add_overflow(a, b - 2, &r)) return 0;
     } else if (proc == fast_prims[FAST_SUB]) {
         if (__builtin_sub_overflow(a, b - 2, &r)) return 0;
-    }
-    else if (proc == fast_prims[FAST_LT]) return make_bool(a < b);
+    } else if (proc == fast_prims[FAST_LT]) return make_bool(a < b);
     else if (proc == fast_prims[FAST_GT]) return make_bool(a > b);
     else if (proc == fast_prims[FAST_EQ]) return make_bool(a == b);
     else if (proc == fast_prims[FAST_LE]) return make_bool(a <= b);
@@ -215,23 +214,26 @@ static Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env) 
 // no procedure) is called, or reported, by call_procedure.
 static inline bool needs_eval_loop(Obj proc) { return !is_cell_ptr(proc) || (car(proc) & 7) == TC_CLOSURE_TAG; }
 
+// proc, which needs no eval loop, on the value p of the call x's argument.
+static inline Obj call_one(Obj proc, Obj p, Obj x, Obj env) {
+    unsigned tc = type_code(proc);
+    if (tc == PK_ARGS1) return reinterpret_cast<Prim1>(primitive_routine(proc))(p);
+    if (tc == PK_CXR_OR_MATH) return call_cxr_or_math(proc, p);
+    return call_procedure(proc, 1, p, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env);
+}
+
 // A call of one or two arguments (n) whose operator needs no eval loop,
 // made as the loop would make it: the arguments left to right, then the
 // fixnum fast path or call_procedure, with the same results and errors.
 static __attribute__((noinline)) Obj direct_call(Obj x, Obj proc, Obj a, Obj env, int n) {
     if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
     Obj p = eval_car(a, env);
-    unsigned tc = type_code(proc);
-    if (n == 1) {
-        if (tc == PK_ARGS1) return reinterpret_cast<Prim1>(primitive_routine(proc))(p);
-        if (tc == PK_CXR_OR_MATH) return call_cxr_or_math(proc, p);
-        return call_procedure(proc, 1, p, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env);
-    }
+    if (n == 1) return call_one(proc, p, x, env);
     Obj q = eval_car(cdr(a), env);
     if (p & q & 2) {
         if (Obj r = fast_fixnum(proc, p, q)) return r;
     }
-    if (tc == PK_ARGS2) return reinterpret_cast<Prim2>(primitive_routine(proc))(p, q);
+    if (type_code(proc) == PK_ARGS2) return reinterpret_cast<Prim2>(primitive_routine(proc))(p, q);
     return call_procedure(proc, 2, p, q, IMM_EMPTY_LIST, x, env);
 }
 
@@ -247,12 +249,8 @@ Obj eval_car_cell(Obj cell, Obj env) {
         if (b == IMM_EMPTY_LIST) {
             Obj proc = symbol_value(global_ref_symbol(op));
             if (needs_eval_loop(proc)) return eval_expr(x, env);
-            // (car l), (null? x): a one-argument routine on a variable's value
-            if (Obj p = simple_value(car(a), env)) {
-                unsigned tc = type_code(proc);
-                if (tc == PK_ARGS1) return reinterpret_cast<Prim1>(primitive_routine(proc))(p);
-                if (tc == PK_CXR_OR_MATH) return call_cxr_or_math(proc, p);
-            }
+            // (car l), (null? x): no argument to evaluate first
+            if (Obj p = simple_value(car(a), env)) return call_one(proc, p, x, env);
             return direct_call(x, proc, a, env, 1);
         } else if (is_ptr(b) && cdr(b) == IMM_EMPTY_LIST) {
             if (Obj r = fast_call(op, a, env)) return r;
