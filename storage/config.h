@@ -35,6 +35,6 @@ inline constexpr std::size_t STACK_SAFETY_MARGIN = std::size_t(1) << 20;
 // every cell, so only a heap that is mostly free keeps the collection time
 // per allocated cell close to that of a small heap.
 inline constexpr long GC_SMALL_HEAP_CELLS = 4 * 8099;
-inline constexpr long GC_HEAP_PER_LIVE = 4;
+inline constexpr long GC_HEAP_PER_LIVE = 5;
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;
