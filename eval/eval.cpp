@@ -138,6 +138,27 @@ static inline __attribute__((always_inline)) void check_closure_args(Obj proc, O
     if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc);
 }
 
+// Call sites whose argument count a closure's code has accepted since the
+// last collection. Code is never changed once read, and its cells can only
+// be reused after a collection, which clears the table.
+struct CheckedCall {
+    Obj site;
+    Obj code;
+};
+static CheckedCall checked_calls[256];
+
+void forget_checked_calls() { std::memset(checked_calls, 0, sizeof checked_calls); }
+
+// check_closure_args for the call x, done once per site and code.
+static inline __attribute__((always_inline)) void check_call_args(Obj proc, Obj a, Obj x, Obj env) {
+    CheckedCall& e = checked_calls[(x >> 4) & 255];
+    Obj code = closure_code(proc);
+    if (e.site == x && e.code == code) return;
+    check_closure_args(proc, a, x, env);
+    e.site = x;
+    e.code = code;
+}
+
 // The remaining argument expressions evaluated into a fresh list.
 static Obj eval_args(Obj a, Obj env, Obj x, Obj proc) {
     Obj head = IMM_EMPTY_LIST;
@@ -637,7 +658,7 @@ call:
     if (is_immediate(proc)) wrong_type_to_apply(x, env, proc);
     a = cdr(x);
     if (is_closure(proc)) {
-        check_closure_args(proc, a, x, env);
+        check_call_args(proc, a, x, env);
         Obj args = IMM_EMPTY_LIST;
         if (a != IMM_EMPTY_LIST) {
             Obj tail = args = cons(eval_car(a, env), IMM_EMPTY_LIST);

@@ -320,6 +320,8 @@ Obj gc_collect() {
     gc_cells_collected = gc_malloc_collected = gc_ports_collected = 0;
     if (verbose_level >= 3) std::fputs(";GC ", stdout);
     std::fflush(stdout);
+    extern void forget_checked_calls();
+    forget_checked_calls();
     for (int i = 7; i >= 0; --i) gc_mark(gc_roots[i]);
     mark_registers_and_stack();
     gc_sweep();

@@ -103,3 +103,17 @@ g                                   ;=> #[CLOSURE () (define a 1) (define b 2) (
 (define k-inner #f)
 (list (car (call-with-current-continuation (lambda (k) (set! k-inner k) '(1)))))   ;=> (1)
 (k-inner '(2))                      ;=> (2)
+
+;; --- a call site's count is checked again for each procedure it calls ---
+(define (callee x) x)
+(define (caller) (callee 1))
+(caller)                            ;=> 1
+(caller)                            ;=> 1
+(define (callee x y) x)
+(caller)                            ;error: Wrong number of args to #[CLOSURE (x y) x]
+(define (callee . r) r)
+(caller)                            ;=> (1)
+(define (pick f) (f 1 2))
+(pick (lambda (a b) b))             ;=> 2
+(pick (lambda (a) a))               ;error: Wrong number of args to #[CLOSURE (a) a]
+(pick (lambda (a b) b))             ;=> 2
