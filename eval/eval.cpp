@@ -41,7 +41,7 @@ static inline bool is_cell_ptr(Obj x) { return (x & 7) == 0; }
 // A cell of list structure: a pair, or a memoized pair whose car is a
 // global_ref. Strings, vectors, symbols and closures are cells too, but
 // walking into one as if it were a list reads its raw storage.
-static inline bool is_ptr(Obj x) { return (x & 7) == 0 && ((car(x) & 1) == 0 || (car(x) & 7) == 1); }
+static inline __attribute__((always_inline)) bool is_ptr(Obj x) { return (x & 7) == 0 && ((car(x) & 1) == 0 || (car(x) & 7) == 1); }
 
 // ---- fixnum fast paths ----
 // + - < > = <= >= on two fixnums are computed here; every other case
@@ -258,12 +258,16 @@ static __attribute__((noinline)) Obj direct_call(Obj x, Obj proc, Obj a, Obj env
     return call_procedure(proc, 2, p, q, IMM_EMPTY_LIST, x, env);
 }
 
+// The value of the symbol in car(cell), memoizing it. Out of line, so that
+// eval_car_cell needs no frame of its own.
+static __attribute__((noinline)) Obj variable_value(Obj cell, Obj env) { return *lookup_variable(cell, env); }
+
 // Calls through a global with one or two arguments are made here without
 // entering the eval loop, unless the operator is a closure.
 Obj eval_car_cell(Obj cell, Obj env) {
     Obj x = car(cell);  // a cell: eval_car has taken the other words
     Obj op = car(x);
-    if ((op & 7) == TC_SYMBOL_TAG) return *lookup_variable(cell, env);
+    if ((op & 7) == TC_SYMBOL_TAG) return variable_value(cell, env);
     Obj a = cdr(x);
     if (is_global_ref(op) && is_ptr(a)) {
         Obj b = cdr(a);
