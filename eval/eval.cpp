@@ -243,13 +243,17 @@ static inline Obj call_one(Obj proc, Obj p, Obj x, Obj env) {
     return call_procedure(proc, 1, p, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env);
 }
 
-// A call of one or two arguments (n) whose operator needs no eval loop,
-// made as the loop would make it: the arguments left to right, then the
+// Calls of one or two arguments whose operator needs no eval loop, made
+// as the loop would make them: the arguments left to right, then the
 // fixnum fast path or call_procedure, with the same results and errors.
-static __attribute__((noinline)) Obj direct_call(Obj x, Obj proc, Obj a, Obj env, int n) {
+static __attribute__((noinline)) Obj direct_call1(Obj x, Obj proc, Obj a, Obj env) {
+    if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
+    return call_one(proc, eval_car(a, env), x, env);
+}
+
+static __attribute__((noinline)) Obj direct_call2(Obj x, Obj proc, Obj a, Obj env) {
     if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
     Obj p = eval_car(a, env);
-    if (n == 1) return call_one(proc, p, x, env);
     Obj q = eval_car(cdr(a), env);
     if (p & q & 2) {
         if (Obj r = fast_fixnum(proc, p, q)) return r;
@@ -276,11 +280,11 @@ Obj eval_car_cell(Obj cell, Obj env) {
             if (needs_eval_loop(proc)) return eval_expr(x, env);
             // (car l), (null? x): no argument to evaluate first
             if (Obj p = simple_value(car(a), env)) return call_one(proc, p, x, env);
-            return direct_call(x, proc, a, env, 1);
+            return direct_call1(x, proc, a, env);
         } else if (is_ptr(b) && cdr(b) == IMM_EMPTY_LIST) {
             if (Obj r = fast_call(op, a, env)) return r;
             Obj proc = symbol_value(global_ref_symbol(op));
-            if (!needs_eval_loop(proc)) return direct_call(x, proc, a, env, 2);
+            if (!needs_eval_loop(proc)) return direct_call2(x, proc, a, env);
         }
     }
     return eval_expr(x, env);
