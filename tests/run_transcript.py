@@ -17,7 +17,8 @@ value the loop writes, preceded by whatever the case displayed, with the
 prompts taken out and blank lines at either end dropped.
 ';error: TEXT' wants a line 'ERROR: TEXT' among the output lines.
 ';warning: TEXT' wants a line 'WARNING: TEXT'.
-';~ TEXT' wants TEXT somewhere in the output.
+';~ TEXT' wants TEXT somewhere in the output (with its ';..' lines, the
+lines together, in order).
 Lines starting with ';;' are comments; ';; --- name ---' heads a group.
 Every failing row is reported as file:line: want ... got ..., and the run
 goes on to the end.
@@ -131,7 +132,7 @@ def main():
         elif kind == "warning:":
             ok = ("WARNING: " + want[0]) in got
         elif kind == "~":
-            ok = want[0] in "\n".join(got)
+            ok = "\n".join(want) in "\n".join(got)
         if not ok:
             fails += 1
             print(f"{name}:{line}: want {kind} {' | '.join(want)!r} got {' | '.join(got)!r}")

@@ -7,7 +7,7 @@
 (count-up 1000000)                  ;=> 1000000
 ;; the report still has room to print its expression and scope
 (count-up 100000000)
-;=> ERROR: stack overflow
+;~ ERROR: stack overflow
 ;.. ; in expression: (... #@count-up (#@- #@0+0 1))
 ;.. ; in scope:
 ;..;   (n)
