@@ -191,25 +191,32 @@ static std::size_t add_heap_segment(void* block, std::size_t size) {
     return size;
 }
 
-// Makes room in hplims for one more segment. May signal.
-static void ensure_hplims_room() {
-    if (hplims_used + 2 <= 2 * hplims_capacity) return;
+// Makes room in hplims for one more segment; false when it cannot.
+static bool make_hplims_room() {
+    if (hplims_used + 2 <= 2 * hplims_capacity) return true;
     bool outer = defer_interrupts();
     void* p = injected_failure() ? nullptr : std::realloc(hplims, sizeof(Obj) * 4 * std::size_t(hplims_capacity));
     allow_interrupts(outer);
-    if (!p) signal_error(IMM_UNDEFINED, "could not realloc ", "hplims");
+    if (!p) return false;
     hplims = static_cast<Obj*>(p);
     hplims_capacity *= 2;
     report_growth("number of heaps", hplims_capacity, "segments");
+    return true;
+}
+
+// Adds one segment of HEAP_SEG_SIZE, or of half that and so on while at
+// least HEAP_SEG_MIN; false when none can be had.
+static bool add_one_segment() {
+    for (long size = HEAP_SEG_SIZE; size >= HEAP_SEG_MIN; size /= 2) {
+        std::size_t real = real_segment_bytes(size);
+        if (add_heap_segment(raw_malloc(real), real)) return true;
+    }
+    return false;
 }
 
 void grow_heap() {
-    ensure_hplims_room();
-    for (long size = HEAP_SEG_SIZE; size >= HEAP_SEG_MIN; size /= 2) {
-        std::size_t real = real_segment_bytes(size);
-        if (add_heap_segment(raw_malloc(real), real)) return;
-    }
-    signal_error(IMM_UNDEFINED, "couldn't grow", "heap");
+    if (!make_hplims_room()) signal_error(IMM_UNDEFINED, "could not realloc ", "hplims");
+    if (!add_one_segment()) signal_error(IMM_UNDEFINED, "couldn't grow", "heap");
 }
 
 // Grows the heap by about `cells` cells, in segments that may exceed the
@@ -237,7 +244,9 @@ static void grow_heap_by(long cells) {
 Cell* gc_for_new_cell() {
     gc_collect();
     if (gc_cells_collected < GC_GROW_THRESHOLD || is_immediate(freelist)) grow_heap();
-    else if (heap_cells <= GC_SMALL_HEAP_CELLS && gc_cells_collected < heap_cells / 2) grow_heap();
+    else if (heap_cells <= GC_SMALL_HEAP_CELLS && gc_cells_collected < heap_cells / 2 && make_hplims_room())
+        add_one_segment();  // only for speed: a failure is no error
+
     if (heap_cells > GC_SMALL_HEAP_CELLS) {
         long live = heap_cells - gc_cells_collected;
         long wanted = GC_HEAP_PER_LIVE * live - heap_cells;
