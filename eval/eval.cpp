@@ -258,7 +258,10 @@ static __attribute__((noinline)) Obj direct_call2(Obj x, Obj proc, Obj a, Obj en
     if (p & q & 2) {
         if (Obj r = fast_fixnum(proc, p, q)) return r;
     }
-    if (type_code(proc) == PK_ARGS2) return reinterpret_cast<Prim2>(primitive_routine(proc))(p, q);
+    unsigned tc = type_code(proc);
+    void* f = primitive_routine(proc);
+    if (tc == PK_ARGS2 || tc == PK_ASSOC || tc == PK_ARGS2_OPT) return reinterpret_cast<Prim2>(f)(p, q);
+    if (tc == PK_ARGS2_REST) return reinterpret_cast<Prim3>(f)(p, q, IMM_EMPTY_LIST);
     return call_procedure(proc, 2, p, q, IMM_EMPTY_LIST, x, env);
 }
 
