@@ -167,17 +167,15 @@ Obj make_vector(Obj k, Obj fill) {
 }
 
 // Threads a block into cells and enters it in hplims; returns its real size, 0 for null.
+// The cells are all free before the segment is entered, and an interrupt
+// waits until both are done: a segment entered with the block's old bytes
+// in its cells would send the next collection's stack scan through them.
 static std::size_t add_heap_segment(void* block, std::size_t size) {
     if (!block) return 0;
+    bool outer = defer_interrupts();
     Obj b = reinterpret_cast<Obj>(block);
     Obj first = (b + 15) & ~Obj(15);
     Obj end = ((b + size - 17) | 15) + 1;
-    int i = 0;
-    while (i < hplims_used && hplims[i] <= first) i += 2;
-    for (int j = hplims_used - 1; j >= i; --j) hplims[j + 2] = hplims[j];
-    hplims[i] = first;
-    hplims[i + 1] = end;
-    hplims_used += 2;
     long n = long((end - first) / sizeof(Cell));
     Cell* cells = as_cell(first);
     for (long k = 0; k < n; ++k) {
@@ -185,9 +183,16 @@ static std::size_t add_heap_segment(void* block, std::size_t size) {
         cells[k].cdr = make_obj(&cells[k + 1]);
     }
     cells[n - 1].cdr = freelist;
+    int i = 0;
+    while (i < hplims_used && hplims[i] <= first) i += 2;
+    for (int j = hplims_used - 1; j >= i; --j) hplims[j + 2] = hplims[j];
+    hplims[i] = first;
+    hplims[i + 1] = end;
+    hplims_used += 2;
     freelist = first;
     heap_cells += n;
     report_growth("heap", heap_cells, "cells");
+    allow_interrupts(outer);
     return size;
 }
 
