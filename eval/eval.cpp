@@ -1,6 +1,7 @@
 // The eval loop: one switch on the low 7 bits of the expression's first
 // word tells special forms, calls and self-evaluating cells apart. Tail
 // positions replace x and env and go round the loop again.
+#include <atomic>
 #include <cstring>
 
 #include "../data/data.h"
@@ -155,8 +156,13 @@ static inline __attribute__((always_inline)) void check_call_args(Obj proc, Obj 
     Obj code = closure_code(proc);
     if (e.site == x && e.code == code) return;
     check_closure_args(proc, a, x, env);
-    e.site = x;
+    // A keyboard interrupt may come between the stores: the entry names no
+    // site until both of its words are right.
+    e.site = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     e.code = code;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    e.site = x;
 }
 
 // The remaining argument expressions evaluated into a fresh list.
