@@ -171,6 +171,9 @@ static void mark_one(Obj p) {
         if (is_primitive_code(tc)) return;
         unsigned ext = unsigned(first) & 0xFFFF;
         if (ext == TC_PORT || ext == TC_FLONUM) { c->car |= TYPE_MARK; return; }
+        // A cell half filled when an interrupt jumped away still links to the
+        // free list; the stack scan may keep it, and there is nothing to mark.
+        if (first == TC_FREE) return;
         signal_error(IMM_UNDEFINED, "unknown type in ", "gc_mark");
     }
 }

@@ -62,6 +62,21 @@ TEST(Heap, CollectionCountsEveryFreeCell) {
     gc_check_heap();
 }
 
+// A cell taken off the free list and half filled when an interrupt jumps
+// away still links to the free list; when a stale word keeps it, the
+// collection must pass over the free cell it leads to.
+TEST(Heap, HalfFilledCellSurvivesACollection) {
+    ensure_heap();
+    gc_collect();
+    Cell* c = new_cell();
+    c->car = make_fixnum(7);  // the cdr still holds the next free cell
+    volatile Obj stale = make_obj(c);
+    gc_collect();
+    EXPECT_EQ(car(stale), make_fixnum(7));
+    gc_check_heap();
+    c->cdr = IMM_EMPTY_LIST;
+}
+
 TEST(Heap, HeapCellIndexRoundTrips) {
     ensure_heap();
     Obj p = cons(IMM_TRUE, IMM_FALSE);
