@@ -32,6 +32,11 @@ static inline char* stack_pointer() {
 #endif
 }
 
+// The eval loop's own test, reporting the expression x in env.
+static inline void check_eval_stack(Obj x, Obj env) {
+    if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
+}
+
 void check_stack(const char* name) {
     char probe;
     if (&probe < stack_limit) signal_error(IMM_UNDEFINED, "stack overflow", name);
@@ -253,12 +258,12 @@ static inline Obj call_one(Obj proc, Obj p, Obj x, Obj env) {
 // as the loop would make them: the arguments left to right, then the
 // fixnum fast path or call_procedure, with the same results and errors.
 static __attribute__((noinline)) Obj direct_call1(Obj x, Obj proc, Obj a, Obj env) {
-    if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
+    check_eval_stack(x, env);
     return call_one(proc, eval_car(a, env), x, env);
 }
 
 static __attribute__((noinline)) Obj direct_call2(Obj x, Obj proc, Obj a, Obj env) {
-    if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
+    check_eval_stack(x, env);
     Obj p = eval_car(a, env);
     Obj q = eval_car(cdr(a), env);
     if (p & q & 2) {
@@ -563,8 +568,7 @@ static TailCall form_do(Obj o, Obj env) {
     } while (0)
 
 Obj eval_expr(Obj x, Obj env) {
-    if (stack_pointer() < stack_limit)
-        signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
+    check_eval_stack(x, env);
     Obj proc, p, q, a;
     int n;
 loop:

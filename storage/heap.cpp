@@ -232,13 +232,7 @@ static void grow_heap_by(long cells) {
     while (cells > 0) {
         long slots = cells + 1 < LARGEST_SEGMENT ? cells + 1 : LARGEST_SEGMENT;
         if (slots < 8100) slots = 8100;
-        if (hplims_used + 2 > 2 * hplims_capacity) {
-            void* p = injected_failure() ? nullptr : std::realloc(hplims, sizeof(Obj) * 4 * std::size_t(hplims_capacity));
-            if (!p) return;
-            hplims = static_cast<Obj*>(p);
-            hplims_capacity *= 2;
-            report_growth("number of heaps", hplims_capacity, "segments");
-        }
+        if (!make_hplims_room()) return;
         std::size_t real = std::size_t(slots) * sizeof(Cell);
         long before = heap_cells;
         if (!add_heap_segment(raw_malloc(real), real)) return;
@@ -251,7 +245,6 @@ Cell* gc_for_new_cell() {
     if (gc_cells_collected < GC_GROW_THRESHOLD || is_immediate(freelist)) grow_heap();
     else if (heap_cells <= GC_SMALL_HEAP_CELLS && gc_cells_collected < heap_cells / 2 && make_hplims_room())
         add_one_segment();  // only for speed: a failure is no error
-
     if (heap_cells > GC_SMALL_HEAP_CELLS) {
         long live = heap_cells - gc_cells_collected;
         long wanted = GC_HEAP_PER_LIVE * live - heap_cells;
