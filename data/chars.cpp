@@ -1,15 +1,23 @@
 // Characters: one canonical immediate per code 0..255, so eq? works on
 // them. Case is only that of the 26 English letters (the case tables);
 // the classes are ASCII's and hold for no code from 128 up.
-#include "../eval/eval.h"
-#include "../io/io.h"
+#include "../storage/prims.h"
 #include "../storage/storage.h"
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "data.h"
 
-static unsigned check_char(Obj c, int code, const char* name) {
-    if (!is_char(c)) signal_error(c, code, name);
-    return char_code(c);
+
+unsigned char upcase_table[256];
+unsigned char downcase_table[256];
+
+void init_case_tables() {
+    for (int i = 0; i < 256; ++i) upcase_table[i] = downcase_table[i] = static_cast<unsigned char>(i);
+    const char* lower = "abcdefghijklmnopqrstuvwxyz";
+    const char* upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int i = 0; i < 26; ++i) {
+        upcase_table[static_cast<unsigned char>(lower[i])] = static_cast<unsigned char>(upper[i]);
+        downcase_table[static_cast<unsigned char>(upper[i])] = static_cast<unsigned char>(lower[i]);
+    }
 }
 
 static Obj char_p(Obj x) { return make_bool(is_char(x)); }
@@ -89,7 +97,7 @@ static Obj integer_to_char(Obj k) {
 static Obj char_upcase(Obj x) { return make_char(upcase_table[check_char(x, ERR_ARG1, "char-upcase")]); }
 static Obj char_downcase(Obj x) { return make_char(downcase_table[check_char(x, ERR_ARG1, "char-downcase")]); }
 
-static const Prim1Entry char_args1[] = {
+static const PrimEntry<PK_ARGS1> char_args1[] = {
     {"char?", char_p},
     {"char-alphabetic?", char_alphabetic_p},
     {"char-numeric?", char_numeric_p},
@@ -103,7 +111,7 @@ static const Prim1Entry char_args1[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry char_args2[] = {
+static const PrimEntry<PK_ARGS2> char_args2[] = {
     {"char=?", eq_p},  // the routine of eq?
     {"char<?", char_lt_p},
     {"char<=?", char_le_p},
@@ -113,7 +121,7 @@ static const Prim2Entry char_args2[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry char_args2_swapped[] = {
+static const PrimEntry<PK_ARGS2_SWAPPED> char_args2_swapped[] = {
     {"char>?", char_lt_p},         // char<? swapped
     {"char>=?", char_le_p},        // char<=? swapped
     {"char-ci>?", char_ci_lt_p},   // char-ci<? swapped
@@ -122,7 +130,7 @@ static const Prim2Entry char_args2_swapped[] = {
 };
 
 void register_char_primitives() {
-    register_primitives(char_args1, PK_ARGS1);
-    register_primitives(char_args2, PK_ARGS2);
-    register_primitives(char_args2_swapped, PK_ARGS2_SWAPPED);
+    register_primitives(char_args1);
+    register_primitives(char_args2);
+    register_primitives(char_args2_swapped);
 }

@@ -19,5 +19,10 @@ Obj list_to_vector(Obj list);
 // The routine of string=?: #t or #f. May signal.
 Obj string_eq_p(Obj a, Obj b);
 
+// Case of the 26 English letters by byte, for chars, strings and the reader.
+extern unsigned char upcase_table[256];
+extern unsigned char downcase_table[256];
+// Fills the case tables; called once at start-up.
+void init_case_tables();
 // Registers the list, character, string and vector primitives.
 void register_data_primitives();

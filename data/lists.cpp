@@ -5,10 +5,10 @@
 // the chain is circular. reverse, append and the searches then report it
 // like any other list that does not end in (); list-tail and list-ref cut
 // the steps left down to less than a lap.
-#include "../eval/eval.h"
+#include "../storage/prims.h"
 #include "../numbers/numbers.h"
 #include "../storage/storage.h"
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "data.h"
 
 // The lagging pointer of a walk: call after each step with the new position;
@@ -229,7 +229,7 @@ static Obj assq(Obj x, Obj l) { return assoc_walk<match_eq>(x, l, "assq"); }
 static Obj assv(Obj x, Obj l) { return assoc_walk<match_eqv>(x, l, "assv"); }
 static Obj assoc(Obj x, Obj l) { return assoc_walk<match_equal>(x, l, "assoc"); }
 
-static const Prim1Entry list_args1[] = {
+static const PrimEntry<PK_ARGS1> list_args1[] = {
     {"not", list_not},
     {"boolean?", boolean_p},
     {"pair?", pair_p},
@@ -240,7 +240,7 @@ static const Prim1Entry list_args1[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry list_args2[] = {
+static const PrimEntry<PK_ARGS2> list_args2[] = {
     {"eq?", eq_p},
     {"eqv?", eqv},
     {"equal?", equal_p},
@@ -258,16 +258,16 @@ static const Prim2Entry list_args2[] = {
     {nullptr, nullptr},
 };
 
-static const Prim1Entry list_list[] = {
+static const PrimEntry<PK_LIST> list_list[] = {
     {"list", list},
     {"append", append},
     {nullptr, nullptr},
 };
 
 void register_list_primitives() {
-    register_primitives(list_args1, PK_ARGS1);
-    register_primitives(list_args2, PK_ARGS2);
-    register_primitives(list_list, PK_LIST);
+    register_primitives(list_args1);
+    register_primitives(list_args2);
+    register_primitives(list_list);
 }
 
 void register_char_primitives();

@@ -2,26 +2,13 @@
 // character. Results of length 0 are the shared empty string, except from
 // string-copy. Every operation is a flat loop over the bytes; the raw byte
 // pointers are taken again after anything that may allocate.
-#include "../eval/eval.h"
-#include "../io/io.h"
+#include "../storage/prims.h"
 #include "../storage/storage.h"
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "data.h"
 
-static Obj check_string(Obj s, int code, const char* name) {
-    if (!is_string(s)) signal_error(s, code, name);
-    return s;
-}
 
-static long check_fixnum(Obj k, int code, const char* name) {
-    if (!is_fixnum(k)) signal_error(k, code, name);
-    return fixnum_value(k);
-}
 
-static unsigned check_char(Obj c, int code, const char* name) {
-    if (!is_char(c)) signal_error(c, code, name);
-    return char_code(c);
-}
 
 // An index of an existing byte of s.
 static long check_byte_index(Obj s, Obj k, const char* name) {
@@ -30,12 +17,6 @@ static long check_byte_index(Obj s, Obj k, const char* name) {
     return i;
 }
 
-// A bound in 0 .. len, reported with itself.
-static long check_bound(long len, Obj k, const char* name) {
-    long i = fixnum_value(k);
-    if (i < 0 || i > len) signal_error(k, ERR_OUT_OF_RANGE, name);
-    return i;
-}
 
 // ---- construction ----
 
@@ -246,7 +227,7 @@ static Obj string_ci_lt_p(Obj a, Obj b) {
 static Obj string_le_p(Obj a, Obj b) { return make_bool(string_lt_p(b, a) == IMM_FALSE); }
 static Obj string_ci_le_p(Obj a, Obj b) { return make_bool(string_ci_lt_p(b, a) == IMM_FALSE); }
 
-static const Prim1Entry string_args1[] = {
+static const PrimEntry<PK_ARGS1> string_args1[] = {
     {"string?", string_p},
     {"string-length", str_string_length},
     {"string-copy", string_copy},
@@ -255,7 +236,7 @@ static const Prim1Entry string_args1[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry string_args2[] = {
+static const PrimEntry<PK_ARGS2> string_args2[] = {
     {"string-ref", string_ref},
     {"string-fill!", string_fill_x},
     {"string=?", string_eq_p},
@@ -267,7 +248,7 @@ static const Prim2Entry string_args2[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry string_args2_swapped[] = {
+static const PrimEntry<PK_ARGS2_SWAPPED> string_args2_swapped[] = {
     {"string>?", string_lt_p},         // string<? swapped
     {"string-ci>?", string_ci_lt_p},   // string-ci<? swapped
     {"string>=?", string_le_p},        // string<=? swapped
@@ -275,36 +256,36 @@ static const Prim2Entry string_args2_swapped[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry string_args2_opt[] = {
+static const PrimEntry<PK_ARGS2_OPT> string_args2_opt[] = {
     {"make-string", str_make_string},
     {nullptr, nullptr},
 };
 
-static const Prim3Entry string_args3[] = {
+static const PrimEntry<PK_ARGS3> string_args3[] = {
     {"substring", substring},
     {"string-set!", string_set_x},
     {nullptr, nullptr},
 };
 
-static const Prim3Entry string_args2_rest[] = {
+static const PrimEntry<PK_ARGS2_REST> string_args2_rest[] = {
     {"substring-fill!", substring_fill_x},
     {"substring-move-left!", substring_move_left_x},
     {"substring-move-right!", substring_move_right_x},
     {nullptr, nullptr},
 };
 
-static const Prim1Entry string_list[] = {
+static const PrimEntry<PK_LIST> string_list[] = {
     {"string", list_to_string},  // also list->string
     {"string-append", string_append},
     {nullptr, nullptr},
 };
 
 void register_string_primitives() {
-    register_primitives(string_args1, PK_ARGS1);
-    register_primitives(string_args2, PK_ARGS2);
-    register_primitives(string_args2_swapped, PK_ARGS2_SWAPPED);
-    register_primitives(string_args2_opt, PK_ARGS2_OPT);
-    register_primitives(string_args3, PK_ARGS3);
-    register_primitives(string_args2_rest, PK_ARGS2_REST);
-    register_primitives(string_list, PK_LIST);
+    register_primitives(string_args1);
+    register_primitives(string_args2);
+    register_primitives(string_args2_swapped);
+    register_primitives(string_args2_opt);
+    register_primitives(string_args3);
+    register_primitives(string_args2_rest);
+    register_primitives(string_list);
 }

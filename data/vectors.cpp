@@ -1,14 +1,10 @@
 // Vectors: fixed-length arrays of words. make-vector's routine lives with
 // the allocator; the empty vector is always the shared one.
-#include "../eval/eval.h"
+#include "../storage/prims.h"
 #include "../storage/storage.h"
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "data.h"
 
-static Obj check_vector(Obj v, int code, const char* name) {
-    if (!is_vector(v)) signal_error(v, code, name);
-    return v;
-}
 
 // The index k of v, checked to be a fixnum (argument 2) within the vector.
 static long check_index(Obj v, Obj k, const char* name) {
@@ -60,7 +56,7 @@ static Obj vector_fill_x(Obj v, Obj x) {
     return IMM_UNSPECIFIED;
 }
 
-static const Prim1Entry vector_args1[] = {
+static const PrimEntry<PK_ARGS1> vector_args1[] = {
     {"vector?", vector_p},
     {"vector-length", vec_vector_length},
     {"list->vector", list_to_vector},
@@ -68,31 +64,31 @@ static const Prim1Entry vector_args1[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry vector_args2[] = {
+static const PrimEntry<PK_ARGS2> vector_args2[] = {
     {"vector-ref", vector_ref},
     {"vector-fill!", vector_fill_x},
     {nullptr, nullptr},
 };
 
-static const Prim2Entry vector_args2_opt[] = {
+static const PrimEntry<PK_ARGS2_OPT> vector_args2_opt[] = {
     {"make-vector", make_vector},
     {nullptr, nullptr},
 };
 
-static const Prim3Entry vector_args3[] = {
+static const PrimEntry<PK_ARGS3> vector_args3[] = {
     {"vector-set!", vector_set_x},
     {nullptr, nullptr},
 };
 
-static const Prim1Entry vector_list[] = {
+static const PrimEntry<PK_LIST> vector_list[] = {
     {"vector", list_to_vector},  // also list->vector
     {nullptr, nullptr},
 };
 
 void register_vector_primitives() {
-    register_primitives(vector_args1, PK_ARGS1);
-    register_primitives(vector_args2, PK_ARGS2);
-    register_primitives(vector_args2_opt, PK_ARGS2_OPT);
-    register_primitives(vector_args3, PK_ARGS3);
-    register_primitives(vector_list, PK_LIST);
+    register_primitives(vector_args1);
+    register_primitives(vector_args2);
+    register_primitives(vector_args2_opt);
+    register_primitives(vector_args3);
+    register_primitives(vector_list);
 }

@@ -1,8 +1,12 @@
 // apply, map and for-each: calling procedures on evaluated arguments, the
 // way host routines call back into Scheme.
 #include "../data/data.h"
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "eval.h"
+
+Obj apply1(Obj proc, Obj v) { return apply(proc, v, list_of_empty); }
+
+Obj apply2(Obj proc, Obj a, Obj b) { return apply(proc, a, cons(cons(b, IMM_EMPTY_LIST), IMM_EMPTY_LIST)); }
 
 bool procedure_p_test(Obj x) { return is_closure(x) || is_continuation(x) || is_primitive(x); }
 
@@ -154,13 +158,13 @@ static Obj for_each(Obj proc, Obj list1, Obj lists) {
 
 static Obj procedure_p(Obj x) { return make_bool(procedure_p_test(x)); }
 
-static const Prim1Entry apply_args1[] = {
+static const PrimEntry<PK_ARGS1> apply_args1[] = {
     {"procedure?", procedure_p},
     {"call-with-current-continuation", capture_continuation},
     {nullptr, nullptr},
 };
 
-static const Prim3Entry apply_rest[] = {
+static const PrimEntry<PK_ARGS2_REST> apply_rest[] = {
     {"apply", apply},
     {"map", map},
     {"for-each", for_each},
@@ -169,7 +173,7 @@ static const Prim3Entry apply_rest[] = {
 
 void register_eval_primitives() {
     extern void init_fast_paths();
-    register_primitives(apply_args1, PK_ARGS1);
-    register_primitives(apply_rest, PK_ARGS2_REST);
+    register_primitives(apply_args1);
+    register_primitives(apply_rest);
     init_fast_paths();
 }

@@ -8,8 +8,10 @@
 #endif
 
 #include "../storage/storage.h"
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "eval.h"
+
+Obj thrown_value = IMM_UNDEFINED;
 
 struct ContinuationBlock {
     std::jmp_buf context;

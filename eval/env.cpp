@@ -1,6 +1,6 @@
 // Environments: frames as (formals . values) pairs, the search of a
 // variable and its memoization into the code as a local_ref or global_ref.
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "eval.h"
 
 Cell lookup_scratch = {IMM_UNDEFINED, IMM_EMPTY_LIST};

@@ -5,21 +5,9 @@
 #include <cstring>
 
 #include "../data/data.h"
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "eval.h"
 #include "../storage/storage.h"
-
-char* stack_limit = nullptr;
-static char* stack_lowest = nullptr;
-
-void set_stack_bounds(char* lowest) {
-    stack_lowest = lowest;
-    stack_limit = lowest + STACK_SAFETY_MARGIN;
-}
-
-void widen_stack_for_report(bool widen) {
-    if (stack_lowest) stack_limit = stack_lowest + (widen ? STACK_SAFETY_MARGIN / 2 : STACK_SAFETY_MARGIN);
-}
 
 // The stack pointer, read without making the frame keep a frame pointer.
 static inline char* stack_pointer() {
@@ -35,11 +23,6 @@ static inline char* stack_pointer() {
 // The eval loop's own test, reporting the expression x in env.
 static inline void check_eval_stack(Obj x, Obj env) {
     if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
-}
-
-void check_stack(const char* name) {
-    char probe;
-    if (&probe < stack_limit) signal_error(IMM_UNDEFINED, "stack overflow", name);
 }
 
 // A real cell pointer (not a global_ref, which also has bits 1-2 clear).

@@ -3,32 +3,10 @@
 #pragma once
 #include "../storage/object.h"
 
-// ---- primitive tables ----
-// One entry type per calling convention, so a routine with the wrong
-// parameter list cannot be entered in a table.
-using Prim0 = Obj (*)();
-using Prim1 = Obj (*)(Obj);
-using Prim2 = Obj (*)(Obj, Obj);
-using Prim3 = Obj (*)(Obj, Obj, Obj);
-using PrimD = double (*)(double);
-struct Prim0Entry { const char* name; Prim0 routine; };
-struct Prim1Entry { const char* name; Prim1 routine; };
-struct Prim2Entry { const char* name; Prim2 routine; };
-struct Prim3Entry { const char* name; Prim3 routine; };
-struct PrimDEntry { const char* name; PrimD routine; };  // null routine: c[ad]+r
+#include "../storage/prims.h"
+#include "../storage/signal.h"
 
-// Register every entry of a table, ended by a null name. May allocate.
-void register_primitives(const Prim0Entry* table);                // PK_ARGS0
-void register_primitives(const Prim1Entry* table, unsigned kind);  // PK_ARGS1, PK_ARGS1_OPT, PK_LIST
-void register_primitives(const Prim2Entry* table, unsigned kind);  // PK_ARGS2, _SWAPPED, _OPT, PK_ASSOC
-void register_primitives(const Prim3Entry* table, unsigned kind);  // PK_ARGS3, PK_ARGS2_REST
-void register_primitives(const PrimDEntry* table);                // PK_CXR_OR_MATH
-// The name a primitive was registered under.
-const char* primitive_name(Obj prim);
-// The symbol's name cell that a primitive's index designates.
-Obj primitive_name_cell(Obj prim);
-// The routine word of a primitive (0 for c[ad]+r).
-inline void* primitive_routine(Obj prim) { return reinterpret_cast<void*>(cdr(prim)); }
+// ---- primitives ----
 // Calls a c[ad]+r accessor or a double function on v. May allocate, may signal.
 Obj call_cxr_or_math(Obj prim, Obj v);
 
@@ -75,28 +53,12 @@ inline Obj eval_car(Obj cell, Obj env) {
 // ---- the eval loop ----
 // Value of the expression x (a cell) in env. May allocate, may signal.
 Obj eval_expr(Obj x, Obj env);
-// Signals a stack overflow once the stack nears its end. May signal.
-void check_stack(const char* name);
-// Where the interpreter's stack ends, with the safety margin taken off.
-extern char* stack_limit;
-// Sets stack_limit STACK_SAFETY_MARGIN above the lowest address of the
-// interpreter's stack.
-void set_stack_bounds(char* lowest);
-// An error report may be made where evaluation found the stack nearly full:
-// while it prints, it may use the lower half of the margin (widen true).
-void widen_stack_for_report(bool widen);
-
 // ---- apply ----
-// The routine of apply: proc on first and the spread rest. May allocate, may signal.
-Obj apply(Obj proc, Obj first, Obj rest);
-// proc called on the one value v. May allocate, may signal.
-inline Obj apply1(Obj proc, Obj v);
-// proc called on no arguments. May allocate, may signal.
-Obj apply0(Obj proc);
-// Whether x is a closure, continuation or primitive.
-bool procedure_p_test(Obj x);
+// apply, apply0, apply1 and procedure_p_test are declared in storage/prims.h.
 
 // ---- continuations ----
+// The value a resumed continuation carries back to its capture.
+extern Obj thrown_value;
 // The routine of call-with-current-continuation. May allocate, may signal.
 Obj capture_continuation(Obj proc);
 // Resumes k with v; never returns.
@@ -106,4 +68,3 @@ Obj capture_continuation(Obj proc);
 void register_eval_primitives();
 
 #include "../storage/storage.h"
-inline Obj apply1(Obj proc, Obj v) { return apply(proc, v, list_of_empty); }

@@ -14,17 +14,16 @@ inline bool is_open_output_port(Obj p) {
 }
 // A port on a stream with the given first word (flags | TC_PORT). May allocate.
 Obj make_port(std::FILE* stream, Obj first_word);
+// Makes the console ports, the current input on stream and the current
+// output on standard output; once, after the heap exists. May allocate.
+void init_console_ports(std::FILE* input);
 // Closes a port's stream and marks it closed (the close procedures' routine).
 void close_port(Obj port);
 
 // ---- reader ----
 extern long input_line_number;
-extern unsigned char upcase_table[256];
-extern unsigned char downcase_table[256];
 struct CharName { const char* name; int code; };
 extern const CharName char_names[40];
-// Fills the case tables; called once at start-up.
-void init_case_tables();
 // The next datum from an input port (IMM_UNDEFINED: the console), or IMM_EOF.
 // May allocate, may signal.
 Obj read_object(Obj port);

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "../eval/eval.h"
+#include "../storage/prims.h"
 #include "../storage/storage.h"
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "io.h"
 
 Obj make_port(std::FILE* stream, Obj first_word) {
@@ -213,13 +213,13 @@ static Obj call_with_output_file(Obj name, Obj proc) {
 
 // ---- tables ----
 
-static const Prim0Entry port_args0[] = {
+static const PrimEntry<PK_ARGS0> port_args0[] = {
     {"current-input-port", current_input_port},
     {"current-output-port", current_output_port},
     {nullptr, nullptr},
 };
 
-static const Prim1Entry port_args1[] = {
+static const PrimEntry<PK_ARGS1> port_args1[] = {
     {"input-port?", input_port_p},
     {"output-port?", output_port_p},
     {"open-input-file", open_input_file},
@@ -233,14 +233,14 @@ static const Prim1Entry port_args1[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry port_args2[] = {
+static const PrimEntry<PK_ARGS2> port_args2[] = {
     {"call-with-input-file", call_with_input_file},
     {"call-with-output-file", call_with_output_file},
     {"file-set-position", file_set_position},
     {nullptr, nullptr},
 };
 
-static const Prim1Entry port_args1_opt[] = {
+static const PrimEntry<PK_ARGS1_OPT> port_args1_opt[] = {
     {"read", port_read},
     {"read-char", read_char},
     {"peek-char", peek_char},
@@ -249,7 +249,7 @@ static const Prim1Entry port_args1_opt[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry port_args2_opt[] = {
+static const PrimEntry<PK_ARGS2_OPT> port_args2_opt[] = {
     {"write", port_write},
     {"display", port_display},
     {"write-char", write_char},
@@ -257,10 +257,15 @@ static const Prim2Entry port_args2_opt[] = {
     {nullptr, nullptr},
 };
 
+void init_console_ports(std::FILE* input) {
+    current_input = make_port(input, TC_PORT | PORT_OPEN | PORT_INPUT);
+    current_output = make_port(stdout, TC_PORT | PORT_OPEN | PORT_OUTPUT);
+}
+
 void register_io_primitives() {
     register_primitives(port_args0);
-    register_primitives(port_args1, PK_ARGS1);
-    register_primitives(port_args2, PK_ARGS2);
-    register_primitives(port_args1_opt, PK_ARGS1_OPT);
-    register_primitives(port_args2_opt, PK_ARGS2_OPT);
+    register_primitives(port_args1);
+    register_primitives(port_args2);
+    register_primitives(port_args1_opt);
+    register_primitives(port_args2_opt);
 }

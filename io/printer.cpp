@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../eval/eval.h"
+#include "../storage/prims.h"
 #include "../numbers/numbers.h"
 #include "../storage/storage.h"
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "io.h"
 
 static void put_byte(int c, std::FILE* f) { putc_unlocked(c, f); }

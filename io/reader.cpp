@@ -10,15 +10,13 @@
 #include <cstring>
 
 #include "../data/data.h"
-#include "../eval/eval.h"
+#include "../storage/prims.h"
 #include "../numbers/numbers.h"
 #include "../storage/storage.h"
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "io.h"
 
 long input_line_number = 1;
-unsigned char upcase_table[256];
-unsigned char downcase_table[256];
 
 // Codes 0 to 32 by index, then the reader's extra names, then del.
 const CharName char_names[40] = {
@@ -30,16 +28,6 @@ const CharName char_names[40] = {
     {"rs", 30},      {"us", 31},     {"space", 32},     {"newline", 10}, {"tab", 9},     {"backspace", 8},
     {"return", 13},  {"page", 12},   {"null", 0},       {"del", 127},
 };
-
-void init_case_tables() {
-    for (int i = 0; i < 256; ++i) upcase_table[i] = downcase_table[i] = static_cast<unsigned char>(i);
-    const char* lower = "abcdefghijklmnopqrstuvwxyz";
-    const char* upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    for (int i = 0; i < 26; ++i) {
-        upcase_table[static_cast<unsigned char>(lower[i])] = static_cast<unsigned char>(upper[i]);
-        downcase_table[static_cast<unsigned char>(upper[i])] = static_cast<unsigned char>(lower[i]);
-    }
-}
 
 // A '#' together with the byte after it, as skip_atmosphere returns it.
 inline constexpr int HASH = 0x100;

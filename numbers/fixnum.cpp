@@ -3,7 +3,7 @@
 // hands the step to the inexact cases (flonum.cpp).
 #include <cstdint>
 
-#include "../eval/eval.h"
+#include "../storage/prims.h"
 #include "internal.h"
 
 // An overflowing result is reported as the fixnum of its low 30 bits.
@@ -14,20 +14,16 @@ static Obj fit(long v, const char* name) {
     return make_fixnum(v);
 }
 
-static Obj check_fixnum(Obj x, int code, const char* name) {
-    if (!is_fixnum(x)) signal_error(x, code, name);
-    return x;
-}
 
 // ---- one-argument procedures ----
 
 static Obj exact_p(Obj x) { return make_bool(is_fixnum(x)); }
 
-static Obj odd_p(Obj x) { return make_bool(fixnum_value(check_fixnum(x, ERR_ARG1, "odd?")) & 1); }
-static Obj even_p(Obj x) { return make_bool(!(fixnum_value(check_fixnum(x, ERR_ARG1, "even?")) & 1)); }
+static Obj odd_p(Obj x) { return make_bool(check_fixnum(x, ERR_ARG1, "odd?") & 1); }
+static Obj even_p(Obj x) { return make_bool(!(check_fixnum(x, ERR_ARG1, "even?") & 1)); }
 
 Obj fixnum_abs(Obj n, const char* name) {
-    long v = fixnum_value(check_fixnum(n, ERR_ARG1, name));
+    long v = check_fixnum(n, ERR_ARG1, name);
     return v < 0 ? fit(-v, name) : n;
 }
 
@@ -56,8 +52,8 @@ static Obj negative_p(Obj x) {
 // The checks shared by quotient, remainder and modulo; a zero divisor is
 // reported as an overflow with the divisor.
 static void division_operands(Obj x, Obj y, const char* name, long* a, long* b) {
-    *a = fixnum_value(check_fixnum(x, ERR_ARG1, name));
-    *b = fixnum_value(check_fixnum(y, ERR_ARG2, name));
+    *a = check_fixnum(x, ERR_ARG1, name);
+    *b = check_fixnum(y, ERR_ARG2, name);
     if (*b == 0) signal_error(y, ERR_OVERFLOW, name);
 }
 
@@ -105,8 +101,8 @@ static long binary_gcd(long a, long b) {
 
 // The gcd of two fixnums, checked as arguments 1 and 2; it may be 2^29.
 static long gcd_of(Obj x, Obj y, const char* name) {
-    long a = fixnum_value(check_fixnum(x, ERR_ARG1, name));
-    long b = fixnum_value(check_fixnum(y, ERR_ARG2, name));
+    long a = check_fixnum(x, ERR_ARG1, name);
+    long b = check_fixnum(y, ERR_ARG2, name);
     return binary_gcd(a < 0 ? -a : a, b < 0 ? -b : b);
 }
 
@@ -276,7 +272,7 @@ static Obj max_min(bool is_max, Obj x, Obj y, const char* name) {
 static Obj num_max(Obj x, Obj y) { return max_min(true, x, y, "max"); }
 static Obj num_min(Obj x, Obj y) { return max_min(false, x, y, "min"); }
 
-static const Prim1Entry fixnum_args1[] = {
+static const PrimEntry<PK_ARGS1> fixnum_args1[] = {
     {"exact?", exact_p},
     {"odd?", odd_p},
     {"even?", even_p},
@@ -287,20 +283,20 @@ static const Prim1Entry fixnum_args1[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry fixnum_args2[] = {
+static const PrimEntry<PK_ARGS2> fixnum_args2[] = {
     {"quotient", quotient},
     {"remainder", remainder},
     {"modulo", modulo},
     {nullptr, nullptr},
 };
 
-static const Prim2Entry fixnum_opt[] = {
+static const PrimEntry<PK_ARGS2_OPT> fixnum_opt[] = {
     {"-", minus},
     {"/", divide},
     {nullptr, nullptr},
 };
 
-static const Prim3Entry fixnum_rest[] = {
+static const PrimEntry<PK_ARGS2_REST> fixnum_rest[] = {
     {"=", num_eq},
     {"<", num_lt},
     {">", num_gt},
@@ -309,7 +305,7 @@ static const Prim3Entry fixnum_rest[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry fixnum_assoc[] = {
+static const PrimEntry<PK_ASSOC> fixnum_assoc[] = {
     {"max", num_max},
     {"min", num_min},
     {"+", plus},
@@ -320,11 +316,11 @@ static const Prim2Entry fixnum_assoc[] = {
 };
 
 void register_fixnum_primitives() {
-    register_primitives(fixnum_args1, PK_ARGS1);
-    register_primitives(fixnum_args2, PK_ARGS2);
-    register_primitives(fixnum_opt, PK_ARGS2_OPT);
-    register_primitives(fixnum_rest, PK_ARGS2_REST);
-    register_primitives(fixnum_assoc, PK_ASSOC);
+    register_primitives(fixnum_args1);
+    register_primitives(fixnum_args2);
+    register_primitives(fixnum_opt);
+    register_primitives(fixnum_rest);
+    register_primitives(fixnum_assoc);
 }
 
 void register_numbers_primitives() {

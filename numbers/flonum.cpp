@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "../eval/eval.h"
+#include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "internal.h"
 
@@ -274,7 +274,7 @@ static Obj inexact_to_exact(Obj x) {
     return make_fixnum(long(r));
 }
 
-static const Prim1Entry flonum_args1[] = {
+static const PrimEntry<PK_ARGS1> flonum_args1[] = {
     {"number?", number_p},
     {"complex?", number_p},  // every number here is complex
     {"inexact?", inexact_p},
@@ -289,13 +289,13 @@ static const Prim1Entry flonum_args1[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry flonum_args2[] = {
+static const PrimEntry<PK_ARGS2> flonum_args2[] = {
     {"make-rectangular", make_rectangular},
     {"make-polar", make_polar},
     {nullptr, nullptr},
 };
 
 void register_flonum_primitives() {
-    register_primitives(flonum_args1, PK_ARGS1);
-    register_primitives(flonum_args2, PK_ARGS2);
+    register_primitives(flonum_args1);
+    register_primitives(flonum_args2);
 }

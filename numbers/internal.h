@@ -1,6 +1,6 @@
 // Shared by the files of the numbers folder only; other folders use numbers.h.
 #pragma once
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "numbers.h"
 
 // ---- floating-point faults ----

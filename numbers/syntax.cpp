@@ -2,7 +2,7 @@
 // reader hands numeric tokens to, number->string and string->number.
 #include <cmath>
 
-#include "../eval/eval.h"
+#include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "internal.h"
 
@@ -309,10 +309,10 @@ static Obj string_to_number(Obj s, Obj radix) {
     return v;
 }
 
-static const Prim2Entry syntax_opt[] = {
+static const PrimEntry<PK_ARGS2_OPT> syntax_opt[] = {
     {"number->string", number_to_string},
     {"string->number", string_to_number},
     {nullptr, nullptr},
 };
 
-void register_syntax_primitives() { register_primitives(syntax_opt, PK_ARGS2_OPT); }
+void register_syntax_primitives() { register_primitives(syntax_opt); }

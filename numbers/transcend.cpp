@@ -3,7 +3,7 @@
 // evaluator, which converts the argument and makes the inexact result.
 #include <cmath>
 
-#include "../eval/eval.h"
+#include "../storage/prims.h"
 #include "internal.h"
 
 static Obj num_exp(Obj z) {
@@ -77,18 +77,18 @@ static double num_truncate(double x) { return x >= 0.0 ? m_floor(x) : -m_floor(-
 // Halves go up: 2.5 gives 3.0 and -2.5 gives -2.0.
 static double num_round(double x) { return m_floor(x + 0.5); }
 
-static const Prim1Entry transcend_args1[] = {
+static const PrimEntry<PK_ARGS1> transcend_args1[] = {
     {"exp", num_exp},
     {"log", num_log},
     {nullptr, nullptr},
 };
 
-static const Prim2Entry transcend_args2[] = {
+static const PrimEntry<PK_ARGS2> transcend_args2[] = {
     {"expt", expt},
     {nullptr, nullptr},
 };
 
-static const PrimDEntry transcend_math[] = {
+static const PrimEntry<PK_CXR_OR_MATH> transcend_math[] = {
     {"floor", m_floor},
     {"ceiling", m_ceil},
     {"truncate", num_truncate},
@@ -105,7 +105,7 @@ static const PrimDEntry transcend_math[] = {
 };
 
 void register_transcend_primitives() {
-    register_primitives(transcend_args1, PK_ARGS1);
-    register_primitives(transcend_args2, PK_ARGS2);
+    register_primitives(transcend_args1);
+    register_primitives(transcend_args2);
     register_primitives(transcend_math);
 }

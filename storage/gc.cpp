@@ -2,17 +2,26 @@
 // registers and the machine stack up to stack_start_ptr; the sweep rebuilds
 // the whole free list and releases the storage of dead typed cells.
 #include <csetjmp>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 
-#include "../eval/eval.h"
-#include "../toplevel/toplevel.h"
+#include "prims.h"
+#include "signal.h"
 #include "storage.h"
 
+int verbose_level = 0;
+long gc_time_total = 0;
 long gc_cells_collected = 0;
 long gc_malloc_collected = 0;
 long gc_ports_collected = 0;
 static long gc_start_time = 0;
+
+long clock_ticks() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return long((double(ts.tv_sec) + double(ts.tv_nsec) / 1e9) * 18.2);
+}
 
 // ---- heap segments ----
 
@@ -394,7 +403,7 @@ void gc_stress_tick() {
 
 static Obj gc() { return gc_collect(); }
 
-static const Prim0Entry gc_args0[] = {
+static const PrimEntry<PK_ARGS0> gc_args0[] = {
     {"gc", gc},
     {nullptr, nullptr},
 };

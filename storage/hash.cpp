@@ -8,8 +8,8 @@
 // magnitude below 2^28 - 8192 come back unchanged; larger ones share numbers.
 #include <cstdlib>
 
-#include "../eval/eval.h"
-#include "../toplevel/toplevel.h"
+#include "prims.h"
+#include "signal.h"
 #include "storage.h"
 
 // Codes of characters and special constants: their words are below 2^16.
@@ -114,10 +114,10 @@ static Obj object_unhash(Obj k) {
     return cell;
 }
 
-static const Prim1Entry hash_args1[] = {
+static const PrimEntry<PK_ARGS1> hash_args1[] = {
     {"object-hash", object_hash},
     {"object-unhash", object_unhash},
     {nullptr, nullptr},
 };
 
-void register_hash_primitives() { register_primitives(hash_args1, PK_ARGS1); }
+void register_hash_primitives() { register_primitives(hash_args1); }

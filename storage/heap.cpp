@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../io/io.h"
-#include "../numbers/numbers.h"
-#include "../toplevel/toplevel.h"
+#include "signal.h"
 #include "storage.h"
 
 Obj freelist = IMM_EMPTY_LIST;
@@ -289,8 +287,6 @@ void init_storage() {
     hplims = static_cast<Obj*>(must_malloc(sizeof(Obj) * 2 * std::size_t(hplims_capacity), 8, "hplims"));
     grow_heap();
     heap_origin = hplims[0];
-    current_input = make_port(console_input_stream(), TC_PORT | PORT_OPEN | PORT_INPUT);
-    current_output = make_port(stdout, TC_PORT | PORT_OPEN | PORT_OUTPUT);
     list_of_empty = cons(IMM_EMPTY_LIST, IMM_EMPTY_LIST);
     undefined_ring = cons(IMM_UNDEFINED, IMM_EMPTY_LIST);
     cdr(undefined_ring) = undefined_ring;
@@ -305,6 +301,4 @@ void init_storage() {
     symbol_value(char_code_limit_symbol) = make_fixnum(256);
     symbol_value(intern_builtin_name("most-positive-fixnum")) = make_fixnum(FIXNUM_MAX);
     symbol_value(intern_builtin_name("most-negative-fixnum")) = make_fixnum(FIXNUM_MIN);
-    double_mantissa_bits = 53;
-    single_mantissa_bits = 24;
 }

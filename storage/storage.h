@@ -118,6 +118,12 @@ void init_storage();
 void report_growth(const char* what, long n, const char* unit);
 
 // ---- collector ----
+extern int verbose_level;          // the level set by (verbose n): 2 reports growth, 3 collections
+extern long gc_time_total;         // clock ticks spent collecting
+// Process CPU time in ticks of 1/18.2 second.
+long clock_ticks();
+// Milliseconds from ticks, as the reports count them.
+inline long ms_from_ticks(long ticks) { return ticks * 54; }
 extern long gc_cells_collected;
 extern long gc_malloc_collected;
 extern long gc_ports_collected;

@@ -2,8 +2,8 @@
 // them, and the symbol primitives.
 #include <cstdlib>
 
-#include "../eval/eval.h"
-#include "../toplevel/toplevel.h"
+#include "prims.h"
+#include "signal.h"
 #include "storage.h"
 
 const char* const special_names[SPECIAL_COUNT] = {
@@ -167,11 +167,11 @@ static Obj string_to_symbol(Obj s) {
     return sym;
 }
 
-static const Prim1Entry symbol_args1[] = {
+static const PrimEntry<PK_ARGS1> symbol_args1[] = {
     {"symbol?", symbol_p},
     {"symbol->string", symbol_to_string},
     {"string->symbol", string_to_symbol},
     {nullptr, nullptr},
 };
 
-void register_symbol_primitives() { register_primitives(symbol_args1, PK_ARGS1); }
+void register_symbol_primitives() { register_primitives(symbol_args1); }

@@ -23,6 +23,7 @@
 #include <clocale>
 #include <cwchar>
 
+#include "../data/data.h"
 #include "../io/io.h"
 #include "../storage/storage.h"
 

@@ -238,10 +238,10 @@ static Obj set_errno_x(Obj n) {
     return IMM_UNSPECIFIED;
 }
 
-static const Prim1Entry error_args1[] = {
+static const PrimEntry<PK_ARGS1> error_args1[] = {
     {"set-errno!", set_errno_x},
     {"perror", err_perror},
     {nullptr, nullptr},
 };
 
-void register_error_primitives() { register_primitives(error_args1, PK_ARGS1); }
+void register_error_primitives() { register_primitives(error_args1); }

@@ -34,10 +34,6 @@ void init_system_clocks() {
     start_clock = clock_ticks();
 }
 
-static Obj check_string(Obj x, int code, const char* name) {
-    if (!is_string(x)) signal_error(x, code, name);
-    return x;
-}
 
 // ---- commands and the environment ----
 
@@ -182,7 +178,7 @@ static Obj get_decoded_time() {
     return v;
 }
 
-static const Prim0Entry system_args0[] = {
+static const PrimEntry<PK_ARGS0> system_args0[] = {
     {"get-internal-run-time", get_internal_run_time},
     {"get-internal-real-time", get_internal_real_time},
     {"get-decoded-time", get_decoded_time},
@@ -191,7 +187,7 @@ static const Prim0Entry system_args0[] = {
     {nullptr, nullptr},
 };
 
-static const Prim1Entry system_args1[] = {
+static const PrimEntry<PK_ARGS1> system_args1[] = {
     {"system", sys_system},
     {"getenv", sys_getenv},
     {"chdir", sys_chdir},
@@ -199,13 +195,13 @@ static const Prim1Entry system_args1[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry system_args2[] = {
+static const PrimEntry<PK_ARGS2> system_args2[] = {
     {"rename-file", rename_file},
     {nullptr, nullptr},
 };
 
 void register_system_primitives() {
     register_primitives(system_args0);
-    register_primitives(system_args1, PK_ARGS1);
-    register_primitives(system_args2, PK_ARGS2);
+    register_primitives(system_args1);
+    register_primitives(system_args2);
 }

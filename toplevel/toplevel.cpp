@@ -21,9 +21,6 @@
 #include "../turtle/turtle.h"
 #include "toplevel.h"
 
-int verbose_level = 0;
-Obj thrown_value = IMM_UNDEFINED;
-long gc_time_total = 0;
 Obj errobj_symbol = IMM_UNDEFINED;
 Obj load_pathname_symbol = IMM_UNDEFINED;
 
@@ -41,12 +38,6 @@ const char* error_handler_name(int code);
 int error_next_code(int code);
 void register_error_primitives();
 void register_cxr_primitives();
-
-long clock_ticks() {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return long((double(ts.tv_sec) + double(ts.tv_nsec) / 1e9) * 18.2);
-}
 
 void jump_to_top_level(int code) {
     if (!restart_set) {
@@ -89,6 +80,7 @@ void init_system(bool interactive) {
     stack_start_ptr = const_cast<char*>(&base);
     init_case_tables();
     init_storage();
+    init_console_ports(console_input_stream());
     register_data_primitives();
     register_storage_primitives();
     register_cxr_primitives();
@@ -248,20 +240,20 @@ static Obj program_arguments() { return program_args_list; }
 static Obj line_number() { return make_fixnum(input_line_number); }
 static Obj load(Obj name) { return load_file(name); }
 
-static const Prim0Entry toplevel_args0[] = {
+static const PrimEntry<PK_ARGS0> toplevel_args0[] = {
     {"program-arguments", program_arguments},
     {"line-number", line_number},
     {"abort", abort_},
     {nullptr, nullptr},
 };
 
-static const Prim1Entry toplevel_args1_opt[] = {
+static const PrimEntry<PK_ARGS1_OPT> toplevel_args1_opt[] = {
     {"quit", quit},
     {"verbose", verbose},
     {nullptr, nullptr},
 };
 
-static const Prim1Entry toplevel_args1[] = {
+static const PrimEntry<PK_ARGS1> toplevel_args1[] = {
     {"load", load},
     {"try-load", load},  // same routine
     {nullptr, nullptr},
@@ -269,6 +261,6 @@ static const Prim1Entry toplevel_args1[] = {
 
 void register_toplevel_primitives() {
     register_primitives(toplevel_args0);
-    register_primitives(toplevel_args1_opt, PK_ARGS1_OPT);
-    register_primitives(toplevel_args1, PK_ARGS1);
+    register_primitives(toplevel_args1_opt);
+    register_primitives(toplevel_args1);
 }

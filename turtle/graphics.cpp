@@ -18,7 +18,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 
 #ifdef KAV_HAVE_SDL2
 #include <SDL.h>

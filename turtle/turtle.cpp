@@ -13,7 +13,7 @@
 
 #include "../eval/eval.h"
 #include "../numbers/numbers.h"
-#include "../toplevel/toplevel.h"
+#include "../storage/signal.h"
 #include "graphics.h"
 #include "turtle.h"
 
@@ -279,7 +279,7 @@ static Obj save_graphics_x(Obj name) {
 
 // ---- tables ----
 
-static const Prim0Entry turtle_args0[] = {
+static const PrimEntry<PK_ARGS0> turtle_args0[] = {
     {"graphics-mode!", graphics_mode_x},
     {"text-mode!", text_mode_x},
     {"clear-graphics!", clear_graphics_x},
@@ -300,7 +300,7 @@ static const Prim0Entry turtle_args0[] = {
     {nullptr, nullptr},
 };
 
-static const Prim1Entry turtle_args1[] = {
+static const PrimEntry<PK_ARGS1> turtle_args1[] = {
     {"draw", draw},
     {"move", move},
     {"set-color!", set_color_x},
@@ -311,7 +311,7 @@ static const Prim1Entry turtle_args1[] = {
     {nullptr, nullptr},
 };
 
-static const Prim2Entry turtle_args2[] = {
+static const PrimEntry<PK_ARGS2> turtle_args2[] = {
     {"get-dot", get_dot},
     {"draw-to!", draw_to_x},
     {"draw-to", draw_to},
@@ -319,7 +319,7 @@ static const Prim2Entry turtle_args2[] = {
     {nullptr, nullptr},
 };
 
-static const Prim3Entry turtle_args3[] = {
+static const PrimEntry<PK_ARGS3> turtle_args3[] = {
     {"set-dot!", set_dot_x},
     {"valid-xyc?", valid_xyc_p},
     {nullptr, nullptr},
@@ -327,7 +327,7 @@ static const Prim3Entry turtle_args3[] = {
 
 void register_turtle_primitives() {
     register_primitives(turtle_args0);
-    register_primitives(turtle_args1, PK_ARGS1);
-    register_primitives(turtle_args2, PK_ARGS2);
-    register_primitives(turtle_args3, PK_ARGS3);
+    register_primitives(turtle_args1);
+    register_primitives(turtle_args2);
+    register_primitives(turtle_args3);
 }

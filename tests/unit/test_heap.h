@@ -2,6 +2,7 @@
 #pragma once
 #include <pthread.h>
 
+#include "data/data.h"
 #include "io/io.h"
 #include "storage/storage.h"
 #include "toplevel/toplevel.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "data/data.h"
 #include "io/io.h"
 #include "storage/object.h"
 

@@ -1,0 +1,19 @@
+// Primitive cells: a primitive's first word holds the cell index of its
+// name string (from the heap's origin) over its kind, the second its routine.
+#include "prims.h"
+#include "storage.h"
+
+Obj make_primitive(const char* name, unsigned kind, void* routine) {
+    Obj sym = intern_builtin_name(name);
+    Cell* c = new_cell();
+    long index = (long(symbol_name(sym)) - long(heap_origin)) / long(sizeof(Cell));
+    c->car = (Obj(index) << 8) + kind;
+    c->cdr = reinterpret_cast<Obj>(routine);
+    symbol_value(sym) = make_obj(c);
+    return make_obj(c);
+}
+
+Obj primitive_name_cell(Obj prim) {
+    long index = long(std::intptr_t(car(prim)) >> 8);
+    return heap_origin + Obj(index * long(sizeof(Cell)));
+}

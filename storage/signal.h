@@ -1,0 +1,116 @@
+// Errors under everyone: the error codes, the signallers, warnings, the
+// interrupt deferral pair, the system error number, the stack bounds and
+// the one-line argument checkers. Every folder may include this face; the
+// signallers are defined by the top level, which owns the restart point.
+#pragma once
+#include <csignal>
+
+#include "object.h"
+
+// ---- error codes ----
+enum ErrCode : int {
+    ERR_ARG1 = 1,
+    ERR_ARG2 = 2,
+    ERR_ARG3 = 3,
+    ERR_ARG4 = 4,
+    ERR_ARG5 = 5,
+    ERR_WRONG_NUM_ARGS = 6,
+    ERR_OVERFLOW = 7,
+    ERR_OUT_OF_RANGE = 8,
+    ERR_NO_MEMORY = 9,
+    ERR_OPEN_FAILED = 10,
+    ERR_EXIT = 11,
+    ERR_HANGUP = 12,
+    ERR_INTERRUPT = 13,
+    ERR_ARITHMETIC = 14,
+    ERR_BUS = 15,
+    ERR_SEGV = 16,
+    ERR_ALARM = 17,
+};
+
+// ---- signalling ----
+// Records the error and jumps to the top level; never returns.
+[[noreturn]] void signal_error(Obj object, int code, const char* name);
+[[noreturn]] void signal_error(Obj object, const char* message, const char* name);
+[[noreturn]] void signal_eval_error(Obj expr, Obj env, Obj object, int code, const char* name);
+[[noreturn]] void signal_eval_error(Obj expr, Obj env, Obj object, const char* message, const char* name);
+// Writes "WARNING: " text1 text2 on standard error and returns.
+void signal_warning(const char* text1, const char* text2);
+// Clears interrupt_pending and signals ERR_INTERRUPT; never returns.
+[[noreturn]] void raise_interrupt();
+
+// ---- interrupt deferral ----
+extern volatile std::sig_atomic_t interrupts_deferred;
+extern volatile std::sig_atomic_t interrupt_pending;
+extern volatile std::sig_atomic_t restart_ok;
+// Enters a critical section; returns whether this is the outermost one.
+inline bool defer_interrupts() {
+    if (interrupts_deferred) return false;
+    interrupts_deferred = 1;
+    return true;
+}
+// Leaves a critical section entered by defer_interrupts. May signal a pending interrupt.
+inline void allow_interrupts(bool outer) {
+    if (!outer) return;
+    interrupts_deferred = 0;
+    if (interrupt_pending) raise_interrupt();
+}
+
+// The system error number the reports show: set from errno right after the
+// host calls that mean to report it (opening files, system procedures), so
+// that errno left behind by unrelated library calls never shows up.
+extern int sys_errno;
+
+// ---- the stack ----
+// Where the interpreter's stack ends, with the safety margin taken off.
+extern char* stack_limit;
+// Sets stack_limit STACK_SAFETY_MARGIN above the lowest address of the
+// interpreter's stack.
+void set_stack_bounds(char* lowest);
+// An error report may be made where evaluation found the stack nearly full:
+// while it prints, it may use the lower half of the margin (widen true).
+void widen_stack_for_report(bool widen);
+// Signals a stack overflow once the stack nears its end. May signal.
+void check_stack(const char* name);
+
+// ---- argument checks ----
+// Each returns the checked value or signals the wrong-type error for
+// argument number code of the procedure name.
+inline Obj check_string(Obj x, int code, const char* name) {
+    if (!is_string(x)) signal_error(x, code, name);
+    return x;
+}
+inline Obj check_vector(Obj x, int code, const char* name) {
+    if (!is_vector(x)) signal_error(x, code, name);
+    return x;
+}
+inline Obj check_pair(Obj x, int code, const char* name) {
+    if (!is_pair(x)) signal_error(x, code, name);
+    return x;
+}
+inline Obj check_symbol(Obj x, int code, const char* name) {
+    if (!is_symbol(x)) signal_error(x, code, name);
+    return x;
+}
+// The value of a fixnum argument.
+inline long check_fixnum(Obj x, int code, const char* name) {
+    if (!is_fixnum(x)) signal_error(x, code, name);
+    return fixnum_value(x);
+}
+// The code of a character argument.
+inline unsigned check_char(Obj x, int code, const char* name) {
+    if (!is_char(x)) signal_error(x, code, name);
+    return char_code(x);
+}
+// An index of an existing element of a block of length len, argument code.
+inline long check_index_in(long len, Obj k, int code, const char* name) {
+    long i = check_fixnum(k, code, name);
+    if (i < 0 || i >= len) signal_error(k, ERR_OUT_OF_RANGE, name);
+    return i;
+}
+// A bound in 0 .. len of a fixnum k, reported with itself.
+inline long check_bound(long len, Obj k, const char* name) {
+    long i = fixnum_value(k);
+    if (i < 0 || i > len) signal_error(k, ERR_OUT_OF_RANGE, name);
+    return i;
+}
