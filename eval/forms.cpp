@@ -1,0 +1,248 @@
+// The special forms the eval loop hands off: definitions and assignment,
+// quasiquote, and the forms that end in a tail position, which return the
+// cell whose car the loop tail-evaluates.
+#include "../data/data.h"
+#include "internal.h"
+
+// ---- special forms that never tail-evaluate ----
+
+Obj form_define(Obj o, Obj env) {
+    if (!is_ptr(o)) bad_form(o, ERR_WRONG_NUM_ARGS, FORM_DEFINE);
+    Obj target = car(o);
+    Obj v = cdr(o);
+    while (is_pair(target)) {
+        v = cons(cons2(FORM_LAMBDA, cdr(target), v), IMM_EMPTY_LIST);
+        target = car(target);
+    }
+    if (!is_symbol_cell(target)) bad_form(target, ERR_ARG1, FORM_DEFINE);
+    if (!is_code_pair(v)) bad_form(v, ERR_WRONG_NUM_ARGS, FORM_DEFINE);
+    Obj value = eval_car(v, env);
+    if (env == IMM_EMPTY_LIST) {
+        Obj old = symbol_value(target);
+        if (is_primitive(old) && primitive_name_cell(old) == symbol_name(target))
+            signal_warning("redefining built-in ", string_chars(symbol_name(target)));
+        symbol_value(target) = value;
+    } else {
+        Obj f = car(env);
+        Obj names = cons(target, car(f));
+        Obj values = cons(value, cdr(f));
+        bool outer = defer_interrupts();
+        car(f) = names;
+        cdr(f) = values;
+        allow_interrupts(outer);
+    }
+    return IMM_UNSPECIFIED;
+}
+
+Obj form_set(Obj o, Obj env) {
+    if (!is_ptr(o) || !is_code_pair(cdr(o))) bad_form(o, ERR_ARG1, FORM_SET);
+    Obj t = car(o);
+    Obj* slot;
+    if (is_local_ref(t)) slot = lookup_local(t, env);
+    else if (is_global_ref(t)) slot = &symbol_value(global_ref_symbol(t));
+    else if (is_symbol_cell(t)) slot = lookup_variable(o, env);
+    else signal_eval_error(o, env, t, ERR_ARG1, "set!");
+    Obj value = eval_car(cdr(o), env);
+    *slot = value;
+    return IMM_UNSPECIFIED;
+}
+
+Obj form_defined_p(Obj x) {
+    Obj o = cdr(x);
+    if (!is_ptr(o)) bad_form(o, ERR_ARG1, FORM_DEFINED_P);
+    car(x) = FORM_QUOTE;
+    Obj s = car(o);
+    Obj ans = make_bool(is_form_marker(s) || (is_symbol_cell(s) && symbol_value(s) != IMM_UNDEFINED));
+    car(o) = ans;
+    return ans;
+}
+
+static Obj expand_quasiquote(Obj t, Obj env, int depth) {
+    check_stack("quasiquote");
+    if (is_immediate(t)) return t;
+    if (is_vector(t)) {
+        Obj elems = IMM_EMPTY_LIST;
+        for (long i = vector_length(t) - 1; i >= 0; --i) elems = cons(vector_elements(t)[i], elems);
+        return list_to_vector(expand_quasiquote(elems, env, depth));
+    }
+    if (!is_code_pair(t)) return t;
+    Obj head = car(t);
+    if (head == FORM_QUASIQUOTE || head == FORM_UNQUOTE) {
+        int d = head == FORM_QUASIQUOTE ? depth + 1 : depth - 1;
+        Obj a = cdr(t);
+        if (!is_ptr(a) || !is_code_pair(a) || cdr(a) != IMM_EMPTY_LIST) signal_error(a, ERR_ARG1, "quasiquote");
+        if (d == 0) return eval_car(a, env);
+        return cons2(head, expand_quasiquote(car(a), env, d), IMM_EMPTY_LIST);
+    }
+    int car_depth = depth;
+    if (is_pair(head) && car(head) == FORM_UNQUOTE_SPLICING) {
+        Obj a = cdr(head);
+        if (!is_ptr(a)) signal_error(head, ERR_ARG1, "quasiquote");
+        if (depth - 1 == 0) {
+            Obj spliced = eval_car(a, env);
+            Obj rest = expand_quasiquote(cdr(t), env, depth);
+            return append(cons2(spliced, rest, IMM_EMPTY_LIST));
+        }
+        car_depth = depth - 1;
+    }
+    Obj d = expand_quasiquote(cdr(t), env, depth);
+    Obj a = expand_quasiquote(head, env, car_depth);
+    return cons(a, d);
+}
+
+Obj form_quasiquote(Obj o, Obj env) {
+    if (!is_ptr(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(o, ERR_ARG1, "quasiquote");
+    return expand_quasiquote(car(o), env, 1);
+}
+
+// Checks every binding of a let before any is rewritten.
+static void check_let_bindings(Obj list) {
+    for (Obj c = list; is_cell(c); c = cdr(c)) {
+        if (!is_pair(c)) signal_error(c, ERR_ARG1, "let");
+        if (list_length(car(c)) != 2) signal_error(c, ERR_ARG1, "let");
+    }
+}
+
+// Rewrites (let [name] ((v i) ...) body ...) in place into a call:
+// ((lambda (v ...) body ...) i ...), or for a named let
+// ((letrec ((name (lambda (v ...) body ...))) name) i ...).
+void rewrite_let(Obj x, Obj o) {
+    bool named = is_symbol_cell(car(o));
+    if (named && (!is_ptr(cdr(o)) || !is_ptr(cdr(cdr(o))))) signal_error(o, ERR_ARG1, "let");
+    Obj list = named ? car(cdr(o)) : car(o);
+    if (list != IMM_EMPTY_LIST && !is_ptr(list)) signal_error(o, ERR_ARG1, "let");
+    check_let_bindings(list);
+    Obj names = is_cell(list) ? car(list) : IMM_EMPTY_LIST;
+    // An interrupt must not leave the form half rewritten.
+    bool outer = defer_interrupts();
+    for (Obj c = list; is_cell(c); c = cdr(c)) {
+        Obj b = car(c);
+        Obj next = is_cell(cdr(c)) ? car(cdr(c)) : IMM_EMPTY_LIST;
+        car(c) = car(cdr(b));
+        cdr(b) = next;
+    }
+    if (named) {
+        Obj name = car(o);
+        Obj lambda = cons2(FORM_LAMBDA, names, cdr(cdr(o)));
+        car(x) = cons2(FORM_LETREC, acons(name, cons(lambda, IMM_EMPTY_LIST), IMM_EMPTY_LIST),
+                       cons(name, IMM_EMPTY_LIST));
+    } else {
+        car(x) = cons2(FORM_LAMBDA, names, cdr(o));
+    }
+    cdr(x) = list;
+    allow_interrupts(outer);
+}
+
+// A fresh list of n unassigned values for a letrec frame.
+static Obj unassigned_list(long n) {
+    Obj l = IMM_EMPTY_LIST;
+    while (n-- > 0) l = cons(IMM_UNDEFINED, l);
+    return l;
+}
+
+// The binding of a let* or letrec: (name init), checked.
+static Obj checked_binding(Obj c, Obj o, Obj marker) {
+    if (!is_pair(c)) bad_form(o, ERR_ARG1, marker);
+    Obj b = car(c);
+    if (!is_pair(b) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, marker);
+    return b;
+}
+
+TailCall form_cond(Obj x, Obj o, Obj env) {
+    for (Obj cl = o; is_cell(cl); cl = cdr(cl)) {
+        if (!is_pair(cl)) bad_form(cl, ERR_ARG1, FORM_COND);
+        Obj clause = car(cl);
+        if (!is_ptr(clause) || !is_code_pair(clause)) bad_form(clause, ERR_ARG1, FORM_COND);
+        Obj t = eval_car(clause, env);
+        if (t == IMM_FALSE) continue;
+        Obj b = cdr(clause);
+        if (b == IMM_EMPTY_LIST) return {0, env, t};
+        if (!is_ptr(b) || !is_code_pair(b)) bad_form(b, ERR_ARG2, FORM_COND);
+        if (car(b) != FORM_ARROW) return {body_head(b, env, FORM_COND), env, 0};
+        Obj r = cdr(b);
+        if (!is_ptr(r) || !is_code_pair(r)) bad_form(r, ERR_ARG3, FORM_COND);
+        Obj proc = eval_car(r, env);
+        if (is_immediate(proc)) wrong_type_to_apply(x, env, proc);
+        if (!is_closure(proc)) return {0, env, call_procedure(proc, 1, t, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env)};
+        check_closure_args(proc, list_of_empty, x, env);
+        Obj code = closure_code(proc);
+        Obj frame = acons(car(code), cons(t, IMM_EMPTY_LIST), closure_env(proc));
+        return {body_head(cdr(code), frame, FORM_LAMBDA), frame, 0};
+    }
+    return {0, env, IMM_UNSPECIFIED};
+}
+
+TailCall form_case(Obj x, Obj o, Obj env) {
+    if (!is_ptr(o)) bad_form(x, ERR_ARG1, FORM_CASE);
+    Obj k = eval_car(o, env);
+    for (Obj cl = cdr(o); is_cell(cl); cl = cdr(cl)) {
+        if (!is_pair(cl)) bad_form(cl, ERR_ARG1, FORM_CASE);
+        Obj clause = car(cl);
+        if (!is_ptr(clause) || !is_pair(clause)) bad_form(clause, ERR_ARG1, FORM_CASE);
+        if (car(clause) == FORM_ELSE || memv(k, car(clause)) != IMM_FALSE) {
+            if (!is_ptr(cdr(clause))) bad_form(clause, ERR_ARG1, FORM_CASE);
+            return {body_head(cdr(clause), env, FORM_CASE), env, 0};
+        }
+    }
+    return {0, env, IMM_UNSPECIFIED};
+}
+
+// let without bindings, let* and letrec: the frames, then the body.
+TailCall form_let(Obj first, Obj o, Obj env) {
+    if (is_immediate(car(o))) {  // no bindings: a new empty frame
+        if (car(o) != IMM_EMPTY_LIST) signal_error(o, ERR_ARG1, "let");
+        env = acons(IMM_EMPTY_LIST, IMM_EMPTY_LIST, env);
+        Obj body = cdr(o);
+        if (!is_ptr(body)) signal_error(body, ERR_ARG2, "let");
+        return {body_head(body, env, FORM_LET), env, 0};
+    }
+    if (!is_ptr(cdr(o))) bad_form(o, ERR_ARG1, first);
+    if (first == FORM_LET_STAR) {
+        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
+            Obj b = checked_binding(cl, o, first);
+            Obj v = eval_car(cdr(b), env);
+            env = acons(car(b), v, env);
+        }
+    } else {
+        Obj names = IMM_EMPTY_LIST;
+        long count = 0;
+        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl), ++count) names = cons(car(checked_binding(cl, o, first)), names);
+        env = acons(names, unassigned_list(count), env);
+        Obj vals = IMM_EMPTY_LIST;
+        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) vals = cons(eval_car(cdr(car(cl)), env), vals);
+        cdr(car(env)) = vals;
+    }
+    return {body_head(cdr(o), env, first), env, 0};
+}
+
+TailCall form_do(Obj o, Obj env) {
+    if (!is_ptr(o) || !is_ptr(cdr(o)) || !is_code_pair(car(cdr(o)))) bad_form(o, ERR_ARG1, FORM_DO);
+    Obj vars = IMM_EMPTY_LIST, vals = IMM_EMPTY_LIST;
+    for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
+        if (!is_pair(cl)) bad_form(o, ERR_ARG1, FORM_DO);
+        Obj b = car(cl);
+        if (!is_ptr(b) || !is_pair(b) || !is_symbol_cell(car(b))) bad_form(o, ERR_ARG1, FORM_DO);
+        if (!is_ptr(cdr(b)) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, FORM_DO);
+        vars = cons(car(b), vars);
+        if (is_immediate(cdr(cdr(b)))) cdr(cdr(b)) = cons(car(b), IMM_EMPTY_LIST);
+        vals = cons(eval_car(cdr(b), env), vals);
+    }
+    Obj outer = env;
+    Obj tc = car(cdr(o));
+    for (;;) {
+        env = acons(vars, vals, outer);
+        if (is_true(eval_car(tc, env))) {
+            if (cdr(tc) == IMM_EMPTY_LIST) return {0, env, IMM_UNSPECIFIED};
+            return {body_head(cdr(tc), env, FORM_DO), env, 0};
+        }
+        for (Obj b = cdr(cdr(o)); is_ptr(b); b = cdr(b))
+            if (is_cell_ptr(car(b))) eval_expr(car(b), env);
+        vals = IMM_EMPTY_LIST;
+        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
+            Obj step = cdr(cdr(car(cl)));
+            if (!is_ptr(step)) bad_form(o, ERR_ARG1, FORM_DO);
+            vals = cons(eval_car(step, env), vals);
+        }
+    }
+}
+

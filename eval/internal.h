@@ -1,0 +1,67 @@
+// What the eval loop and the special forms share: shape tests of code,
+// the error reports of calls and forms, and the tail-call protocol.
+#pragma once
+#include "../storage/signal.h"
+#include "../storage/storage.h"
+#include "eval.h"
+
+// A real cell pointer (not a global_ref, which also has bits 1-2 clear).
+inline bool is_cell_ptr(Obj x) { return (x & 7) == 0; }
+// A cell of list structure: a pair, or a memoized pair whose car is a
+// global_ref. Strings, vectors, symbols and closures are cells too, but
+// walking into one as if it were a list reads its raw storage.
+inline __attribute__((always_inline)) bool is_ptr(Obj x) { return (x & 7) == 0 && ((car(x) & 1) == 0 || (car(x) & 7) == 1); }
+
+[[noreturn]] inline void wrong_type_to_apply(Obj expr, Obj env, Obj obj) {
+    signal_eval_error(expr, env, obj, "Wrong type to apply: ", "");
+}
+
+[[noreturn]] inline void wrong_num_args(Obj expr, Obj env, Obj proc) {
+    signal_eval_error(expr, env, proc, ERR_WRONG_NUM_ARGS, "");
+}
+
+// Malformed special form: the form's printed name as the procedure name.
+[[noreturn]] inline void bad_form(Obj obj, int code, Obj marker) {
+    signal_error(obj, code, special_names[marker_index(marker)]);
+}
+
+// Checks a closure's formals against the argument expressions a.
+inline __attribute__((always_inline)) void check_closure_args(Obj proc, Obj a, Obj x, Obj env) {
+    Obj f = car(closure_code(proc));
+    while (is_cell(f)) {
+        if (!is_pair(f)) break;  // a rest parameter takes the others
+        if (!is_ptr(a)) wrong_num_args(x, env, proc);
+        f = cdr(f);
+        a = cdr(a);
+    }
+    if (is_cell(f))
+        while (is_ptr(a)) a = cdr(a);
+    if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc);
+}
+
+// Evaluates every element of body b but the last; returns the last cell,
+// whose car the caller tail-evaluates. marker names the form in reports.
+Obj body_head(Obj b, Obj env, Obj marker);
+
+// Calls a primitive or continuation with n evaluated arguments p, q and,
+// for n = 3, the unevaluated rest a. x is the call, for error reports.
+Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env);
+
+// A form that ends in a tail position gives the cell whose car is to be
+// tail-evaluated, in env; holder 0 means value is the form's result.
+struct TailCall {
+    Obj holder;
+    Obj env;
+    Obj value;
+};
+
+// The special forms that the loop hands off (forms.cpp).
+Obj form_define(Obj o, Obj env);
+Obj form_set(Obj o, Obj env);
+Obj form_defined_p(Obj x);
+Obj form_quasiquote(Obj o, Obj env);
+void rewrite_let(Obj x, Obj o);
+TailCall form_cond(Obj x, Obj o, Obj env);
+TailCall form_case(Obj x, Obj o, Obj env);
+TailCall form_let(Obj first, Obj o, Obj env);
+TailCall form_do(Obj o, Obj env);
