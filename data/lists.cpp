@@ -5,6 +5,7 @@
 // the chain is circular. reverse, append and the searches then report it
 // like any other list that does not end in (); list-tail and list-ref cut
 // the steps left down to less than a lap.
+#include <cstring>
 #include "../storage/prims.h"
 #include "../numbers/numbers.h"
 #include "../storage/storage.h"
@@ -65,6 +66,8 @@ static Obj equal_typed(Obj a, Obj b) {
     if (is_string(a)) return string_eq_p(a, b);
     if (is_vector(a)) return equal_vectors(a, b);
     if (is_flonum(a)) return make_bool(num_equal(a, b));
+    if (is_bytevector(a))
+        return make_bool(std::memcmp(bytevector_bytes(a), bytevector_bytes(b), std::size_t(bytevector_length(a))) == 0);
     return IMM_FALSE;
 }
 

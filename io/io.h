@@ -32,6 +32,9 @@ Obj read_object(Obj port);
 // Writes obj on the stream, in the form of write when writing is set.
 // May signal a pending interrupt between list and vector elements.
 void print_obj(Obj obj, std::FILE* stream, bool writing);
+// How a record kind prints, set by the folder that owns the kind.
+using RecordPrinter = void (*)(Obj record, std::FILE* stream, bool writing);
+extern RecordPrinter record_printers[REC_KIND_COUNT];
 // Writes prefix, the elements of a pair chain, a dotted tail, then close.
 void print_list(const char* prefix, Obj list, int close, std::FILE* stream, bool writing);
 // Writes a 32-bit integer in the radix.

@@ -153,10 +153,35 @@ static void print_flonum(Obj x, std::FILE* f) {
     put_block(number_buffer, std::size_t(n), f);
 }
 
-static void print_extended(Obj x, std::FILE* f) {
+RecordPrinter record_printers[REC_KIND_COUNT];
+
+static void print_bytevector(Obj x, std::FILE* f) {
+    print_text("#u8(", f);
+    for (long i = 0; i < bytevector_length(x); ++i) {
+        if (i) put_byte(' ', f);
+        print_integer(bytevector_bytes(x)[i], 10, f);
+    }
+    put_byte(')', f);
+}
+
+// A record kind whose owner registered no printer shows its kind number.
+static void print_record(Obj x, std::FILE* f, bool writing) {
+    unsigned kind = record_kind(x);
+    if (kind < REC_KIND_COUNT && record_printers[kind]) {
+        record_printers[kind](x, f, writing);
+        return;
+    }
+    print_text("#[record ", f);
+    print_integer(long(kind), 10, f);
+    put_byte(']', f);
+}
+
+static void print_extended(Obj x, std::FILE* f, bool writing) {
     unsigned sub = unsigned(car(x)) & 0xFFFF;
     if (sub == TC_PORT) print_port(x, f);
     else if (sub == TC_FLONUM) print_flonum(x, f);
+    else if (sub == TC_RECORD) print_record(x, f, writing);
+    else if (sub == TC_BYTEVECTOR) print_bytevector(x, f);
     else print_unknown("type", x, f);
 }
 
@@ -170,7 +195,7 @@ static void print_cell(Obj x, std::FILE* f, bool writing) {
     else if (tc == TC_STRING) print_string(x, f, writing);
     else if (tc == TC_CONTINUATION) print_continuation(x, f);
     else if (is_primitive_code(tc)) print_primitive(x, f);
-    else if (tc == TC_EXTENDED) print_extended(x, f);
+    else if (tc == TC_EXTENDED) print_extended(x, f, writing);
     else print_unknown("type", x, f);
 }
 

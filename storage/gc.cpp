@@ -104,7 +104,7 @@ static inline void mark_child(Obj v) {
     }
     if (first & TYPE_MARK) return;
     unsigned ext = unsigned(first) & 0xFFFF;
-    if ((first & 0x7F) == TC_STRING || ext == TC_FLONUM || ext == TC_PORT) {
+    if ((first & 0x7F) == TC_STRING || ext == TC_FLONUM || ext == TC_PORT || ext == TC_BYTEVECTOR) {
         car(v) = first | TYPE_MARK;
         return;
     }
@@ -179,7 +179,12 @@ static void mark_one(Obj p) {
         }
         if (is_primitive_code(tc)) return;
         unsigned ext = unsigned(first) & 0xFFFF;
-        if (ext == TC_PORT || ext == TC_FLONUM) { c->car |= TYPE_MARK; return; }
+        if (ext == TC_PORT || ext == TC_FLONUM || ext == TC_BYTEVECTOR) { c->car |= TYPE_MARK; return; }
+        if (ext == TC_RECORD) {  // only its fields vector to mark
+            c->car |= TYPE_MARK;
+            p = c->cdr;
+            continue;
+        }
         // A cell half filled when an interrupt jumped away still links to the
         // free list; the stack scan may keep it, and there is nothing to mark.
         if (first == TC_FREE) return;
@@ -268,6 +273,11 @@ static bool sweep_typed(Cell* c) {
             std::fclose(reinterpret_cast<std::FILE*>(c->cdr));
             ++gc_ports_collected;
         }
+    } else if ((first & 0xFFFF) == TC_BYTEVECTOR) {
+        gc_malloc_collected += long(first >> 16);
+        std::free(reinterpret_cast<void*>(c->cdr));
+    } else if ((first & 0xFFFF) == TC_RECORD) {
+        // the fields vector is a cell of its own
     } else if ((first & 0xFFFF) == TC_FLONUM) {
         unsigned kind = unsigned(first >> 16) & 0xFFFF;
         if (kind == FLO_DOUBLE || kind == 2) gc_malloc_collected += 8;
@@ -370,7 +380,7 @@ void gc_check_heap() {
             unsigned tc = unsigned(first) & 0x7F;
             if (tc == TC_VECTOR || tc == TC_STRING || tc == TC_CONTINUATION || is_primitive_code(tc)) continue;
             unsigned ext = unsigned(first) & 0xFFFF;
-            if (ext != TC_PORT && ext != TC_FLONUM) heap_damage("unknown type", c);
+            if (ext != TC_PORT && ext != TC_FLONUM && ext != TC_RECORD && ext != TC_BYTEVECTOR) heap_damage("unknown type", c);
         }
     }
     long listed = 0;

@@ -156,6 +156,22 @@ Obj alloc_vector(long n, Obj fill, const char* name) {
     return make_obj(c);
 }
 
+Obj make_record(unsigned kind, long nfields, Obj fill) {
+    Obj fields = nfields > 0 ? alloc_vector(nfields, fill, "record") : empty_vector;
+    Cell* c = new_cell();
+    fill_typed_cell(c, (Obj(kind) << 16) | TC_RECORD, fields);
+    return make_obj(c);
+}
+
+Obj make_bytevector(long len, const char* name) {
+    bool outer = defer_interrupts();
+    unsigned char* bytes = static_cast<unsigned char*>(must_malloc(std::size_t(len) + 1, len, name));
+    Cell* c = new_cell();
+    fill_typed_cell(c, (Obj(len) << 16) | TC_BYTEVECTOR, reinterpret_cast<Obj>(bytes));
+    allow_interrupts(outer);
+    return make_obj(c);
+}
+
 Obj make_vector(Obj k, Obj fill) {
     if (!is_fixnum(k)) signal_error(k, ERR_ARG1, "make-vector");
     long n = fixnum_value(k);

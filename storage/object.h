@@ -27,6 +27,10 @@
 //   0x7F exactly                   free cell; second word the next free cell
 //   0x017F in the low 16 bits      port, flags in bits 16-19; second word FILE*
 //   0x027F in the low 16 bits      flonum, kind in bits 16-31
+//   (len << 16) | 0x047F           bytevector; second word the bytes
+//   0x037F in the low 16 bits      record, kind in bits 16-31; second word a
+//                                  vector of its fields (hash tables, records,
+//                                  promises, error objects, macros, ...)
 // Mark bits (only during a collection): bit 0 of the second word for pairs,
 // closures and symbols; bit 7 of the first word for typed cells.
 #pragma once
@@ -136,6 +140,8 @@ inline constexpr unsigned TC_EXTENDED = 127;
 inline constexpr Obj TC_FREE = 0x7F;
 inline constexpr unsigned TC_PORT = 0x017F;
 inline constexpr unsigned TC_FLONUM = 0x027F;
+inline constexpr unsigned TC_RECORD = 0x037F;
+inline constexpr unsigned TC_BYTEVECTOR = 0x047F;
 inline constexpr unsigned TC_CLOSURE_TAG = 3;
 inline constexpr unsigned TC_SYMBOL_TAG = 5;
 inline constexpr Obj CDR_MARK = 1;
@@ -165,6 +171,21 @@ inline constexpr unsigned FLO_SINGLE = 0;
 inline constexpr unsigned FLO_DOUBLE = 1;
 inline constexpr unsigned FLO_COMPLEX = 3;
 
+// Record kinds, bits 16-31 of a record's first word. Each owner keeps the
+// layout of its fields vector; the collector only marks that vector.
+enum RecordKind : unsigned {
+    REC_INSTANCE = 0,     // define-record-type instance; field 0 its record type
+    REC_TYPE = 1,         // record type: name, field names
+    REC_HASH_TABLE = 2,   // hash table
+    REC_VALUES = 3,       // several values given to one continuation
+    REC_PROMISE = 4,      // delay, delay-force, make-promise
+    REC_PARAMETER = 5,    // make-parameter
+    REC_CONDITION = 6,    // error object
+    REC_MACRO = 7,        // syntax-rules transformer
+    REC_ENVIRONMENT = 8,  // eval's environment specifiers
+    REC_KIND_COUNT = 16,
+};
+
 // ---- cells by kind ----
 inline unsigned type_code(Obj x) { return unsigned(car(x)) & 0x7F; }
 inline Obj length_field(Obj x) { return car(x) >> 8; }
@@ -182,6 +203,10 @@ inline bool is_primitive(Obj x) { return is_cell(x) && is_primitive_code(type_co
 inline bool is_port(Obj x) { return is_cell(x) && (car(x) & 0xFFFF) == TC_PORT; }
 inline bool is_flonum(Obj x) { return is_cell(x) && (car(x) & 0xFFFF) == TC_FLONUM; }
 inline bool is_number(Obj x) { return is_fixnum(x) || is_flonum(x); }
+inline bool is_bytevector(Obj x) { return is_cell(x) && (car(x) & 0xFFFF) == TC_BYTEVECTOR; }
+inline bool is_record(Obj x) { return is_cell(x) && (car(x) & 0xFFFF) == TC_RECORD; }
+inline unsigned record_kind(Obj x) { return unsigned(car(x) >> 16) & 0xFFFF; }
+inline bool is_record_of(Obj x, unsigned kind) { return is_record(x) && record_kind(x) == kind; }
 
 // ---- symbols ----
 inline Obj symbol_name(Obj sym) { return car(sym) - TC_SYMBOL_TAG; }
@@ -199,6 +224,15 @@ inline unsigned char* string_bytes(Obj s) { return reinterpret_cast<unsigned cha
 // ---- vectors ----
 inline long vector_length(Obj v) { return long(length_field(v)); }
 inline Obj* vector_elements(Obj v) { return reinterpret_cast<Obj*>(cdr(v)); }
+
+// ---- bytevectors ----
+inline long bytevector_length(Obj b) { return long(car(b) >> 16); }
+inline unsigned char* bytevector_bytes(Obj b) { return reinterpret_cast<unsigned char*>(cdr(b)); }
+
+// ---- records ----
+inline Obj record_fields(Obj r) { return cdr(r); }
+inline Obj& record_field(Obj r, long i) { return vector_elements(record_fields(r))[i]; }
+inline long record_field_count(Obj r) { return vector_length(record_fields(r)); }
 
 // ---- flonums ----
 inline unsigned flonum_kind(Obj x) { return unsigned(car(x) >> 16) & 0xFFFF; }

@@ -104,6 +104,12 @@ Obj make_string_from_cstr(const char* text);
 Obj make_vector(Obj k, Obj fill);
 // A vector of n elements (n > 0) all set to fill. May allocate, may signal.
 Obj alloc_vector(long n, Obj fill, const char* name);
+// A record of the kind with nfields fields all set to fill (the fields
+// vector is made first, so it is never half built). May allocate, may signal.
+Obj make_record(unsigned kind, long nfields, Obj fill);
+// A bytevector of len bytes (len >= 0), contents unset; refused past the
+// block limit with the name. May allocate, may signal.
+Obj make_bytevector(long len, const char* name);
 // Fills a typed cell's two words with interrupts deferred. May signal a pending interrupt.
 void fill_typed_cell(Cell* c, Obj first, Obj second);
 // Adds one heap segment or signals. May signal.
