@@ -27,8 +27,8 @@
 //   0x7F exactly                   free cell; second word the next free cell
 //   0x017F in the low 16 bits      port, flags in bits 16-19; second word FILE*
 //   0x027F in the low 16 bits      flonum, kind in bits 16-31
-//   (len << 16) | 0x047F           bytevector; second word the bytes
-//   0x037F in the low 16 bits      record, kind in bits 16-31; second word a
+//   (len << 16) | 0x057F           bytevector; second word the bytes
+//   0x047F in the low 16 bits      record, kind in bits 16-31; second word a
 //                                  vector of its fields (hash tables, records,
 //                                  promises, error objects, macros, ...)
 // Mark bits (only during a collection): bit 0 of the second word for pairs,
@@ -140,8 +140,8 @@ inline constexpr unsigned TC_EXTENDED = 127;
 inline constexpr Obj TC_FREE = 0x7F;
 inline constexpr unsigned TC_PORT = 0x017F;
 inline constexpr unsigned TC_FLONUM = 0x027F;
-inline constexpr unsigned TC_RECORD = 0x037F;
-inline constexpr unsigned TC_BYTEVECTOR = 0x047F;
+inline constexpr unsigned TC_RECORD = 0x047F;
+inline constexpr unsigned TC_BYTEVECTOR = 0x057F;
 inline constexpr unsigned TC_CLOSURE_TAG = 3;
 inline constexpr unsigned TC_SYMBOL_TAG = 5;
 inline constexpr Obj CDR_MARK = 1;
