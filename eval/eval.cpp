@@ -276,7 +276,18 @@ loop:
         unsigned c = unsigned(first) & 0x7F;
         switch (c & 7) {
         case 0:  // call, operator a symbol or an expression
-            proc = is_symbol_cell(first) ? *lookup_variable(x, env) : eval_expr(first, env);
+            if (!is_symbol_cell(first)) {
+                proc = eval_expr(first, env);
+                goto call;
+            }
+            proc = *lookup_variable(x, env);
+            // A macro use is met here once, before its operator is memoized
+            // for good: it is expanded in place and the expansion runs.
+            if (is_cell_ptr(proc) && (car(proc) & 0xFFFF) == TC_RECORD && is_macro(proc)) {
+                car(x) = first;  // a failed expansion leaves the use as it was
+                x = expand_macro_use(proc, x, env);
+                goto loop;
+            }
             goto call;
         case 1:  // call through a global_ref
             proc = symbol_value(global_ref_symbol(first));

@@ -50,6 +50,22 @@ inline Obj eval_car(Obj cell, Obj env) {
     return eval_car_cell(cell, env);
 }
 
+// ---- macros ----
+// An expander: the expansion of the use x (a pair) of macro in env; it
+// must not change x, which is rewritten with the result. May allocate, may signal.
+using SyntaxExpander = Obj (*)(Obj x, Obj env, Obj macro);
+// Binds name globally to a built-in syntax written in C++. May allocate.
+void define_builtin_syntax(const char* name, SyntaxExpander expander);
+// The expander of every macro whose transformer is not a built-in one.
+extern SyntaxExpander rules_expander;
+// A macro record of the keyword name and a transformer. May allocate.
+Obj make_macro(Obj name, Obj transformer);
+Obj macro_name(Obj macro);
+Obj macro_transformer(Obj macro);
+inline bool is_macro(Obj x) { return is_record_of(x, REC_MACRO); }
+// Expands the use x of macro in place and returns x. May allocate, may signal.
+Obj expand_macro_use(Obj macro, Obj x, Obj env);
+
 // ---- the eval loop ----
 // Value of the expression x (a cell) in env. May allocate, may signal.
 Obj eval_expr(Obj x, Obj env);

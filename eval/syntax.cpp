@@ -1,0 +1,51 @@
+// Macro uses. A macro is a record bound like a variable; a call whose
+// operator evaluates to one is expanded the first time it runs and the
+// expansion replaces the use in place, so code pays for its macros once.
+// Built-in syntax (forms written in C++) and syntax-rules transformers
+// share this path.
+#include "../storage/storage.h"
+#include "internal.h"
+
+// Fields of a macro record.
+inline constexpr long MACRO_NAME = 0;         // the keyword, for reports
+inline constexpr long MACRO_TRANSFORMER = 1;  // fixnum: a built-in expander's index
+inline constexpr long MACRO_FIELDS = 2;
+
+inline constexpr int BUILTIN_SYNTAX_LIMIT = 64;
+static SyntaxExpander builtin_expanders[BUILTIN_SYNTAX_LIMIT];
+static int builtin_count = 0;
+
+Obj make_macro(Obj name, Obj transformer) {
+    Obj m = make_record(REC_MACRO, MACRO_FIELDS, IMM_FALSE);
+    record_field(m, MACRO_NAME) = name;
+    record_field(m, MACRO_TRANSFORMER) = transformer;
+    return m;
+}
+
+Obj macro_name(Obj macro) { return record_field(macro, MACRO_NAME); }
+Obj macro_transformer(Obj macro) { return record_field(macro, MACRO_TRANSFORMER); }
+
+void define_builtin_syntax(const char* name, SyntaxExpander expander) {
+    if (builtin_count == BUILTIN_SYNTAX_LIMIT) config_error("raise BUILTIN_SYNTAX_LIMIT", "");
+    Obj sym = intern_builtin_name(name);
+    builtin_expanders[builtin_count] = expander;
+    symbol_value(sym) = make_macro(sym, make_fixnum(builtin_count++));
+}
+
+// syntax-rules transformers, until a fuller expander registers itself.
+SyntaxExpander rules_expander = nullptr;
+
+Obj expand_macro_use(Obj macro, Obj x, Obj env) {
+    Obj t = macro_transformer(macro);
+    SyntaxExpander f = is_fixnum(t) ? builtin_expanders[fixnum_value(t)] : rules_expander;
+    if (!f) signal_error(x, "no transformer for macro ", string_chars(symbol_name(macro_name(macro))));
+    Obj e = f(x, env, macro);
+    // A constant or variable expansion becomes (begin e), so x stays a form.
+    Obj head = is_pair(e) ? car(e) : FORM_BEGIN;
+    Obj tail = is_pair(e) ? cdr(e) : cons(e, IMM_EMPTY_LIST);
+    bool outer = defer_interrupts();
+    car(x) = head;
+    cdr(x) = tail;
+    allow_interrupts(outer);
+    return x;
+}
