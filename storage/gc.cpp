@@ -104,7 +104,7 @@ static inline void mark_child(Obj v) {
     }
     if (first & TYPE_MARK) return;
     unsigned ext = unsigned(first) & 0xFFFF;
-    if ((first & 0x7F) == TC_STRING || ext == TC_FLONUM || ext == TC_PORT || ext == TC_BYTEVECTOR) {
+    if ((first & 0x7F) == TC_STRING || ext == TC_FLONUM || ext == TC_PORT) {
         car(v) = first | TYPE_MARK;
         return;
     }
