@@ -27,7 +27,7 @@ static Obj apply_closure(Obj proc, Obj args) {
     Obj env = acons(car(code), args, closure_env(proc));
     Obj value = IMM_UNSPECIFIED;
     Obj b = cdr(code);
-    for (; is_cell(b) && (b & 7) == 0; b = cdr(b)) value = eval_car(b, env);
+    for (; is_cell_pointer(b); b = cdr(b)) value = eval_car(b, env);
     if (b != IMM_EMPTY_LIST) signal_error(cdr(code), ERR_ARG1, "lambda");
     return value;
 }
@@ -62,6 +62,11 @@ Obj apply(Obj proc, Obj first, Obj rest) {
     bool none = first == IMM_UNDEFINED && rest == IMM_EMPTY_LIST;
     long count = none ? 0 : 1 + list_length(rest);
     if (is_closure(proc)) return apply_closure(proc, none ? IMM_EMPTY_LIST : cons(first, rest));
+    // This switch takes counts the evaluator's (call_procedure) refuses, on
+    // purpose: a missing argument arrives as IMM_UNDEFINED and extra ones
+    // past what PK_ARGS3 and PK_ARGS2_OPT take are ignored, so
+    // (apply null? '()) is #f while (null?) is a wrong number of arguments.
+    // Both behaviours are the dialect's; do not make one switch match the other.
     unsigned tc = type_code(proc);
     void* f = primitive_routine(proc);
     switch (tc) {

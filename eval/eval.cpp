@@ -73,9 +73,9 @@ static inline Obj simple_value(Obj e, Obj env) {
 // Nothing is evaluated twice that has effects.
 static inline Obj fast_call(Obj op, Obj a, Obj env) {
     Obj p = simple_value(car(a), env);
-    if (!(p & 2)) return 0;
+    if (!is_fixnum(p)) return 0;
     Obj q = simple_value(car(cdr(a)), env);
-    if (!(q & 2)) return 0;
+    if (!is_fixnum(q)) return 0;
     return fast_fixnum(symbol_value(global_ref_symbol(op)), p, q);
 }
 
@@ -109,7 +109,7 @@ static inline __attribute__((always_inline)) void check_call_args(Obj proc, Obj 
 static Obj eval_args(Obj a, Obj env, Obj x, Obj proc) {
     Obj head = IMM_EMPTY_LIST;
     Obj tail = 0;
-    for (; is_ptr(a); a = cdr(a)) {
+    for (; is_list_cell(a); a = cdr(a)) {
         Obj cell = cons(eval_car(a, env), IMM_EMPTY_LIST);
         if (tail) cdr(tail) = cell;
         else head = cell;
@@ -121,6 +121,10 @@ static Obj eval_args(Obj a, Obj env, Obj x, Obj proc) {
 
 // Calls a primitive or continuation with n evaluated arguments p, q and,
 // for n = 3, the unevaluated rest a. x is the call, for error reports.
+// The counts are stricter than apply's switch (apply.cpp) on purpose: here
+// each kind takes exactly its own counts, so (null?) is a wrong number of
+// arguments, while (apply null? '()) passes IMM_UNDEFINED and gives #f.
+// Both behaviours are the dialect's; do not make one switch match the other.
 Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env) {
     unsigned tc = type_code(proc);
     void* f = primitive_routine(proc);
@@ -163,7 +167,7 @@ Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env) {
         Prim2 g = reinterpret_cast<Prim2>(f);
         Obj r = g(p, q);
         if (n < 3) return r;
-        for (; is_ptr(a); a = cdr(a)) r = g(r, eval_car(a, env));
+        for (; is_list_cell(a); a = cdr(a)) r = g(r, eval_car(a, env));
         if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc);
         return r;
     }
@@ -179,7 +183,7 @@ Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env) {
 // Whether a call of proc needs the eval loop: closures run their body there.
 // Every other operator (primitives, continuations, and the objects that are
 // no procedure) is called, or reported, by call_procedure.
-static inline bool needs_eval_loop(Obj proc) { return !is_cell_ptr(proc) || (car(proc) & 7) == TC_CLOSURE_TAG; }
+static inline bool needs_eval_loop(Obj proc) { return !is_cell_pointer(proc) || (car(proc) & 7) == TC_CLOSURE_TAG; }
 
 // proc, which needs no eval loop, on the value p of the call x's argument.
 static inline Obj call_one(Obj proc, Obj p, Obj x, Obj env) {
@@ -201,7 +205,7 @@ static __attribute__((noinline)) Obj direct_call2(Obj x, Obj proc, Obj a, Obj en
     check_eval_stack(x, env);
     Obj p = eval_car(a, env);
     Obj q = eval_car(cdr(a), env);
-    if (p & q & 2) {
+    if (is_fixnum(p & q)) {  // both fixnums
         if (Obj r = fast_fixnum(proc, p, q)) return r;
     }
     unsigned tc = type_code(proc);
@@ -222,7 +226,7 @@ Obj eval_car_cell(Obj cell, Obj env) {
     Obj op = car(x);
     if ((op & 7) == TC_SYMBOL_TAG) return variable_value(cell, env);
     Obj a = cdr(x);
-    if (is_global_ref(op) && is_ptr(a)) {
+    if (is_global_ref(op) && is_list_cell(a)) {
         Obj b = cdr(a);
         if (b == IMM_EMPTY_LIST) {
             Obj proc = symbol_value(global_ref_symbol(op));
@@ -230,7 +234,7 @@ Obj eval_car_cell(Obj cell, Obj env) {
             // (car l), (null? x): no argument to evaluate first
             if (Obj p = simple_value(car(a), env)) return call_one(proc, p, x, env);
             return direct_call1(x, proc, a, env);
-        } else if (is_ptr(b) && cdr(b) == IMM_EMPTY_LIST) {
+        } else if (is_list_cell(b) && cdr(b) == IMM_EMPTY_LIST) {
             if (Obj r = fast_call(op, a, env)) return r;
             Obj proc = symbol_value(global_ref_symbol(op));
             if (!needs_eval_loop(proc)) return direct_call2(x, proc, a, env);
@@ -242,28 +246,48 @@ Obj eval_car_cell(Obj cell, Obj env) {
 // Evaluates every element of body b but the last; returns the last cell,
 // whose car the caller tail-evaluates.
 Obj body_head(Obj b, Obj env, Obj marker) {
-    if (!is_ptr(b)) bad_form(b, ERR_ARG1, marker);
+    if (!is_list_cell(b)) bad_form(b, ERR_ARG1, marker);
     for (;;) {
         Obj next = cdr(b);
         if (next == IMM_EMPTY_LIST) return b;
-        if (!is_ptr(next)) bad_form(b, ERR_ARG1, marker);
+        if (!is_list_cell(next)) bad_form(b, ERR_ARG1, marker);
         Obj e = car(b);
-        if (is_cell_ptr(e)) eval_expr(e, env);
+        if (is_cell_pointer(e)) eval_expr(e, env);
         b = next;
     }
 }
 
 // ---- the loop ----
 
+// The loop dispatches first on the low 3 bits of x's first word: what the
+// car of a pair is, or which kind of cell x is (the layout in object.h).
+enum FirstWordTag : unsigned {
+    FW_CELL = 0,        // a pair whose car is a cell: a call
+    FW_GLOBAL_REF = 1,  // a code pair: a memoized call through a global
+    FW_FIXNUM = 2,      // a pair whose car is a fixnum (also 6)
+    FW_CLOSURE = TC_CLOSURE_TAG,
+    FW_IMMEDIATE = 4,   // a pair whose car is another immediate
+    FW_SYMBOL = TC_SYMBOL_TAG,
+    FW_TYPED = 7,       // a typed cell: vector, string, primitive, ...
+};
+// With FW_IMMEDIATE, the low 7 bits tell a local_ref (a call through a
+// local) from the form markers; markers 14 to 20, the constants and the
+// characters share one code, whose bits 3-6 the second switch reads as 14.
+inline constexpr unsigned FW_LOCAL_REF = 0xFC & 0x7F;
+inline constexpr unsigned FW_LATE_MARKERS = (FORM_QUASIQUOTE & 0x7F) >> 3;
+static_assert((make_local_ref(1, 2, true) & 0x7F) == FW_LOCAL_REF);
+static_assert(FW_LATE_MARKERS == 14 && (FORM_DOT & 0x7F) >> 3 == 14 && (IMM_UNSPECIFIED & 0x7F) >> 3 == 14 &&
+              (make_char('a') & 0x7F) >> 3 == 14 && (FORM_SET >> 3 & 15) == 13);
+
 // Tail-evaluates the expression held in the car of cell h.
-#define TAIL(h)                                       \
-    do {                                              \
-        Obj e_ = car(h);                              \
-        if (is_cell_ptr(e_) && (car(e_) & 7) != 5) {  \
-            x = e_;                                   \
-            goto loop;                                \
-        }                                             \
-        return eval_car(h, env);                      \
+#define TAIL(h)                                                  \
+    do {                                                         \
+        Obj e_ = car(h);                                         \
+        if (is_cell_pointer(e_) && (car(e_) & 7) != FW_SYMBOL) { \
+            x = e_;                                              \
+            goto loop;                                           \
+        }                                                        \
+        return eval_car(h, env);                                 \
     } while (0)
 
 Obj eval_expr(Obj x, Obj env) {
@@ -275,7 +299,7 @@ loop:
         Obj first = car(x);
         unsigned c = unsigned(first) & 0x7F;
         switch (c & 7) {
-        case 0:  // call, operator a symbol or an expression
+        case FW_CELL:  // call, operator a symbol or an expression
             if (!is_symbol_cell(first)) {
                 proc = eval_expr(first, env);
                 goto call;
@@ -283,46 +307,46 @@ loop:
             proc = *lookup_variable(x, env);
             // A macro use is met here once, before its operator is memoized
             // for good: it is expanded in place and the expansion runs.
-            if (is_cell_ptr(proc) && (car(proc) & 0xFFFF) == TC_RECORD && is_macro(proc)) {
+            if (is_cell_pointer(proc) && (car(proc) & 0xFFFF) == TC_RECORD && is_macro(proc)) {
                 car(x) = first;  // a failed expansion leaves the use as it was
                 x = expand_macro_use(proc, x, env);
                 goto loop;
             }
             goto call;
-        case 1:  // call through a global_ref
+        case FW_GLOBAL_REF:  // call through a global_ref
             proc = symbol_value(global_ref_symbol(first));
             goto call;
-        case 5:  // a bare symbol
+        case FW_SYMBOL:  // a bare symbol
             lookup_scratch.car = x;
             lookup_scratch.cdr = IMM_EMPTY_LIST;
             return *lookup_variable(make_obj(&lookup_scratch), env);
-        case 7:
+        case FW_TYPED:
             if (c == TC_VECTOR || c == TC_STRING || c == TC_EXTENDED || c == TC_UNUSED) return x;
             wrong_type_to_apply(x, env, x);
-        case 2: case 6:  // the car is a fixnum
-        case 3:          // x is a closure
+        case FW_FIXNUM: case FW_FIXNUM + 4:  // the car is a fixnum
+        case FW_CLOSURE:                     // x is a closure
             wrong_type_to_apply(x, env, x);
-        default: break;  // c & 7 == 4
+        default: break;  // FW_IMMEDIATE
         }
-        if (c == 124) {
+        if (c == FW_LOCAL_REF) {
             proc = *lookup_local(first, env);
             goto call;
         }
         Obj o = cdr(x);
         switch (c >> 3) {
         case FORM_QUOTE >> 3 & 15:
-            if (!is_ptr(o)) bad_form(o, ERR_ARG1, FORM_QUOTE);
+            if (!is_list_cell(o)) bad_form(o, ERR_ARG1, FORM_QUOTE);
             return car(o);
         case FORM_IF >> 3 & 15: {
-            if (!is_ptr(o)) bad_form(x, ERR_ARG1, FORM_IF);
+            if (!is_list_cell(o)) bad_form(x, ERR_ARG1, FORM_IF);
             Obj r = cdr(o);
             if (is_true(eval_car(o, env))) {
-                if (!is_ptr(r)) bad_form(x, ERR_ARG1, FORM_IF);
+                if (!is_list_cell(r)) bad_form(x, ERR_ARG1, FORM_IF);
                 TAIL(r);
             }
-            if (!is_ptr(r)) bad_form(x, ERR_ARG1, FORM_IF);
+            if (!is_list_cell(r)) bad_form(x, ERR_ARG1, FORM_IF);
             r = cdr(r);
-            if (!is_ptr(r)) return IMM_UNSPECIFIED;
+            if (!is_list_cell(r)) return IMM_UNSPECIFIED;
             TAIL(r);
         }
         case FORM_BEGIN >> 3 & 15:
@@ -333,7 +357,7 @@ loop:
         case FORM_OR >> 3 & 15: {
             if (o == IMM_EMPTY_LIST) return make_bool(first == FORM_AND);
             for (;;) {
-                if (!is_ptr(o)) bad_form(x, ERR_ARG1, first);
+                if (!is_list_cell(o)) bad_form(x, ERR_ARG1, first);
                 if (cdr(o) == IMM_EMPTY_LIST) TAIL(o);
                 Obj v = eval_car(o, env);
                 if ((v == IMM_FALSE) == (first == FORM_AND)) return v;
@@ -341,7 +365,7 @@ loop:
             }
         }
         case FORM_LAMBDA >> 3 & 15:
-            if (!is_ptr(o) || !is_pair(o) || !is_ptr(cdr(o)) || !is_code_pair(cdr(o)))
+            if (!is_list_cell(o) || !is_pair(o) || !is_list_cell(cdr(o)) || !is_code_pair(cdr(o)))
                 bad_form(o, ERR_ARG1, FORM_LAMBDA);
             return make_closure(o, env);
         case FORM_DEFINE >> 3 & 15:
@@ -362,7 +386,7 @@ loop:
         case FORM_LET >> 3 & 15:
         case FORM_LET_STAR >> 3 & 15:
         case FORM_LETREC >> 3 & 15: {
-            if (!is_ptr(o)) bad_form(x, ERR_ARG1, FORM_LET);
+            if (!is_list_cell(o)) bad_form(x, ERR_ARG1, FORM_LET);
             if (first == FORM_LET && !is_immediate(car(o))) {
                 rewrite_let(x, o);
                 goto loop;
@@ -377,7 +401,7 @@ loop:
             env = t.env;
             TAIL(t.holder);
         }
-        case 14:  // markers 14 to 20, constants and characters
+        case FW_LATE_MARKERS:  // markers 14 to 20, constants and characters
             if (first == FORM_QUASIQUOTE) return form_quasiquote(o, env);
             if (first == FORM_DEFINED_P) return form_defined_p(x);
             wrong_type_to_apply(x, env, first);
@@ -408,22 +432,22 @@ call:
     p = q = IMM_UNDEFINED;
     n = 0;
     if (a != IMM_EMPTY_LIST) {
-        if (!is_ptr(a)) wrong_num_args(x, env, proc);
+        if (!is_list_cell(a)) wrong_num_args(x, env, proc);
         p = eval_car(a, env);
         a = cdr(a);
         n = 1;
         if (a != IMM_EMPTY_LIST) {
-            if (!is_ptr(a)) wrong_num_args(x, env, proc);
+            if (!is_list_cell(a)) wrong_num_args(x, env, proc);
             q = eval_car(a, env);
             a = cdr(a);
             n = 2;
             if (a != IMM_EMPTY_LIST) {
-                if (!is_ptr(a)) wrong_num_args(x, env, proc);
+                if (!is_list_cell(a)) wrong_num_args(x, env, proc);
                 n = 3;
             }
         }
     }
-    if (n == 2 && (p & q & 2)) {
+    if (n == 2 && is_fixnum(p & q)) {  // both fixnums
         if (Obj r = fast_fixnum(proc, p, q)) return r;
     }
     return call_procedure(proc, n, p, q, a, x, env);

@@ -7,7 +7,7 @@
 // ---- special forms that never tail-evaluate ----
 
 Obj form_define(Obj o, Obj env) {
-    if (!is_ptr(o)) bad_form(o, ERR_WRONG_NUM_ARGS, FORM_DEFINE);
+    if (!is_list_cell(o)) bad_form(o, ERR_WRONG_NUM_ARGS, FORM_DEFINE);
     Obj target = car(o);
     Obj v = cdr(o);
     while (is_pair(target)) {
@@ -35,7 +35,7 @@ Obj form_define(Obj o, Obj env) {
 }
 
 Obj form_set(Obj o, Obj env) {
-    if (!is_ptr(o) || !is_code_pair(cdr(o))) bad_form(o, ERR_ARG1, FORM_SET);
+    if (!is_list_cell(o) || !is_code_pair(cdr(o))) bad_form(o, ERR_ARG1, FORM_SET);
     Obj t = car(o);
     Obj* slot;
     if (is_local_ref(t)) slot = lookup_local(t, env);
@@ -49,7 +49,7 @@ Obj form_set(Obj o, Obj env) {
 
 Obj form_defined_p(Obj x) {
     Obj o = cdr(x);
-    if (!is_ptr(o)) bad_form(o, ERR_ARG1, FORM_DEFINED_P);
+    if (!is_list_cell(o)) bad_form(o, ERR_ARG1, FORM_DEFINED_P);
     car(x) = FORM_QUOTE;
     Obj s = car(o);
     Obj ans = make_bool(is_form_marker(s) || (is_symbol_cell(s) && symbol_value(s) != IMM_UNDEFINED));
@@ -70,14 +70,14 @@ static Obj expand_quasiquote(Obj t, Obj env, int depth) {
     if (head == FORM_QUASIQUOTE || head == FORM_UNQUOTE) {
         int d = head == FORM_QUASIQUOTE ? depth + 1 : depth - 1;
         Obj a = cdr(t);
-        if (!is_ptr(a) || !is_code_pair(a) || cdr(a) != IMM_EMPTY_LIST) signal_error(a, ERR_ARG1, "quasiquote");
+        if (!is_list_cell(a) || !is_code_pair(a) || cdr(a) != IMM_EMPTY_LIST) signal_error(a, ERR_ARG1, "quasiquote");
         if (d == 0) return eval_car(a, env);
         return cons2(head, expand_quasiquote(car(a), env, d), IMM_EMPTY_LIST);
     }
     int car_depth = depth;
     if (is_pair(head) && car(head) == FORM_UNQUOTE_SPLICING) {
         Obj a = cdr(head);
-        if (!is_ptr(a)) signal_error(head, ERR_ARG1, "quasiquote");
+        if (!is_list_cell(a)) signal_error(head, ERR_ARG1, "quasiquote");
         if (depth - 1 == 0) {
             Obj spliced = eval_car(a, env);
             Obj rest = expand_quasiquote(cdr(t), env, depth);
@@ -91,7 +91,7 @@ static Obj expand_quasiquote(Obj t, Obj env, int depth) {
 }
 
 Obj form_quasiquote(Obj o, Obj env) {
-    if (!is_ptr(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(o, ERR_ARG1, "quasiquote");
+    if (!is_list_cell(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(o, ERR_ARG1, "quasiquote");
     return expand_quasiquote(car(o), env, 1);
 }
 
@@ -108,9 +108,9 @@ static void check_let_bindings(Obj list) {
 // ((letrec ((name (lambda (v ...) body ...))) name) i ...).
 void rewrite_let(Obj x, Obj o) {
     bool named = is_symbol_cell(car(o));
-    if (named && (!is_ptr(cdr(o)) || !is_ptr(cdr(cdr(o))))) signal_error(o, ERR_ARG1, "let");
+    if (named && (!is_list_cell(cdr(o)) || !is_list_cell(cdr(cdr(o))))) signal_error(o, ERR_ARG1, "let");
     Obj list = named ? car(cdr(o)) : car(o);
-    if (list != IMM_EMPTY_LIST && !is_ptr(list)) signal_error(o, ERR_ARG1, "let");
+    if (list != IMM_EMPTY_LIST && !is_list_cell(list)) signal_error(o, ERR_ARG1, "let");
     check_let_bindings(list);
     Obj names = is_cell(list) ? car(list) : IMM_EMPTY_LIST;
     // An interrupt must not leave the form half rewritten.
@@ -152,15 +152,15 @@ TailCall form_cond(Obj x, Obj o, Obj env) {
     for (Obj cl = o; is_cell(cl); cl = cdr(cl)) {
         if (!is_pair(cl)) bad_form(cl, ERR_ARG1, FORM_COND);
         Obj clause = car(cl);
-        if (!is_ptr(clause) || !is_code_pair(clause)) bad_form(clause, ERR_ARG1, FORM_COND);
+        if (!is_list_cell(clause) || !is_code_pair(clause)) bad_form(clause, ERR_ARG1, FORM_COND);
         Obj t = eval_car(clause, env);
         if (t == IMM_FALSE) continue;
         Obj b = cdr(clause);
         if (b == IMM_EMPTY_LIST) return {0, env, t};
-        if (!is_ptr(b) || !is_code_pair(b)) bad_form(b, ERR_ARG2, FORM_COND);
+        if (!is_list_cell(b) || !is_code_pair(b)) bad_form(b, ERR_ARG2, FORM_COND);
         if (car(b) != FORM_ARROW) return {body_head(b, env, FORM_COND), env, 0};
         Obj r = cdr(b);
-        if (!is_ptr(r) || !is_code_pair(r)) bad_form(r, ERR_ARG3, FORM_COND);
+        if (!is_list_cell(r) || !is_code_pair(r)) bad_form(r, ERR_ARG3, FORM_COND);
         Obj proc = eval_car(r, env);
         if (is_immediate(proc)) wrong_type_to_apply(x, env, proc);
         if (!is_closure(proc)) return {0, env, call_procedure(proc, 1, t, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env)};
@@ -173,14 +173,14 @@ TailCall form_cond(Obj x, Obj o, Obj env) {
 }
 
 TailCall form_case(Obj x, Obj o, Obj env) {
-    if (!is_ptr(o)) bad_form(x, ERR_ARG1, FORM_CASE);
+    if (!is_list_cell(o)) bad_form(x, ERR_ARG1, FORM_CASE);
     Obj k = eval_car(o, env);
     for (Obj cl = cdr(o); is_cell(cl); cl = cdr(cl)) {
         if (!is_pair(cl)) bad_form(cl, ERR_ARG1, FORM_CASE);
         Obj clause = car(cl);
-        if (!is_ptr(clause) || !is_pair(clause)) bad_form(clause, ERR_ARG1, FORM_CASE);
+        if (!is_list_cell(clause) || !is_pair(clause)) bad_form(clause, ERR_ARG1, FORM_CASE);
         if (car(clause) == FORM_ELSE || memv(k, car(clause)) != IMM_FALSE) {
-            if (!is_ptr(cdr(clause))) bad_form(clause, ERR_ARG1, FORM_CASE);
+            if (!is_list_cell(cdr(clause))) bad_form(clause, ERR_ARG1, FORM_CASE);
             return {body_head(cdr(clause), env, FORM_CASE), env, 0};
         }
     }
@@ -193,10 +193,10 @@ TailCall form_let(Obj first, Obj o, Obj env) {
         if (car(o) != IMM_EMPTY_LIST) signal_error(o, ERR_ARG1, "let");
         env = acons(IMM_EMPTY_LIST, IMM_EMPTY_LIST, env);
         Obj body = cdr(o);
-        if (!is_ptr(body)) signal_error(body, ERR_ARG2, "let");
+        if (!is_list_cell(body)) signal_error(body, ERR_ARG2, "let");
         return {body_head(body, env, FORM_LET), env, 0};
     }
-    if (!is_ptr(cdr(o))) bad_form(o, ERR_ARG1, first);
+    if (!is_list_cell(cdr(o))) bad_form(o, ERR_ARG1, first);
     if (first == FORM_LET_STAR) {
         for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
             Obj b = checked_binding(cl, o, first);
@@ -216,13 +216,13 @@ TailCall form_let(Obj first, Obj o, Obj env) {
 }
 
 TailCall form_do(Obj o, Obj env) {
-    if (!is_ptr(o) || !is_ptr(cdr(o)) || !is_code_pair(car(cdr(o)))) bad_form(o, ERR_ARG1, FORM_DO);
+    if (!is_list_cell(o) || !is_list_cell(cdr(o)) || !is_code_pair(car(cdr(o)))) bad_form(o, ERR_ARG1, FORM_DO);
     Obj vars = IMM_EMPTY_LIST, vals = IMM_EMPTY_LIST;
     for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
         if (!is_pair(cl)) bad_form(o, ERR_ARG1, FORM_DO);
         Obj b = car(cl);
-        if (!is_ptr(b) || !is_pair(b) || !is_symbol_cell(car(b))) bad_form(o, ERR_ARG1, FORM_DO);
-        if (!is_ptr(cdr(b)) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, FORM_DO);
+        if (!is_list_cell(b) || !is_pair(b) || !is_symbol_cell(car(b))) bad_form(o, ERR_ARG1, FORM_DO);
+        if (!is_list_cell(cdr(b)) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, FORM_DO);
         vars = cons(car(b), vars);
         if (is_immediate(cdr(cdr(b)))) cdr(cdr(b)) = cons(car(b), IMM_EMPTY_LIST);
         vals = cons(eval_car(cdr(b), env), vals);
@@ -235,12 +235,12 @@ TailCall form_do(Obj o, Obj env) {
             if (cdr(tc) == IMM_EMPTY_LIST) return {0, env, IMM_UNSPECIFIED};
             return {body_head(cdr(tc), env, FORM_DO), env, 0};
         }
-        for (Obj b = cdr(cdr(o)); is_ptr(b); b = cdr(b))
-            if (is_cell_ptr(car(b))) eval_expr(car(b), env);
+        for (Obj b = cdr(cdr(o)); is_list_cell(b); b = cdr(b))
+            if (is_cell_pointer(car(b))) eval_expr(car(b), env);
         vals = IMM_EMPTY_LIST;
         for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
             Obj step = cdr(cdr(car(cl)));
-            if (!is_ptr(step)) bad_form(o, ERR_ARG1, FORM_DO);
+            if (!is_list_cell(step)) bad_form(o, ERR_ARG1, FORM_DO);
             vals = cons(eval_car(step, env), vals);
         }
     }

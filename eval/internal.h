@@ -5,13 +5,6 @@
 #include "../storage/storage.h"
 #include "eval.h"
 
-// A real cell pointer (not a global_ref, which also has bits 1-2 clear).
-inline bool is_cell_ptr(Obj x) { return (x & 7) == 0; }
-// A cell of list structure: a pair, or a memoized pair whose car is a
-// global_ref. Strings, vectors, symbols and closures are cells too, but
-// walking into one as if it were a list reads its raw storage.
-inline __attribute__((always_inline)) bool is_ptr(Obj x) { return (x & 7) == 0 && ((car(x) & 1) == 0 || (car(x) & 7) == 1); }
-
 [[noreturn]] inline void wrong_type_to_apply(Obj expr, Obj env, Obj obj) {
     signal_eval_error(expr, env, obj, "Wrong type to apply: ", "");
 }
@@ -30,12 +23,12 @@ inline __attribute__((always_inline)) void check_closure_args(Obj proc, Obj a, O
     Obj f = car(closure_code(proc));
     while (is_cell(f)) {
         if (!is_pair(f)) break;  // a rest parameter takes the others
-        if (!is_ptr(a)) wrong_num_args(x, env, proc);
+        if (!is_list_cell(a)) wrong_num_args(x, env, proc);
         f = cdr(f);
         a = cdr(a);
     }
     if (is_cell(f))
-        while (is_ptr(a)) a = cdr(a);
+        while (is_list_cell(a)) a = cdr(a);
     if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc);
 }
 

@@ -33,7 +33,7 @@ static void print_hex(Obj w, std::FILE* f) { print_integer(long(w), 16, f); }
 void print_unknown(const char* kind, Obj x, std::FILE* f) {
     print_text("#[unknown-", f);
     print_text(kind, f);
-    if ((x & 7) == 0) {
+    if (is_cell_pointer(x)) {
         print_text(" (0x", f);
         print_hex(car(x), f);
         print_text(" . 0x", f);
@@ -188,7 +188,7 @@ static void print_extended(Obj x, std::FILE* f, bool writing) {
 static void print_cell(Obj x, std::FILE* f, bool writing) {
     Obj first = car(x);
     unsigned tc = unsigned(first) & 0x7F;
-    if ((first & 1) == 0 || (first & 7) == 1) print_list("(", x, ')', f, writing);
+    if (is_list_first_word(first)) print_list("(", x, ')', f, writing);
     else if ((first & 7) == TC_CLOSURE_TAG) print_list("#[CLOSURE ", closure_code(x), ']', f, writing);
     else if ((first & 7) == TC_SYMBOL_TAG) print_symbol(x, f);
     else if (tc == TC_VECTOR) print_vector(x, f, writing);
@@ -201,9 +201,9 @@ static void print_cell(Obj x, std::FILE* f, bool writing) {
 
 void print_obj(Obj x, std::FILE* stream, bool writing) {
     check_stack("write");
-    if ((x & 7) == 1) {  // global_ref: the symbol's cell plus one
+    if (is_global_ref(x)) {
         print_text("#@", stream);
-        x -= 1;
+        x = global_ref_symbol(x);
     }
     if (is_immediate(x)) print_immediate(x, stream, writing);
     else print_cell(x, stream, writing);
@@ -216,8 +216,7 @@ void print_list(const char* prefix, Obj list, int close, std::FILE* stream, bool
         poll_interrupt();
         print_obj(car(x), stream, writing);
         x = cdr(x);
-        // a global_ref in a cdr would pass the cell test; only a true cell continues
-        if ((x & 7) != 0 || !is_code_pair(x)) break;
+        if (!is_list_cell(x)) break;  // a global_ref in a cdr ends the list
         put_byte(' ', stream);
     }
     if (x != IMM_EMPTY_LIST) {

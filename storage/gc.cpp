@@ -92,13 +92,13 @@ static void mark_region(const Obj* start, long count);
 // and are marked at once, primitives and marked cells are passed over, and
 // only the rest goes on the mark stack.
 static inline void mark_child(Obj v) {
-    if (v & 7) {
+    if (!is_cell_pointer(v)) {
         if (is_immediate(v)) return;
         push_mark(v);  // a stray global_ref: mark_one reports it
         return;
     }
     Obj first = car(v);
-    if ((first & 7) != 7) {
+    if (!is_typed_first_word(first)) {
         if (!(cdr(v) & CDR_MARK)) push_mark(v);
         return;
     }
@@ -114,7 +114,7 @@ static inline void mark_child(Obj v) {
 // As mark_child, but a symbol (most cars of the symbol table's lists and
 // of code) is marked at once with its name, and only its value may be pushed.
 static inline void mark_child_or_symbol(Obj v) {
-    if (!(v & 7)) {
+    if (is_cell_pointer(v)) {
         Obj first = car(v);
         if ((first & 7) == TC_SYMBOL_TAG) {
             Obj d = cdr(v);
@@ -201,7 +201,7 @@ static void gc_mark(Obj p) {
 // Whether a cell needs no marking: marked already, or a primitive.
 static inline bool mark_done(Obj cell) {
     Obj first = car(cell);
-    if ((first & 7) != 7) return cdr(cell) & CDR_MARK;
+    if (!is_typed_first_word(first)) return cdr(cell) & CDR_MARK;
     return (first & TYPE_MARK) || is_primitive_code(unsigned(first) & 0x7F);
 }
 
@@ -372,7 +372,7 @@ void gc_check_heap() {
         for (Obj c = hplims[i]; c < hplims[i + 1]; c += sizeof(Cell)) {
             Obj first = car(c);
             if (first == TC_FREE) { ++free_cells; continue; }
-            if ((first & 7) != 7) {
+            if (!is_typed_first_word(first)) {
                 if (cdr(c) & CDR_MARK) heap_damage("mark left", c);
                 continue;
             }

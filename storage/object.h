@@ -50,7 +50,12 @@ static_assert(sizeof(Cell) == 16 && std::is_trivially_destructible_v<Cell>);
 
 // ---- words ----
 constexpr inline bool is_immediate(Obj x) { return (x & 6) != 0; }
+// A cell pointer or a global_ref: both have bits 1-2 clear, and the word
+// itself is not a value that can be stored. Where x must be the cell
+// itself (to read its words, or to walk a list), use is_cell_pointer.
 constexpr inline bool is_cell(Obj x) { return (x & 6) == 0; }
+// An exact cell pointer (a global_ref is not one).
+constexpr inline bool is_cell_pointer(Obj x) { return (x & 7) == 0; }
 inline Cell* as_cell(Obj x) { return reinterpret_cast<Cell*>(x); }
 inline Obj make_obj(const Cell* c) { return reinterpret_cast<Obj>(c); }
 inline Obj& car(Obj x) { return as_cell(x)->car; }
@@ -186,12 +191,24 @@ enum RecordKind : unsigned {
     REC_KIND_COUNT = 16,
 };
 
+// ---- first words ----
+// Whether a cell with first word w is list structure: a pair (bit 0 clear)
+// or a pair of memoized code whose car is a global_ref.
+constexpr inline bool is_list_first_word(Obj w) { return (w & 1) == 0 || (w & 7) == 1; }
+// Whether a cell with first word w is typed: a type code in the low 7 bits
+// (vectors, strings, continuations, primitives, extended kinds, free cells).
+constexpr inline bool is_typed_first_word(Obj w) { return (w & 7) == 7; }
+
 // ---- cells by kind ----
 inline unsigned type_code(Obj x) { return unsigned(car(x)) & 0x7F; }
 inline Obj length_field(Obj x) { return car(x) >> 8; }
 inline bool is_pair(Obj x) { return is_cell(x) && (car(x) & 1) == 0; }
 // A pair, or a pair of memoized code whose car is a global_ref.
-inline bool is_code_pair(Obj x) { return is_cell(x) && ((car(x) & 1) == 0 || (car(x) & 7) == 1); }
+inline bool is_code_pair(Obj x) { return is_cell(x) && is_list_first_word(car(x)); }
+// A cell of list structure, to walk with cdr: an exact cell pointer to a
+// pair or a code pair. Strings, vectors, symbols and closures are cells
+// too, but walking into one as if it were a list reads its raw storage.
+inline __attribute__((always_inline)) bool is_list_cell(Obj x) { return is_cell_pointer(x) && is_list_first_word(car(x)); }
 inline bool is_symbol_cell(Obj x) { return is_cell(x) && (car(x) & 7) == TC_SYMBOL_TAG; }
 inline bool is_symbol(Obj x) { return is_form_marker(x) || is_symbol_cell(x); }
 inline bool is_closure(Obj x) { return is_cell(x) && (car(x) & 7) == TC_CLOSURE_TAG; }

@@ -153,6 +153,17 @@ static bool dispatch_error(int code) {
     }
 }
 
+// What a jump out of any frame must undo, since no destructor runs on the
+// way: a critical section it left (the deferral and the interrupt it held
+// back), and restart_ok, so that the next error returns here instead of
+// being fatal. The graphics mode stays as the program set it; only the exit
+// returns the screen to text.
+static void reset_after_jump() {
+    restart_ok = 1;
+    interrupt_pending = 0;
+    interrupts_deferred = 0;
+}
+
 static Obj top_level(int argc, char** argv) {
     volatile char base = 0;
     stack_start_ptr = reinterpret_cast<void*>((reinterpret_cast<Obj>(&base) + 16) & ~Obj(15));
@@ -160,23 +171,16 @@ static Obj top_level(int argc, char** argv) {
     restart_set = true;
     for (;;) {
         if (c == -1) return thrown_value;
+        reset_after_jump();
         if (c == 0) {
-            restart_ok = 1;
             sys_errno = 0;
-            interrupt_pending = 0;
-            interrupts_deferred = 0;
             build_program_args(argc, argv);
             c = -2;
             load_init_file();
-        } else if (c > 0) {
-            restart_ok = 1;
-            interrupts_deferred = 0;
-            interrupt_pending = 0;
-            if (dispatch_error(c)) return thrown_value;
+        } else if (c > 0 && dispatch_error(c)) {
+            return thrown_value;
         }
-        restart_ok = 1;
-        interrupt_pending = 0;
-        interrupts_deferred = 0;
+        reset_after_jump();  // the init file or a handler may have left a section open
 #ifdef KAV_TEST_HOOKS
         recover_injected_failures();
 #endif
@@ -193,9 +197,7 @@ static Obj top_level(int argc, char** argv) {
 int call_at_top_level(void (*fn)(void*), void* arg) {
     int c = sigsetjmp(restart_point, 1);
     restart_set = true;
-    restart_ok = 1;
-    interrupt_pending = 0;
-    interrupts_deferred = 0;
+    reset_after_jump();
     if (c == 0) {
         fn(arg);
         return 0;

@@ -3,7 +3,8 @@
 
 // Detects and initialises the graphics adapter; called once at start-up.
 void init_graphics();
-// Returns the screen to text mode (at the top level's restart and at exit).
+// Returns the screen to text mode; called at exit only: an error or abort
+// leaves the mode as the program set it.
 void reset_graphics_mode();
 // Registers the turtle-graphics primitives.
 void register_turtle_primitives();
