@@ -22,6 +22,9 @@ inline constexpr long BLOCK_LIMIT = 65535;
 inline constexpr int FRAME_DEPTH_LIMIT = 127;
 // Stack reserved for the interpreter thread: deep non-tail recursion runs here.
 inline constexpr std::size_t INTERP_STACK_SIZE = std::size_t(1) << 30;
+// Under an address-space limit the stack takes at most a quarter of it,
+// leaving the rest to the heap, but never less than this.
+inline constexpr std::size_t INTERP_STACK_MIN = std::size_t(4) << 20;
 // Distance from the end of that stack at which evaluation reports overflow,
 // leaving room for the error report and the routines it calls.
 inline constexpr std::size_t STACK_SAFETY_MARGIN = std::size_t(1) << 20;
@@ -36,5 +39,9 @@ inline constexpr std::size_t STACK_SAFETY_MARGIN = std::size_t(1) << 20;
 // per allocated cell close to that of a small heap.
 inline constexpr long GC_SMALL_HEAP_CELLS = 4 * 8099;
 inline constexpr long GC_HEAP_PER_LIVE = 5;
+// When a collection leaves less than 1/GC_MIN_FREE_DIVISOR of such a heap
+// free and it cannot grow, the allocation fails ("Could not allocate"):
+// going on would spend nearly all the time collecting.
+inline constexpr long GC_MIN_FREE_DIVISOR = 16;
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;

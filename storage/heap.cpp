@@ -256,6 +256,7 @@ static void grow_heap_by(long cells) {
 
 Cell* gc_for_new_cell() {
     gc_collect();
+    long collected_heap = heap_cells;
     if (gc_cells_collected < GC_GROW_THRESHOLD || is_immediate(freelist)) grow_heap();
     else if (heap_cells <= GC_SMALL_HEAP_CELLS && gc_cells_collected < heap_cells / 2 && make_hplims_room())
         add_one_segment();  // only for speed: a failure is no error
@@ -264,6 +265,10 @@ Cell* gc_for_new_cell() {
         long wanted = GC_HEAP_PER_LIVE * live - heap_cells;
         if (wanted > heap_cells) wanted = heap_cells;
         if (wanted > 0) grow_heap_by(wanted);
+        // A large heap that is nearly full and cannot grow would be collected
+        // again and again for a few cells each time: give up instead.
+        long free_cells = gc_cells_collected + heap_cells - collected_heap;
+        if (free_cells < heap_cells / GC_MIN_FREE_DIVISOR) signal_error(IMM_UNDEFINED, ERR_NO_MEMORY, "heap");
     }
     Cell* c = as_cell(freelist);
     freelist = c->cdr;

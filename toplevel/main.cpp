@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <unistd.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <csignal>
@@ -42,14 +43,33 @@ static void hold_closed_standard_streams() {
     }
 }
 
+// Reserves the interpreter's stack: the full size, or under an address-space
+// limit the largest that leaves most of it to the heap. A smaller stack only
+// means that deep recursion reports its overflow sooner.
+static void* reserve_stack(std::size_t* size) {
+    std::size_t n = INTERP_STACK_SIZE;
+    rlimit r;
+    if (getrlimit(RLIMIT_AS, &r) == 0 && r.rlim_cur != RLIM_INFINITY && r.rlim_cur / 4 < n) n = r.rlim_cur / 4;
+    n &= ~std::size_t(4095);
+    if (n < INTERP_STACK_MIN) n = INTERP_STACK_MIN;
+    for (;; n /= 2) {
+        if (n < INTERP_STACK_MIN) n = INTERP_STACK_MIN;
+        void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        if (p != MAP_FAILED || n == INTERP_STACK_MIN) {
+            *size = n;
+            return p;
+        }
+    }
+}
+
 int main(int argc, char** argv) {
     hold_closed_standard_streams();
     // Signals belong to the interpreter thread: keep them off this one.
     sigset_t set;
     sigfillset(&set);
     pthread_sigmask(SIG_SETMASK, &set, nullptr);
-    void* stack = mmap(nullptr, INTERP_STACK_SIZE, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    std::size_t stack_size = 0;
+    void* stack = reserve_stack(&stack_size);
     if (stack == MAP_FAILED) {
         std::perror("kav: cannot reserve the interpreter's stack");
         return 1;
@@ -58,7 +78,7 @@ int main(int argc, char** argv) {
     set_stack_bounds(static_cast<char*>(stack));
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstack(&attr, stack, INTERP_STACK_SIZE);
+    pthread_attr_setstack(&attr, stack, stack_size);
     ProgramArgs args{argc, argv, 0};
     pthread_t t;
     if (pthread_create(&t, &attr, interpreter_thread, &args) != 0) {

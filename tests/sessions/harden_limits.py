@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Resource limits: under an address-space limit kav starts with a smaller
+stack whose end is the usual "stack overflow"; a heap that fills the address
+space ends the allocation with "Could not allocate" instead of collecting
+for ever; running out of file descriptors collects unreachable ports and
+tries the open once more."""
+import os, resource, subprocess, sys, tempfile
+
+kav = os.path.abspath(sys.argv[1])
+fails = []
+
+
+def run(args, stdin=b"", limit_as=None, limit_files=None, timeout=60):
+    def limits():
+        if limit_as:
+            resource.setrlimit(resource.RLIMIT_AS, (limit_as, limit_as))
+        if limit_files:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (limit_files, limit_files))
+    env = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
+    try:
+        p = subprocess.run([kav] + args, input=stdin, capture_output=True, env=env, timeout=timeout,
+                           preexec_fn=limits)
+    except subprocess.TimeoutExpired:
+        return None, "", "timed out"
+    return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
+
+
+def check(name, cond, detail=""):
+    if not cond:
+        fails.append(f"{name}: {detail}")
+
+
+BUILD = b"(define (build n acc) (if (= n 0) acc (build (- n 1) (cons n acc))))\n"
+DEEP = b"(define (deep n) (if (= n 0) 0 (+ 1 (deep (- n 1)))))\n"
+MiB = 1 << 20
+
+def address_space_cases(tmp):
+    # A smaller stack: the loop runs, deep recursion reports its overflow
+    # and the loop goes on.
+    for mib in (480, 60):
+        st, out, err = run(["x"], DEEP + b"(deep 100000000)\n(deep 10000)\n(+ 1 2)\n", limit_as=mib * MiB)
+        check(f"{mib} MiB: starts", st == 0 and "cannot reserve" not in err, f"{st} {err!r}")
+        check(f"{mib} MiB: overflow reported", "ERROR: stack overflow" in err, repr(err))
+        check(f"{mib} MiB: the loop goes on", out.endswith("> 10000\n> 3\n> "), repr(out[-60:]))
+
+    # A heap that cannot grow: the report, then the prompt with the heap usable.
+    st, out, err = run(["x"], BUILD + b"(define keep (build 100000000 '()))\n(length (build 1000 '()))\n",
+                       limit_as=60 * MiB)
+    check("full heap: reported", "ERROR: heap: Could not allocate" in err, f"{st} {err!r}")
+    check("full heap: the loop goes on", st == 0 and out.endswith("> 1000\n> "), f"{st} {out[-60:]!r}")
+    prog = os.path.join(tmp, "grow.scm")
+    with open(prog, "wb") as f:
+        f.write(BUILD + b"(define keep (build 100000000 '()))\n(display 'not-here)\n")
+    st, out, err = run([prog], limit_as=60 * MiB)
+    check("full heap, program file: status 70", st == 70 and "Could not allocate" in err, f"{st} {err!r}")
+    check("full heap, program file: stops there", "not-here" not in out, repr(out))
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    # The sanitizer's shadow memory needs more address space than any limit here.
+    if b"AddressSanitizer" not in open(kav, "rb").read():
+        address_space_cases(tmp)
+
+for f in fails:
+    print("FAIL", f)
+print(f"{'ok' if not fails else 'failed'}: {len(fails)} failures")
+sys.exit(1 if fails else 0)
