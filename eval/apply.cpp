@@ -178,7 +178,9 @@ static const PrimEntry<PK_ARGS2_REST> apply_rest[] = {
 
 void register_eval_primitives() {
     extern void init_fast_paths();
+    extern void register_control_primitives();
     register_primitives(apply_args1);
     register_primitives(apply_rest);
+    register_control_primitives();
     init_fast_paths();
 }

@@ -15,6 +15,8 @@ Obj thrown_value = IMM_UNDEFINED;
 
 struct ContinuationBlock {
     std::jmp_buf context;
+    Obj winds;  // the dynamic state at the capture; the collector scans the
+    Obj handlers;  // block's words, these with the saved stack
     Obj words[1];  // the saved stack, in increasing address order
 };
 
@@ -45,6 +47,8 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
     std::size_t bytes = offsetof(ContinuationBlock, words) + std::size_t(n) * sizeof(Obj);
     bool outer = defer_interrupts();  // until the cell owns the block
     auto* block = static_cast<ContinuationBlock*>(must_malloc_unlimited(bytes, 4 * n + 20, "continuation"));
+    block->winds = control_slots[CONTROL_WINDS];
+    block->handlers = control_slots[CONTROL_HANDLERS];
     Cell* c = new_cell();
     fill_typed_cell(c, (Obj(n) << 8) | TC_CONTINUATION, reinterpret_cast<Obj>(block));
     Obj k = make_obj(c);
@@ -71,6 +75,9 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
 }
 
 void resume_continuation(Obj k, Obj v) {
+    ContinuationBlock* block = block_of(k);
+    if (block->winds != control_slots[CONTROL_WINDS]) travel_to_winds(block->winds);
+    control_slots[CONTROL_HANDLERS] = block->handlers;
     long n = long(length_field(k));
     char* low = static_cast<char*>(stack_start_ptr) - n * long(sizeof(Obj));
     char* here = deeper_frame();

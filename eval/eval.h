@@ -80,6 +80,29 @@ Obj capture_continuation(Obj proc);
 // Resumes k with v; never returns.
 [[noreturn]] void resume_continuation(Obj k, Obj v);
 
+// ---- values and the dynamic state ----
+// The dynamic state: control_slots[CONTROL_WINDS] the active winds,
+// innermost first, each (before . after); control_slots[CONTROL_HANDLERS]
+// the exception handlers, innermost first.
+enum ControlSlot { CONTROL_WINDS, CONTROL_HANDLERS, CONTROL_SLOT_COUNT };
+extern Obj* control_slots;
+// The values of the list as one object: its element when it has one, else
+// a values record. May allocate.
+Obj make_values(Obj list);
+// The list of the values that v stands for. May allocate.
+Obj values_list(Obj v);
+// Calls before, then thunk under a wind of before and after, then after;
+// the thunk's value. A continuation that leaves the thunk runs after, one
+// that re-enters it runs before again. May allocate, may signal.
+Obj dynamic_wind(Obj before, Obj thunk, Obj after);
+// Runs the after thunks of every active wind, innermost first, and drops
+// every handler: the program is leaving them all (exit, return to the
+// prompt). May allocate, may signal.
+void unwind_all_winds();
+// Runs the afters and befores that take the active winds to the list to.
+// May allocate, may signal.
+void travel_to_winds(Obj to);
+
 // Registers the primitives of this folder.
 void register_eval_primitives();
 

@@ -164,23 +164,32 @@ static void reset_after_jump() {
     interrupts_deferred = 0;
 }
 
+// Runs the after thunks of the winds the program leaves, keeping r (the
+// exit value) from the continuations they may call.
+static Obj leave_winds(Obj r) {
+    unwind_all_winds();
+    keep_alive(r);
+    return r;
+}
+
 static Obj top_level(int argc, char** argv) {
     volatile char base = 0;
     stack_start_ptr = reinterpret_cast<void*>((reinterpret_cast<Obj>(&base) + 16) & ~Obj(15));
     int c = sigsetjmp(restart_point, 1);
     restart_set = true;
     for (;;) {
-        if (c == -1) return thrown_value;
         reset_after_jump();
+        if (c == -1) return leave_winds(thrown_value);
         if (c == 0) {
             sys_errno = 0;
             build_program_args(argc, argv);
             c = -2;
             load_init_file();
         } else if (c > 0 && dispatch_error(c)) {
-            return thrown_value;
+            return leave_winds(thrown_value);
         }
         reset_after_jump();  // the init file or a handler may have left a section open
+        leave_winds(IMM_UNDEFINED);
 #ifdef KAV_TEST_HOOKS
         recover_injected_failures();
 #endif

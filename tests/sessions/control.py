@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""Leaving a program runs the after thunks of its winds: quit, the end of a
+program file, and an error that ends one."""
+import os, subprocess, sys, tempfile
+
+kav = sys.argv[1]
+fails = 0
+checks = 0
+
+def run(args, stdin=""):
+    e = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
+    e.pop("KAV_INIT_PATH", None)
+    p = subprocess.run([kav] + args, input=stdin.encode(), stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, env=e, timeout=60)
+    return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
+
+def check(name, cond, detail=""):
+    global fails, checks
+    checks += 1
+    if not cond:
+        fails += 1
+        print(f"FAIL {name}: {detail}")
+
+WIND = ('(dynamic-wind (lambda () (display "in "))'
+        ' (lambda () (dynamic-wind (lambda () (display "in2 ")) (lambda () BODY) (lambda () (display "out2 "))))'
+        ' (lambda () (display "out")))\n')
+
+st, out, err = run(["x"], WIND.replace("BODY", "(quit 4)"))
+check("quit runs afters", st == 4 and out == "> in in2 out2 out", repr((st, out, err)))
+
+with tempfile.TemporaryDirectory() as d:
+    def program(name, text):
+        path = os.path.join(d, name)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+    st, out, err = run([program("quit.scm", WIND.replace("BODY", "(quit 5)"))])
+    check("program quit runs afters", st == 5 and out == "in in2 out2 out", repr((st, out, err)))
+    st, out, err = run([program("err.scm", WIND.replace("BODY", "(car 5)"))])
+    check("program error runs afters", st == 70 and out == "in in2 out2 out", repr((st, out, err)))
+    check("program error report", "ERROR: car: Wrong type in arg1 5" in err, repr(err))
+
+print(f"{checks - fails} passed, {fails} failed")
+sys.exit(1 if fails else 0)
