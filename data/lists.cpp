@@ -62,8 +62,8 @@ static Obj equal_vectors(Obj a, Obj b) {
 
 // equal? on two cells at least one of which is not a pair.
 static Obj equal_typed(Obj a, Obj b) {
+    if (is_string(a) && is_string(b)) return string_eq_p(a, b);  // a symbol's name is a string too
     if (car(a) != car(b)) return IMM_FALSE;
-    if (is_string(a)) return string_eq_p(a, b);
     if (is_vector(a)) return equal_vectors(a, b);
     if (is_flonum(a)) return make_bool(num_equal(a, b));
     if (is_bytevector(a))

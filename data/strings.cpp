@@ -104,7 +104,7 @@ static Obj string_ref(Obj s, Obj k) {
 }
 
 static Obj string_set_x(Obj s, Obj k, Obj ch) {
-    check_string(s, ERR_ARG1, "string-set!");
+    check_mutable_string(s, ERR_ARG1, "string-set!");
     check_fixnum(k, ERR_ARG2, "string-set!");
     unsigned c = check_char(ch, ERR_ARG3, "string-set!");
     string_bytes(s)[check_byte_index(s, k, "string-set!")] = static_cast<unsigned char>(c);
@@ -112,7 +112,7 @@ static Obj string_set_x(Obj s, Obj k, Obj ch) {
 }
 
 static Obj string_fill_x(Obj s, Obj ch) {
-    check_string(s, ERR_ARG1, "string-fill!");
+    check_mutable_string(s, ERR_ARG1, "string-fill!");
     unsigned c = check_char(ch, ERR_ARG2, "string-fill!");
     std::memset(string_bytes(s), int(c), std::size_t(string_length(s)));
     return IMM_UNSPECIFIED;
@@ -131,7 +131,7 @@ static Obj substring_fill_x(Obj s, Obj start, Obj rest) {
     const char* name = "substring-fill!";
     if (list_length(rest) != 2) signal_error(rest, ERR_WRONG_NUM_ARGS, name);
     Obj end = car(rest), ch = car(cdr(rest));
-    check_string(s, ERR_ARG1, name);
+    check_mutable_string(s, ERR_ARG1, name);
     check_fixnum(start, ERR_ARG2, name);
     check_fixnum(end, ERR_ARG3, name);
     unsigned c = check_char(ch, ERR_ARG4, name);
@@ -156,7 +156,7 @@ static SubstringMove check_substring_move(Obj s1, Obj start1, Obj rest, const ch
     check_string(s1, ERR_ARG1, name);
     check_fixnum(start1, ERR_ARG2, name);
     check_fixnum(end1, ERR_ARG3, name);
-    check_string(s2, ERR_ARG4, name);
+    check_mutable_string(s2, ERR_ARG4, name);
     check_fixnum(start2, ERR_ARG5, name);
     long i = check_bound(string_length(s1), start1, name);
     long k = check_bound(string_length(s2), start2, name);

@@ -3,9 +3,6 @@
 #pragma once
 #include "../storage/object.h"
 
-// Mantissa widths used by the flonum writer's stopping rule.
-extern int double_mantissa_bits;
-extern int single_mantissa_bits;
 
 // Shared work buffer of the writers.
 inline constexpr int NUMBER_BUFFER_SIZE = 64;
@@ -22,9 +19,10 @@ bool num_equal(Obj a, Obj b);
 
 // Writes value in radix into buf; returns the number of characters.
 int format_integer(long value, int radix, char* buf);
-// Writes x in engineering notation, digits to width mantissa bits, exponent
-// after letter; returns the number of characters (NUL added after them).
-int format_real(double x, int width, char letter, char* buf);
+// Writes x in engineering notation with the fewest digits that read back
+// as x, the exponent after letter; returns the number of characters (NUL
+// added after them).
+int format_real(double x, char letter, char* buf);
 // Writes a flonum into buf; returns the number of characters.
 int format_flonum(Obj x, char* buf);
 // A number from len bytes in radix, or IMM_FALSE. May allocate, may signal.

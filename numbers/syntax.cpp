@@ -1,13 +1,13 @@
 // Number syntax: the integer and flonum writers, the number parser the
 // reader hands numeric tokens to, number->string and string->number.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "internal.h"
 
-int double_mantissa_bits = 53;
-int single_mantissa_bits = 24;
 char number_buffer[NUMBER_BUFFER_SIZE];
 
 // ---- writing ----
@@ -28,26 +28,27 @@ int format_integer(long value, int radix, char* buf) {
     return n;
 }
 
-// Adds one unit in the last written digit of buf[start..end), carrying
-// through the point; a carry out of the first digit inserts a 1.
-static int round_up_digits(char* buf, int start, int end) {
-    for (int i = end - 1; i >= start; --i) {
-        if (buf[i] == '.') continue;
-        if (buf[i] != '9') {
-            ++buf[i];
-            return end;
-        }
-        buf[i] = '0';
+// The shortest digits that read back as x (x finite, positive), into
+// digits without a point, and the decimal exponent of the first digit.
+static int shortest_digits(double x, char* digits, int* exp10) {
+    char text[32];
+    for (int precision = 1;; ++precision) {
+        std::snprintf(text, sizeof text, "%.*e", precision - 1, x);
+        if (precision == 17 || std::strtod(text, nullptr) == x) break;
     }
-    for (int i = end; i > start; --i) buf[i] = buf[i - 1];
-    buf[start] = '1';
-    return end + 1;
+    int n = 0;
+    const char* p = text;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') digits[n++] = *p;
+    *exp10 = std::atoi(p + 1);
+    while (n > 1 && digits[n - 1] == '0') --n;
+    return n;
 }
 
-// Engineering notation: one to three digits before the point, the exponent a
-// multiple of 3, digits stopping once the rest is within the tolerance of
-// width mantissa bits. Every step rounds to double, as the digits depend on it.
-int format_real(double x, int width, char letter, char* buf) {
+// Engineering notation: one to three digits before the point, at least one
+// after it, and an exponent that is a multiple of 3 (left out when 0). The
+// digits are the fewest that read back as the same double.
+int format_real(double x, char letter, char* buf) {
     int n = 0;
     if (x == 0.0) {
         buf[0] = '0', buf[1] = '.', buf[2] = '0', buf[3] = 0;
@@ -64,43 +65,27 @@ int format_real(double x, int width, char letter, char* buf) {
         buf[n] = 0;
         return n;
     }
-    int e = 0;
-    while (x >= 1000.0) {
-        x /= 1000.0;
-        ++e;
-    }
-    while (x < 1.0) {
-        x *= 1000.0;
-        --e;
-    }
-    double i = std::floor(x);
-    int start = n;
-    n += format_integer(long(i), 10, buf + n);
+    char digits[24];
+    int e;
+    int count = shortest_digits(x, digits, &e);
+    int e3 = e - ((e % 3) + 3) % 3;  // rounded down to a multiple of 3
+    int whole = e - e3 + 1;          // digits before the point: 1 to 3
+    for (int i = 0; i < whole; ++i) buf[n++] = i < count ? digits[i] : '0';
     buf[n++] = '.';
-    double t = std::pow(2.0, -std::floor(double(width) - 1.0 - std::log(x) / std::log(2.0))) / 2.0;
-    double f = x - i;
-    for (;;) {
-        f *= 10.0;
-        double d = std::floor(f);
-        f -= d;
-        t *= 10.0;
-        buf[n++] = char('0' + int(d));
-        if (f < t || 1.0 - t < f) break;
-    }
-    if (f >= 0.5) n = round_up_digits(buf, start, n);
-    if (e != 0) {
+    if (count <= whole) buf[n++] = '0';
+    for (int i = whole; i < count; ++i) buf[n++] = digits[i];
+    if (e3 != 0) {
         buf[n++] = letter;
-        n += format_integer(3L * e, 10, buf + n);
+        n += format_integer(e3, 10, buf + n);
     }
     buf[n] = 0;
     return n;
 }
 
 int format_flonum(Obj x, char* buf) {
-    if (flonum_kind(x) == FLO_SINGLE) return format_real(flonum_value(x), single_mantissa_bits, 'e', buf);
-    int n = format_real(flonum_value(x), double_mantissa_bits, 'e', buf);
+    int n = format_real(flonum_value(x), 'e', buf);
     if (flonum_kind(x) != FLO_COMPLEX) return n;
-    n += format_real(flonum_imag(x), double_mantissa_bits, 'e', buf + n);
+    n += format_real(flonum_imag(x), 'e', buf + n);
     buf[n++] = 'i';
     buf[n] = 0;
     return n;
@@ -138,10 +123,62 @@ Obj parse_integer(const char* s, long len, int radix) {
 
 static bool is_part_end(char c) { return c == '+' || c == '-' || c == 'i' || c == 'I'; }
 
-// Decimal digits up to a sign, an i or the end, into *value; false when
-// another character comes first. *value saturates, which is harmless: such
-// exponents already overflow or underflow the value.
-static bool scan_digits(const char* s, long len, long* pos, long* value) {
+static bool is_exponent_marker(char c) {
+    return c == 'd' || c == 'e' || c == 'f' || c == 'l' || c == 's' || c == 'D' || c == 'E' || c == 'F' ||
+           c == 'L' || c == 'S';
+}
+
+// The significant digits of a decimal text and the power of ten they are
+// scaled by. Past REAL_DIGITS_MAX digits only whether a dropped digit was
+// nonzero can still matter (it breaks a tie), so it is kept as one digit.
+struct DecimalDigits {
+    char digits[REAL_DIGITS_MAX + 2];
+    int count;
+    long exp10;
+    bool sticky;
+};
+
+static void add_digit(DecimalDigits& t, int d, bool after_point) {
+    if (t.count == 0 && d == 0) {  // a leading zero
+        if (after_point) --t.exp10;
+        return;
+    }
+    if (t.count < REAL_DIGITS_MAX) {
+        t.digits[t.count++] = char('0' + d);
+        if (after_point) --t.exp10;
+        return;
+    }
+    if (d != 0) t.sticky = true;
+    if (!after_point) ++t.exp10;
+}
+
+// The double nearest to the digits, rounded once by the C library.
+static double decimal_value(DecimalDigits& t) {
+    if (t.count == 0) return 0.0;
+    int n = t.count;
+    long e = t.exp10;
+    if (t.sticky) t.digits[n++] = '1', --e;
+    char text[REAL_DIGITS_MAX + 32];
+    std::snprintf(text, sizeof text, "%.*se%ld", n, t.digits, e);
+    return std::strtod(text, nullptr);
+}
+
+// Digits up to a sign, an i or the end, each into t; false when another
+// character comes first or, with need_digit, when there is none.
+static bool scan_digit_run(const char* s, long len, long* pos, DecimalDigits& t, bool need_digit) {
+    bool any = false;
+    for (; *pos < len && !is_part_end(s[*pos]); ++*pos) {
+        char c = s[*pos];
+        if (c < '0' || c > '9') return false;
+        add_digit(t, c - '0', false);
+        any = true;
+    }
+    return any || !need_digit;
+}
+
+// Exponent digits up to a sign, an i or the end; none reads as 0. The value
+// saturates, which is harmless: such exponents over- or underflow anyway.
+static bool scan_exponent(const char* s, long len, long* pos, long* value) {
     long v = 0;
     for (; *pos < len && !is_part_end(s[*pos]); ++*pos) {
         char c = s[*pos];
@@ -152,110 +189,76 @@ static bool scan_digits(const char* s, long len, long* pos, long* value) {
     return true;
 }
 
-// sum * 10^-n by repeated division or multiplication by ten;
-// a value that reached 0 or infinity stops early (the flags keep an overflow).
-static double scale_by_ten(double sum, long n) {
-    for (; n > 0 && sum != 0.0; --n) sum /= 10.0;
-    for (; n < 0 && sum != 0.0 && !std::isinf(sum); ++n) sum *= 10.0;
-    return sum;
+// An inexact value too large for a double is an arithmetic error.
+static double finite_or_signal(double v) {
+    if (std::isinf(v)) signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
+    return v;
 }
 
-// A rational denominator read into a double: digits past 1e300 count as
-// extra divisions by ten, so long denominators still give the right value.
-static bool scan_denominator(const char* s, long len, long* pos, double* den, long* extra) {
-    double d = 0.0;
-    long more = 0;
-    bool any = false;
+// One real part from *pos: a sign, digits (# reads as 0), at most one point,
+// then an exponent or a /denominator, stopping before a sign or an i that
+// may follow. A part needs a digit. False when the text is no real.
+static bool scan_real(const char* s, long len, long* pos, double* value) {
+    bool negative = *pos < len && s[*pos] == '-';
+    if (*pos < len && (s[*pos] == '+' || s[*pos] == '-')) ++*pos;
+    DecimalDigits t{};
+    bool point = false, digits = false;
     for (; *pos < len && !is_part_end(s[*pos]); ++*pos) {
         char c = s[*pos];
-        if (c < '0' || c > '9') return false;
-        if (d < 1e300) d = d * 10.0 + (c - '0');
-        else ++more;
-        any = true;
+        if ((c >= '0' && c <= '9') || c == '#') {
+            digits |= c != '#';
+            add_digit(t, c == '#' ? 0 : c - '0', point);
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (c == '/' && !point && digits) {
+            ++*pos;
+            DecimalDigits d{};
+            if (!scan_digit_run(s, len, pos, d, true)) return false;
+            double den = decimal_value(d);
+            if (den == 0.0) return false;
+            double v = decimal_value(t) / den;
+            *value = finite_or_signal(negative ? -v : v);
+            return true;
+        } else if (is_exponent_marker(c) && digits) {
+            ++*pos;
+            bool minus = false;
+            if (len - *pos >= 2 && (s[*pos] == '+' || s[*pos] == '-')) minus = s[(*pos)++] == '-';
+            long ex;
+            if (!scan_exponent(s, len, pos, &ex)) return false;
+            t.exp10 += minus ? -ex : ex;
+            break;
+        } else {
+            return false;
+        }
     }
-    *den = d;
-    *extra = more;
-    return any;
+    if (!digits) return false;
+    double v = decimal_value(t);
+    *value = finite_or_signal(negative ? -v : v);
+    return true;
 }
 
-// One real part, optionally followed by an imaginary part with its own sign
-// and a final i. A part needs a digit: a lone sign, point or exponent letter
-// is not a number, while +i and -i are.
+// A real, or a rectangular complex: a real part, then an imaginary part
+// with its own sign and a final i. +i and -i are numbers; a lone sign,
+// point or exponent letter is not.
 Obj parse_decimal(const char* s, long len) {
     double re = 0.0;
-    bool second = false;
     long pos = 0;
-    fp_clear();
-    for (;;) {
-        long part = pos;
-        if (len - part >= 2 && (s[part + 1] == 'i' || s[part + 1] == 'I')) {
-            if (len - part == 2 && (s[part] == '+' || s[part] == '-')) {
-                fp_check(re, 0.0);
-                return make_flonum(re, s[part] == '-' ? -1.0 : 1.0);
-            }
-            return IMM_FALSE;
-        }
-        bool negative = pos < len && s[pos] == '-';
-        if (pos < len && (s[pos] == '+' || s[pos] == '-')) ++pos;
-        double sum = 0.0;
-        long n = 0;           // power of ten to divide by (multiply when negative)
-        bool scaled = false;  // a point or an exponent was seen
-        bool digits = false;
-        for (;;) {
-            if (pos == len) {
-                if (!digits || second) return IMM_FALSE;
-                sum = scale_by_ten(sum, n);
-                if (negative) sum = -sum;
-                fp_check(sum, 0.0);
-                return make_flonum(sum, 0.0);
-            }
-            char c = s[pos++];
-            if ((c >= '0' && c <= '9') || c == '#') {
-                if (c != '#') digits = true;
-                if (sum < 1e300) {
-                    sum = sum * 10.0 + (c == '#' ? 0 : c - '0');
-                    if (scaled) ++n;
-                } else if (!scaled) {
-                    --n;  // too many digits to matter: a factor of ten
-                }
-            } else if (c == '.') {
-                if (scaled) return IMM_FALSE;
-                scaled = true;
-            } else if (c == '/') {
-                double den;
-                long extra;
-                if (scaled || !digits || !scan_denominator(s, len, &pos, &den, &extra) || den == 0.0) return IMM_FALSE;
-                sum = scale_by_ten(sum / den, extra);
-            } else if (c == 'd' || c == 'e' || c == 'f' || c == 'l' || c == 's' || c == 'D' || c == 'E' || c == 'F' ||
-                       c == 'L' || c == 'S') {
-                bool minus = false;
-                if (len - pos >= 2 && (s[pos] == '+' || s[pos] == '-')) minus = s[pos++] == '-';
-                long ex;
-                if (!digits || !scan_digits(s, len, &pos, &ex)) return IMM_FALSE;
-                n -= minus ? -ex : ex;
-                scaled = true;
-                if (n < 0) {
-                    sum = scale_by_ten(sum, n);
-                    n = 0;
-                }
-            } else if (c == '+' || c == '-') {
-                if (!digits || second) return IMM_FALSE;
-                sum = scale_by_ten(sum, n);
-                re = negative ? -sum : sum;
-                second = true;
-                --pos;
-                break;
-            } else if (c == 'i' || c == 'I') {
-                if (pos != len || !digits) return IMM_FALSE;
-                sum = scale_by_ten(sum, n);
-                double im = negative ? -sum : sum;
-                fp_check(re, im);
-                return make_flonum(re, im);
-            } else {
-                return IMM_FALSE;
-            }
-        }
-    }
+    bool signed_start = len > 0 && (s[0] == '+' || s[0] == '-');
+    if (len == 2 && signed_start && (s[1] == 'i' || s[1] == 'I')) return make_flonum(0.0, s[0] == '-' ? -1.0 : 1.0);
+    if (len >= 2 && (s[1] == 'i' || s[1] == 'I')) return IMM_FALSE;
+    double first;
+    if (!scan_real(s, len, &pos, &first)) return IMM_FALSE;
+    if (pos == len) return make_flonum(first, 0.0);
+    if ((s[pos] == 'i' || s[pos] == 'I') && pos + 1 == len) return make_flonum(0.0, first);
+    if (s[pos] != '+' && s[pos] != '-') return IMM_FALSE;
+    re = first;
+    long part = pos;
+    if (len - part == 2 && (s[part + 1] == 'i' || s[part + 1] == 'I')) return make_flonum(re, s[part] == '-' ? -1.0 : 1.0);
+    if (len - part >= 2 && (s[part + 1] == 'i' || s[part + 1] == 'I')) return IMM_FALSE;
+    double im;
+    if (!scan_real(s, len, &pos, &im)) return IMM_FALSE;
+    if (pos + 1 != len || (s[pos] != 'i' && s[pos] != 'I')) return IMM_FALSE;
+    return make_flonum(re, im);
 }
 
 Obj parse_number(const char* s, long len, int radix) {

@@ -74,8 +74,13 @@ static double exact_to_inexact(double x) { return x; }
 // Toward zero.
 static double num_truncate(double x) { return x >= 0.0 ? m_floor(x) : -m_floor(-x); }
 
-// Halves go up: 2.5 gives 3.0 and -2.5 gives -2.0.
-static double num_round(double x) { return m_floor(x + 0.5); }
+// Halves go up: 2.5 gives 3.0 and -2.5 gives -2.0. The fraction x - floor(x)
+// is exact, so a value just below a half is not pushed over it as x + 0.5
+// would be.
+static double num_round(double x) {
+    double f = m_floor(x);
+    return x - f >= 0.5 ? f + 1.0 : f;
+}
 
 static const PrimEntry<PK_ARGS1> transcend_args1[] = {
     {"exp", num_exp},

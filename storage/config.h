@@ -43,5 +43,9 @@ inline constexpr long GC_HEAP_PER_LIVE = 5;
 // free and it cannot grow, the allocation fails ("Could not allocate"):
 // going on would spend nearly all the time collecting.
 inline constexpr long GC_MIN_FREE_DIVISOR = 16;
+// Significant digits of a decimal text kept for its conversion: more can
+// change the nearest double only by breaking a tie, which one sticky digit
+// still does.
+inline constexpr int REAL_DIGITS_MAX = 800;
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;

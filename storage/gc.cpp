@@ -263,7 +263,7 @@ static bool sweep_typed(Cell* c) {
         gc_malloc_collected += 4 * long(first >> 8);
         std::free(reinterpret_cast<void*>(c->cdr));
     } else if (tc == TC_STRING) {
-        gc_malloc_collected += long(first >> 8) + 1;
+        gc_malloc_collected += long((first & ~STRING_SYMBOL_NAME) >> 8) + 1;
         std::free(reinterpret_cast<void*>(c->cdr));
     } else if (tc == TC_CONTINUATION) {
         gc_malloc_collected += 4 * long(first >> 8) + 20;

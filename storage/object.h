@@ -21,7 +21,8 @@
 //   code cell + 3 (low 3 bits 011) closure; second word the environment
 //   name string + 5 (101)          symbol; second word the global value
 //   (len << 8) | 7                 vector; second word the element array
-//   (len << 8) | 23                string; second word the bytes (NUL after len)
+//   (len << 8) | 23                string; second word the bytes (NUL after len);
+//                                  bit 62 set: a symbol's name, not to be changed
 //   (n << 8) | 31                  continuation of n saved stack words
 //   (index << 8) | kind, 39..119   primitive; second word the routine
 //   0x7F exactly                   free cell; second word the next free cell
@@ -151,6 +152,8 @@ inline constexpr unsigned TC_CLOSURE_TAG = 3;
 inline constexpr unsigned TC_SYMBOL_TAG = 5;
 inline constexpr Obj CDR_MARK = 1;
 inline constexpr Obj TYPE_MARK = 0x80;
+// In a string's first word: the string is a symbol's name.
+inline constexpr Obj STRING_SYMBOL_NAME = Obj(1) << 62;
 
 // Primitive kinds: the calling conventions, 8k + 7 for k = 4..14.
 inline constexpr unsigned PK_ARGS0 = 39;
@@ -234,7 +237,8 @@ inline Obj closure_code(Obj clo) { return car(clo) - TC_CLOSURE_TAG; }
 inline Obj closure_env(Obj clo) { return cdr(clo); }
 
 // ---- strings ----
-inline long string_length(Obj s) { return long(length_field(s)); }
+inline long string_length(Obj s) { return long((car(s) & ~STRING_SYMBOL_NAME) >> 8); }
+inline bool is_symbol_name_string(Obj s) { return (car(s) & STRING_SYMBOL_NAME) != 0; }
 inline char* string_chars(Obj s) { return reinterpret_cast<char*>(cdr(s)); }
 inline unsigned char* string_bytes(Obj s) { return reinterpret_cast<unsigned char*>(cdr(s)); }
 

@@ -80,6 +80,13 @@ inline Obj check_string(Obj x, int code, const char* name) {
     if (!is_string(x)) signal_error(x, code, name);
     return x;
 }
+// A string that may be changed: a symbol's name may not, since changing it
+// would rename the symbol.
+inline Obj check_mutable_string(Obj x, int code, const char* name) {
+    if (!is_string(x)) signal_error(x, code, name);
+    if (is_symbol_name_string(x)) signal_error(x, "symbol's name cannot be changed", name);
+    return x;
+}
 inline Obj check_vector(Obj x, int code, const char* name) {
     if (!is_vector(x)) signal_error(x, code, name);
     return x;

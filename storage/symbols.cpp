@@ -113,6 +113,7 @@ static Obj index_find(const char* bytes, long len) {
 static Obj add_symbol(Obj name, unsigned h) {
     Cell* c = new_cell();
     bool outer = defer_interrupts();
+    car(name) |= STRING_SYMBOL_NAME;
     c->car = name + TC_SYMBOL_TAG;
     c->cdr = IMM_UNDEFINED;
     Obj sym = make_obj(c);
@@ -132,8 +133,7 @@ Obj intern(const char* bytes, long len) {
     return add_symbol(name, h);
 }
 
-// Built-in names get their own copy of the text: a program may change a
-// symbol's name string, and constant text cannot be written.
+// Built-in names get their own copy of the text, as every name does.
 Obj intern_builtin_name(const char* name) {
     long len = long(std::strlen(name));
     Obj str = make_string_from(name, len);

@@ -8,7 +8,7 @@
 (- 10 0.25)                         ;=> +9.75
 (- 0.5 -536870912)                  ;=> +536.8709125e6
 (+ 1 2 0.5)                         ;=> +3.5
-(+ 0.1 0.2)                         ;=> +300.0000000000001e-3
+(+ 0.1 0.2)                         ;=> +300.00000000000004e-3
 (- 1.5)                             ;=> -1.5
 (/ 1 2.0)                           ;=> +500.0e-3
 (/ 3.0 2)                           ;=> +1.5
@@ -119,7 +119,7 @@ z                                   ;=> +1.0+2.0i
 (make-rectangular 1.0 0.0)          ;=> +1.0
 (make-rectangular z 1.0)            ;error: make-rectangular: Wrong type in arg1 (see errobj)
 (make-polar 2.0 0.0)                ;=> +2.0
-(make-polar 2.0 1.5707963267948966) ;=> +122.46467991473536e-18+2.0i
+(make-polar 2.0 1.5707963267948966) ;=> +122.46467991473532e-18+2.0i
 (make-polar 2 1.0)                  ;error: make-polar: Wrong type in arg1 2
 (make-polar 2.0 'a)                 ;error: make-polar: Wrong type in arg2 a
 

@@ -7,6 +7,8 @@
 (list (truncate -3.7) (truncate 3.7) (truncate -0.5))       ;=> (-3.0 +3.0 0.0)
 (list (round 3.5) (round -3.5) (round 2.5) (round -2.5))    ;=> (+4.0 -3.0 +3.0 -2.0)
 (list (round 0.4) (round 7))                                ;=> (0.0 +7.0)
+;; decided on the exact fraction, not on x + 0.5
+(list (round 0.49999999999999994) (round -0.5000000000000001) (round 4503599627370497.0)) ;=> (0.0 -1.0 +4.503599627370497e15)
 (floor 'a)                          ;error: floor: Wrong type in arg1 a
 (round "x")                         ;error: round: Wrong type in arg1 (see errobj)
 (truncate (make-rectangular 1.0 1.0)) ;error: truncate: Wrong type in arg1 (see errobj)
@@ -14,9 +16,9 @@
 ;; --- the real functions ---
 (sqrt 4)                            ;=> +2.0
 (sqrt 2.25)                         ;=> +1.5
-(sqrt 2)                            ;=> +1.414213562373095
+(sqrt 2)                            ;=> +1.4142135623730951
 (list (sin 0) (cos 0) (tan 0))      ;=> (0.0 +1.0 0.0)
-(atan 1)                            ;=> +785.3981633974482e-3
+(atan 1)                            ;=> +785.3981633974483e-3
 (list (asin 1) (acos 1))            ;=> (+1.5707963267948966 0.0)
 (sqrt (make-rectangular 1.0 1.0))   ;error: sqrt: Wrong type in arg1 (see errobj)
 (sin "a")                           ;error: sin: Wrong type in arg1 (see errobj)
@@ -59,9 +61,9 @@
 (log 1)                             ;=> 0.0
 (log 1.0)                           ;=> 0.0
 (log -1)                            ;=> 0.0+3.141592653589793i
-(log -2.0)                          ;=> +693.1471805599452e-3+3.141592653589793i
-(log (make-rectangular 1.0 1.0))    ;=> +346.5735902799727e-3+785.3981633974482e-3i
-(exp (make-rectangular 0.0 3.141592653589793)) ;=> -1.0+122.46467991473536e-18i
+(log -2.0)                          ;=> +693.1471805599453e-3+3.141592653589793i
+(log (make-rectangular 1.0 1.0))    ;=> +346.5735902799727e-3+785.3981633974483e-3i
+(exp (make-rectangular 0.0 3.141592653589793)) ;=> -1.0+122.46467991473532e-18i
 (exp (log (make-rectangular 3.0 4.0))) ;=> +3.0+3.999999999999999i
 (exp 'a)                            ;error: exp: Wrong type in arg1 a
 (log "x")                           ;error: log: Wrong type in arg1 (see errobj)
@@ -88,12 +90,12 @@
 
 ;; --- expt with an inexact exponent ---
 (expt 4 0.5)                        ;=> +2.0
-(expt 2.0 0.5)                      ;=> +1.414213562373095
+(expt 2.0 0.5)                      ;=> +1.4142135623730951
 (expt 0.0 0.0)                      ;=> +1.0
-(expt 4.0 (make-rectangular 0.0 1.0))  ;=> +183.4569747433017e-3+983.0277404112437e-3i
-(expt 2 (make-rectangular 1.0 1.0)) ;=> +1.538477802727944+1.2779225526272695i
+(expt 4.0 (make-rectangular 0.0 1.0))  ;=> +183.45697474330172e-3+983.0277404112437e-3i
+(expt 2 (make-rectangular 1.0 1.0)) ;=> +1.5384778027279442+1.2779225526272695i
 (expt -8 (/ 1.0 3))                 ;=> +1.0+1.732050807568877i
-(expt (make-rectangular 1.0 2.0) 0.5)  ;=> +1.272019649514069+786.1513777574232e-3i
+(expt (make-rectangular 1.0 2.0) 0.5)  ;=> +1.272019649514069+786.1513777574233e-3i
 (expt 0 -1.0)
 ;=> pow: SING error
 ;.. +#.#

@@ -28,8 +28,23 @@
 '(0.5 0.1 0.001 123.456 0.0 -0.0)
 ;=> (+500.0e-3 +100.0e-3 +1.0e-3 +123.456 0.0 0.0)
 '(1.9999999999999998 16777217.0 1e300 6.02e23)
-;=> (+2.0 +16.777217e6 +1.0000000000000002e300 +602.0e21)
+;=> (+1.9999999999999998 +16.777217e6 +1.0e300 +602.0e21)
 (make-rectangular 0.0 2.0)          ;=> 0.0+2.0i
+
+;; --- written numbers read back as the same double ---
+'(536870912.0 0.1 1e23 5e-324 9007199254740993.0 2.2250738585072011e-308)
+;=> (+536.870912e6 +100.0e-3 +100.0e21 +5.0e-324 +9.007199254740992e15 +22.25073858507201e-309)
+(let loop ((x 1.0) (n 0) (ok #t))            ; 1/3, 1/9, ... down to the smallest doubles
+  (if (= n 700) ok
+      (loop (/ x 3.0) (+ n 1) (and ok (= x (string->number (number->string x)))))))   ;=> #t
+(let loop ((x 1.0) (n 0) (ok #t))            ; powers of 7 up to the largest
+  (if (= n 360) ok
+      (loop (* x 7.0) (+ n 1) (and ok (= x (string->number (number->string x)))))))   ;=> #t
+(= 123456789.123456789 (string->number "123456789.123456789"))  ;=> #t
+(string->number "0.30000000000000000000000000000000000000000000000001") ;=> +300.0e-3
+;; a tie goes to even, and a nonzero digit far past the tie still breaks it
+(string->number (string-append "9007199254740993." (make-string 900 #\0))) ;=> +9.007199254740992e15
+(string->number (string-append "9007199254740993." (make-string 900 #\0) "1")) ;=> +9.007199254740994e15
 
 ;; --- string->number ---
 (string->number "ff" 16)            ;=> 255
@@ -50,7 +65,7 @@
 (list (string->number ".") (string->number "1.5.5") (string->number "1/0")) ;=> (#f #f #f)
 (list (string->number "#e1.5") (string->number "#x1.5") (string->number "1+2+3i")) ;=> (#f #f #f)
 (list (string->number "+.") (string->number "e5") (string->number "i")) ;=> (#f #f #f)
-(string->number "1/32768")          ;=> +30.51758e-6
+(string->number "1/32768")          ;=> +30.517578125e-6
 (= (string->number "1/32768") (/ 1.0 32768)) ;=> #t
 (string->number "1e-400")           ;=> 0.0
 (string->number "1e400")            ;error: arithmetic error

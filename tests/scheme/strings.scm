@@ -147,3 +147,13 @@ y                                   ;=> "edede"
 (substring-move-left! t 0 3 x 'k)   ;error: substring-move-left!: Wrong type in arg5 k
 (substring-move-right! t 0 'e x 0)  ;error: substring-move-right!: Wrong type in arg3 e
 x                                   ;=> "xabcx"
+;; --- a symbol's name cannot be changed ---
+(string-set! (symbol->string 'car) 0 #\b)  ;error: string-set!: symbol's name cannot be changed (see errobj)
+(car '(1 2))                                ;=> 1
+(string-fill! (symbol->string 'abc) #\z)   ;error: string-fill!: symbol's name cannot be changed (see errobj)
+(substring-move-left! "xy" 0 1 (symbol->string 'abc) 0) ;error: substring-move-left!: symbol's name cannot be changed (see errobj)
+(symbol->string 'abc)                       ;=> "abc"
+(eq? (symbol->string 'abc) (symbol->string 'abc))  ;=> #t
+(equal? (symbol->string 'abc) "abc")        ;=> #t
+(let ((s (string #\a))) (string->symbol s) (string-set! s 0 #\b) s)  ;=> "b"
+(string-append (symbol->string 'ab) "c")    ;=> "abc"

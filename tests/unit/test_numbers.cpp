@@ -24,9 +24,9 @@ const char* text_of_integer(long v, int radix) {
     return buf;
 }
 
-const char* text_of_real(double x, int width) {
+const char* text_of_real(double x) {
     static char buf[NUMBER_BUFFER_SIZE];
-    int n = format_real(x, width, 'e', buf);
+    int n = format_real(x, 'e', buf);
     EXPECT_LT(n, 25) << "a real takes at most 24 characters";
     buf[n] = 0;
     return buf;
@@ -70,31 +70,56 @@ TEST(NumberFormatReal, EngineeringNotation) {
         {-0.0, "0.0"},  // zero has no sign
         {-0.75, "-750.0e-3"},
         {1.0 / 3.0, "+333.3333333333333e-3"},
-        {1.9999999999999998, "+2.0"},  // the rounding carries through the point
-        {1e300, "+999.9999999999997e297"},  // scaling by 1000 shows in the last digits
-        {5e-324, "+4.940656458412468e-324"},  // the longest text
-        {DBL_MAX, "+179.76931348623154e306"},
+        {1.9999999999999998, "+1.9999999999999998"},  // not rounded up to 2
+        {1e300, "+1.0e300"},
+        {5e-324, "+5.0e-324"},
+        {DBL_MAX, "+179.76931348623157e306"},  // 17 digits and a 3-digit exponent
+        {-2.2250738585072014e-308, "-22.250738585072014e-309"},
+        {536870912.0, "+536.870912e6"},
+        {1e21, "+1.0e21"},
+        {123456789012.0, "+123.456789012e9"},
         {std::numeric_limits<double>::infinity(), "+#.#"},
         {-std::numeric_limits<double>::infinity(), "-#.#"},
         {std::numeric_limits<double>::quiet_NaN(), "#.#"},
     };
-    for (const Row& r : rows) EXPECT_STREQ(text_of_real(r.value, 53), r.text) << r.value;
+    for (const Row& r : rows) EXPECT_STREQ(text_of_real(r.value), r.text) << r.value;
 }
 
-TEST(NumberFormatReal, SingleWidthStopsSooner) {
-    EXPECT_STREQ(text_of_real(double(1.1f), 24), "+1.1");
-    EXPECT_STREQ(text_of_real(double(1.1f), 53), "+1.100000023841858");
-    EXPECT_STREQ(text_of_real(double(4.0f / 3.0f), 24), "+1.3333334");
+// The text of x read back, bit for bit, through the reader's number parser.
+bool reads_back(double x) {
+    char buf[NUMBER_BUFFER_SIZE];
+    int n = format_real(x, 'e', buf);
+    Obj back = parse_number(buf, n, 10);
+    if (!is_flonum(back)) return false;
+    double y = flonum_value(back);
+    return std::memcmp(&x, &y, sizeof x) == 0 || (x == 0.0 && y == 0.0);
 }
 
-TEST(NumberFormatFlonum, KindChoosesTheWidthAndComplexAddsI) {
+TEST(NumberFormatReal, EveryDoubleReadsBack) {
     ensure_heap();
-    EXPECT_STREQ(text_of_flonum(make_flonum(double(1.1f), 0.0)), "+1.1");
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    int failures = 0;
+    for (int i = 0; i < 100000; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        double x;
+        std::memcpy(&x, &state, sizeof x);
+        if (!std::isfinite(x)) continue;
+        if (!reads_back(x) && ++failures < 5) ADD_FAILURE() << "no round trip for " << x;
+        if ((i & 1023) == 0) gc_collect();
+    }
+    for (int e = -1074; e <= 1023; ++e)
+        if (!reads_back(std::ldexp(1.0, e)) && ++failures < 10) ADD_FAILURE() << "no round trip for 2^" << e;
+    EXPECT_EQ(failures, 0);
+}
+
+TEST(NumberFormatFlonum, EveryKindShortestDigitsComplexAddsI) {
+    ensure_heap();
+    EXPECT_STREQ(text_of_flonum(make_flonum(double(1.1f), 0.0)), "+1.100000023841858");  // a single's own digits
     EXPECT_STREQ(text_of_flonum(make_flonum(1.1, 0.0)), "+1.1");
     EXPECT_STREQ(text_of_flonum(make_flonum(0.5, 0.0)), "+500.0e-3");
     EXPECT_STREQ(text_of_flonum(make_flonum(1.0, -2.0)), "+1.0-2.0i");
     EXPECT_STREQ(text_of_flonum(make_flonum(0.0, 2.0)), "0.0+2.0i");
-    EXPECT_STREQ(text_of_flonum(make_flonum(-5e-324, -5e-324)), "-4.940656458412468e-324-4.940656458412468e-324i");
+    EXPECT_STREQ(text_of_flonum(make_flonum(-5e-324, -5e-324)), "-5.0e-324-5.0e-324i");
 }
 
 TEST(NumberMakeFlonum, KindFollowsTheValue) {
