@@ -19,6 +19,11 @@ Obj list_to_vector(Obj list);
 // The routine of string=?: #t or #f. May signal.
 Obj string_eq_p(Obj a, Obj b);
 
+// The routine of bytevector: a bytevector of the list's bytes. May allocate, may signal.
+Obj list_to_bytevector(Obj list);
+// Signals wrong type in argument n, also past the five numbered codes.
+[[noreturn]] void wrong_type_in_arg(Obj x, long n, const char* name);
+
 // Case of the 26 English letters by byte, for chars, strings and the reader.
 extern unsigned char upcase_table[256];
 extern unsigned char downcase_table[256];

@@ -276,10 +276,12 @@ void register_list_primitives() {
 void register_char_primitives();
 void register_string_primitives();
 void register_vector_primitives();
+void register_bytevector_primitives();
 
 void register_data_primitives() {
     register_list_primitives();
     register_char_primitives();
     register_string_primitives();
     register_vector_primitives();
+    register_bytevector_primitives();
 }

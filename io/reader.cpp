@@ -203,6 +203,16 @@ static Obj read_char_literal(std::FILE* f) {
     signal_error(IMM_UNDEFINED, "unknown # object: #\\", tok_buf);
 }
 
+// After "#u": "8(" and bytes up to the closing parenthesis.
+static Obj read_bytevector(std::FILE* f) {
+    int c = get_byte(f);
+    if (c == '8') c = get_byte(f);
+    else c = 'u';
+    if (c != '(') signal_error(make_char('u'), "unknown # object", "");
+    Obj elements = read_list(f, "bytevector");
+    return list_to_bytevector(elements);
+}
+
 // The syntax after '#', s being the byte that follows it.
 static Obj read_hash(int s, std::FILE* f) {
     switch (s) {
@@ -210,6 +220,7 @@ static Obj read_hash(int s, std::FILE* f) {
         Obj elements = read_list(f, "vector");
         return list_to_vector(elements);
     }
+    case 'u': case 'U': return read_bytevector(f);
     case 't': case 'T': return IMM_TRUE;
     case 'f': case 'F': return IMM_FALSE;
     case 'b': case 'B': case 'd': case 'D': case 'e': case 'E':

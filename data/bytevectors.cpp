@@ -1,0 +1,216 @@
+// Bytevectors: blocks of bytes beside a cell, like strings but holding
+// small integers. Strings hold bytes too, so utf8->string and string->utf8
+// copy the bytes unchanged: text read from a UTF-8 file is already UTF-8.
+// Every check runs before anything is allocated or written.
+#include <cstdio>
+#include <cstring>
+
+#include "../storage/prims.h"
+#include "../storage/storage.h"
+#include "../storage/signal.h"
+#include "data.h"
+
+// Wrong type in argument n, for the variadic procedures whose arguments
+// run past the five numbered codes.
+[[noreturn]] void wrong_type_in_arg(Obj x, long n, const char* name) {
+    if (n <= ERR_ARG5) signal_error(x, int(n), name);
+    static char message[48];
+    std::snprintf(message, sizeof message, "Wrong type in arg%ld", n);
+    signal_error(x, message, name);
+}
+
+static Obj check_bytevector(Obj x, int code, const char* name) {
+    if (!is_bytevector(x)) signal_error(x, code, name);
+    return x;
+}
+
+// The value of a byte argument, a fixnum in 0..255.
+static unsigned check_byte(Obj x, long n, const char* name) {
+    if (!is_fixnum(x)) wrong_type_in_arg(x, n, name);
+    long b = fixnum_value(x);
+    if (b < 0 || b > 255) signal_error(x, ERR_OUT_OF_RANGE, name);
+    return unsigned(b);
+}
+
+// The optional start and end that follow argument number code - 1 in the
+// list rest, checked against a block of len: 0 <= start <= end <= len.
+struct ByteRange {
+    long start;
+    long end;
+};
+static ByteRange check_range(Obj rest, long len, int code, Obj args, const char* name) {
+    ByteRange r{0, len};
+    if (rest == IMM_EMPTY_LIST) return r;
+    r.start = check_fixnum(car(rest), code, name);
+    if (r.start < 0 || r.start > len) signal_error(car(rest), ERR_OUT_OF_RANGE, name);
+    rest = cdr(rest);
+    if (rest == IMM_EMPTY_LIST) return r;
+    r.end = check_fixnum(car(rest), code + 1, name);
+    if (r.end < r.start || r.end > len) signal_error(car(rest), ERR_OUT_OF_RANGE, name);
+    if (cdr(rest) != IMM_EMPTY_LIST) signal_error(args, ERR_WRONG_NUM_ARGS, name);
+    return r;
+}
+
+// The first n arguments of a PK_LIST routine must be there.
+static void check_count(Obj args, long n, const char* name) {
+    Obj a = args;
+    for (long i = 0; i < n; ++i, a = cdr(a))
+        if (!is_pair(a)) signal_error(args, ERR_WRONG_NUM_ARGS, name);
+}
+
+static Obj bytevector_from(const unsigned char* bytes, long len, const char* name) {
+    Obj b = make_bytevector(len, name);
+    if (len) std::memcpy(bytevector_bytes(b), bytes, std::size_t(len));
+    return b;
+}
+
+// ---- construction and access ----
+
+static Obj bytevector_p(Obj x) { return make_bool(is_bytevector(x)); }
+
+// The routine of bytevector; the reader's #u8( hands its elements here too.
+Obj list_to_bytevector(Obj list) {
+    long n = list_length(list);
+    if (n < 0) signal_error(list, ERR_ARG1, "bytevector");
+    long k = 1;
+    for (Obj l = list; l != IMM_EMPTY_LIST; l = cdr(l), ++k) check_byte(car(l), k, "bytevector");
+    Obj b = make_bytevector(n, "bytevector");
+    unsigned char* bytes = bytevector_bytes(b);
+    for (long i = 0; i < n; ++i, list = cdr(list)) bytes[i] = static_cast<unsigned char>(fixnum_value(car(list)));
+    return b;
+}
+
+static Obj make_bytevector_proc(Obj k, Obj fill) {
+    long n = check_fixnum(k, ERR_ARG1, "make-bytevector");
+    if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "make-bytevector");
+    unsigned byte = fill == IMM_UNDEFINED ? 0 : check_byte(fill, 2, "make-bytevector");
+    Obj b = make_bytevector(n, "make-bytevector");
+    std::memset(bytevector_bytes(b), int(byte), std::size_t(n));
+    return b;
+}
+
+static Obj bytevector_length_proc(Obj b) {
+    check_bytevector(b, ERR_ARG1, "bytevector-length");
+    return make_fixnum(bytevector_length(b));
+}
+
+static Obj bytevector_u8_ref(Obj b, Obj k) {
+    check_bytevector(b, ERR_ARG1, "bytevector-u8-ref");
+    long i = check_index_in(bytevector_length(b), k, ERR_ARG2, "bytevector-u8-ref");
+    return make_fixnum(bytevector_bytes(b)[i]);
+}
+
+static Obj bytevector_u8_set_x(Obj b, Obj k, Obj x) {
+    check_bytevector(b, ERR_ARG1, "bytevector-u8-set!");
+    long i = check_index_in(bytevector_length(b), k, ERR_ARG2, "bytevector-u8-set!");
+    bytevector_bytes(b)[i] = static_cast<unsigned char>(check_byte(x, 3, "bytevector-u8-set!"));
+    return IMM_UNSPECIFIED;
+}
+
+// ---- copies ----
+
+// (bytevector-copy b [start [end]])
+static Obj bytevector_copy(Obj args) {
+    const char* name = "bytevector-copy";
+    check_count(args, 1, name);
+    Obj b = check_bytevector(car(args), ERR_ARG1, name);
+    ByteRange r = check_range(cdr(args), bytevector_length(b), ERR_ARG2, args, name);
+    return bytevector_from(bytevector_bytes(b) + r.start, r.end - r.start, name);
+}
+
+// (bytevector-copy! to at from [start [end]]): overlapping ranges copy as
+// if through a buffer.
+static Obj bytevector_copy_x(Obj args) {
+    const char* name = "bytevector-copy!";
+    check_count(args, 3, name);
+    Obj to = check_bytevector(car(args), ERR_ARG1, name);
+    Obj at = car(cdr(args));
+    long k = check_fixnum(at, ERR_ARG2, name);
+    if (k < 0 || k > bytevector_length(to)) signal_error(at, ERR_OUT_OF_RANGE, name);
+    Obj from = check_bytevector(car(cdr(cdr(args))), ERR_ARG3, name);
+    ByteRange r = check_range(cdr(cdr(cdr(args))), bytevector_length(from), ERR_ARG4, args, name);
+    if (k + (r.end - r.start) > bytevector_length(to)) signal_error(at, ERR_OUT_OF_RANGE, name);
+    std::memmove(bytevector_bytes(to) + k, bytevector_bytes(from) + r.start, std::size_t(r.end - r.start));
+    return IMM_UNSPECIFIED;
+}
+
+static Obj bytevector_append(Obj args) {
+    const char* name = "bytevector-append";
+    long total = 0, k = 1;
+    for (Obj a = args; a != IMM_EMPTY_LIST; a = cdr(a), ++k) {
+        if (!is_bytevector(car(a))) wrong_type_in_arg(car(a), k, name);
+        total += bytevector_length(car(a));
+    }
+    Obj b = make_bytevector(total, name);
+    long at = 0;
+    for (Obj a = args; a != IMM_EMPTY_LIST; a = cdr(a)) {
+        long n = bytevector_length(car(a));
+        if (n) std::memcpy(bytevector_bytes(b) + at, bytevector_bytes(car(a)), std::size_t(n));
+        at += n;
+    }
+    return b;
+}
+
+// ---- strings ----
+
+// (utf8->string b [start [end]])
+static Obj utf8_to_string(Obj args) {
+    const char* name = "utf8->string";
+    check_count(args, 1, name);
+    Obj b = check_bytevector(car(args), ERR_ARG1, name);
+    ByteRange r = check_range(cdr(args), bytevector_length(b), ERR_ARG2, args, name);
+    if (r.end == r.start) return empty_string;
+    Obj s = make_string_from(reinterpret_cast<const char*>(bytevector_bytes(b)) + r.start, r.end - r.start);
+    keep_alive(b);
+    return s;
+}
+
+// (string->utf8 s [start [end]])
+static Obj string_to_utf8(Obj args) {
+    const char* name = "string->utf8";
+    check_count(args, 1, name);
+    Obj s = check_string(car(args), ERR_ARG1, name);
+    ByteRange r = check_range(cdr(args), string_length(s), ERR_ARG2, args, name);
+    Obj b = bytevector_from(string_bytes(s) + r.start, r.end - r.start, name);
+    keep_alive(s);
+    return b;
+}
+
+static const PrimEntry<PK_ARGS1> bytevector_args1[] = {
+    {"bytevector?", bytevector_p},
+    {"bytevector-length", bytevector_length_proc},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS2> bytevector_args2[] = {
+    {"bytevector-u8-ref", bytevector_u8_ref},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS2_OPT> bytevector_args2_opt[] = {
+    {"make-bytevector", make_bytevector_proc},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS3> bytevector_args3[] = {
+    {"bytevector-u8-set!", bytevector_u8_set_x},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_LIST> bytevector_list[] = {
+    {"bytevector", list_to_bytevector},
+    {"bytevector-copy", bytevector_copy},
+    {"bytevector-copy!", bytevector_copy_x},
+    {"bytevector-append", bytevector_append},
+    {"utf8->string", utf8_to_string},
+    {"string->utf8", string_to_utf8},
+    {nullptr, nullptr},
+};
+
+void register_bytevector_primitives() {
+    register_primitives(bytevector_args1);
+    register_primitives(bytevector_args2);
+    register_primitives(bytevector_args2_opt);
+    register_primitives(bytevector_args3);
+    register_primitives(bytevector_list);
+}
