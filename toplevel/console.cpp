@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <termios.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -412,14 +413,15 @@ static bool line_pending() {
     return false;
 }
 
+// The history is kept only in a regular file (or one still to be made): a
+// device or a FIFO would never end, or block the start-up.
 static void choose_history_file() {
     const char* path = std::getenv("KAV_HISTORY");
-    if (path) {
-        std::snprintf(history_path, sizeof history_path, "%s", path);
-        return;
-    }
     const char* home = std::getenv("HOME");
-    if (home && *home) std::snprintf(history_path, sizeof history_path, "%s/.kav_history", home);
+    if (path) std::snprintf(history_path, sizeof history_path, "%s", path);
+    else if (home && *home) std::snprintf(history_path, sizeof history_path, "%s/.kav_history", home);
+    struct stat st;
+    if (history_path[0] && stat(history_path, &st) == 0 && !S_ISREG(st.st_mode)) history_path[0] = 0;
 }
 
 static bool terminal_wanted() {

@@ -294,6 +294,23 @@ def _():
     assert status == 0 and "ERROR" not in rest and "WARNING" not in rest, (status, rest)
 
 
+@check("a history name that is a device or a FIFO is skipped: no hang, nothing read or written")
+def _():
+    fifo = os.path.join(TMP, "history-fifo")
+    os.mkfifo(fifo)
+    for name in (fifo, "/dev/zero", "/dev/null"):
+        s = Session(env={"KAV_HISTORY": name})
+        s.expect("> ", timeout=5)
+        s.send("(+ 2 3)\r")
+        s.expect("5\r\n> ")
+        s.send(UP + "\r")  # nothing came from the name: the line typed before
+        s.expect("5\r\n> ")
+        s.send("(quit)\r")
+        status, rest = s.finish(timeout=5)
+        assert status == 0 and "ERROR" not in rest, (name, status, rest)
+    assert os.path.exists(fifo), "the FIFO was replaced"
+
+
 @check("no editing with KAV_LINE_EDIT=0, TERM=dumb or program arguments")
 def _():
     for env, args in (({"KAV_LINE_EDIT": "0"}, ()), ({"TERM": "dumb"}, ()), ({}, ("--plain",))):
