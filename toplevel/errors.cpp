@@ -44,8 +44,39 @@ int error_next_code(int code) { return error_table[code - 6].next; }
 static Obj early_errobj = IMM_UNDEFINED;
 static Obj errobj() { return is_symbol_cell(errobj_symbol) ? symbol_value(errobj_symbol) : early_errobj; }
 
+// An error raised while a handler runs is reported at once, and the error
+// that called the handler stays the recorded one: the chain then goes on as
+// if the handler had returned, instead of calling it again.
+[[noreturn]] static void report_handler_failure(Obj expr, Obj env, Obj object, int code, const char* message,
+                                                const char* name) {
+    Obj old_expr = error_expression, old_env = error_environment, old_obj = errobj();
+    int old_code = error_code;
+    const char* old_message = error_message;
+    const char* old_name = error_proc_name;
+    int old_errno = sys_errno;
+    sys_errno = 0;
+    error_expression = expr;
+    error_environment = env;
+    symbol_value(errobj_symbol) = object;
+    error_code = code;
+    error_message = message;
+    error_proc_name = name ? name : "";
+    extern void report_error();
+    report_error();
+    error_expression = old_expr;
+    error_environment = old_env;
+    symbol_value(errobj_symbol) = old_obj;
+    error_code = old_code;
+    error_message = old_message;
+    error_proc_name = old_name;
+    sys_errno = old_errno;
+    jump_to_top_level(JUMP_HANDLER_FAILED);
+}
+
 [[noreturn]] static void record_and_jump(Obj expr, Obj env, Obj object, int code, const char* message,
                                          const char* name) {
+    if (running_handler && restart_ok && is_symbol_cell(errobj_symbol))
+        report_handler_failure(expr, env, object, code, message, name);
     error_expression = expr;
     error_environment = env;
     if (is_symbol_cell(errobj_symbol)) symbol_value(errobj_symbol) = object;

@@ -136,13 +136,21 @@ static void load_init_file() {
 
 // Runs the handler chain of an error code; returns true when the program
 // must leave (the chain reached -1).
-static bool dispatch_error(int code) {
+int running_handler = 0;
+
+// Runs the handler chain of an error code; returns true when the program
+// must leave (the chain reached -1). With handler_done the first handler is
+// taken as run: it failed, and its own error has been reported.
+static bool dispatch_error(int code, bool handler_done = false) {
     for (;;) {
         const char* handler = error_handler_name(code);
-        if (handler) {
+        if (handler && !handler_done) {
             Obj v = symbol_value(intern(handler, long(std::strlen(handler))));
+            running_handler = code;
             if (is_cell(v)) apply0(v);
+            running_handler = 0;
         }
+        handler_done = false;
         int next = error_next_code(code);
         if (next == -1) return true;
         if (next == 0) {
@@ -151,6 +159,14 @@ static bool dispatch_error(int code) {
         }
         code = next;
     }
+}
+
+// Where the chain goes on after a jump: after a failed handler, from the
+// code whose handler failed; after any other jump, nowhere (0).
+static int failed_handler(int c) {
+    int code = c == JUMP_HANDLER_FAILED ? running_handler : 0;
+    running_handler = 0;
+    return code;
 }
 
 // What a jump out of any frame must undo, since no destructor runs on the
@@ -179,12 +195,15 @@ static Obj top_level(int argc, char** argv) {
     restart_set = true;
     for (;;) {
         reset_after_jump();
+        int failed = failed_handler(c);
         if (c == -1) return leave_winds(thrown_value);
         if (c == 0) {
             sys_errno = 0;
             build_program_args(argc, argv);
             c = -2;
             load_init_file();
+        } else if (failed && dispatch_error(failed, true)) {
+            return leave_winds(thrown_value);
         } else if (c > 0 && dispatch_error(c)) {
             return leave_winds(thrown_value);
         }
@@ -211,6 +230,7 @@ int call_at_top_level(void (*fn)(void*), void* arg) {
         fn(arg);
         return 0;
     }
+    if (int failed = failed_handler(c); failed && dispatch_error(failed, true)) return -1;
     if (c > 0 && dispatch_error(c)) return -1;
     return c;
 }

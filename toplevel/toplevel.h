@@ -14,8 +14,12 @@ extern Obj errobj_symbol;         // the symbol errobj
 extern Obj load_pathname_symbol;  // the symbol *load-pathname*
 extern Obj error_expression;
 extern Obj error_environment;
-// Jumps to the restart point with code (-1 quit, -2 abort, 6..17 an error).
+// Jumps to the restart point with code (-1 quit, -2 abort, 6..17 an error,
+// JUMP_HANDLER_FAILED an error in a handler, reported already).
 [[noreturn]] void jump_to_top_level(int code);
+inline constexpr int JUMP_HANDLER_FAILED = -3;
+// The error code whose handler procedure runs now, 0 when none.
+extern int running_handler;
 
 // Initialises every subsystem in order (storage, primitives, graphics); once.
 void init_system(bool interactive);

@@ -26,8 +26,26 @@ errobj                              ;=> "abc"
 
 ;; --- a handler that fails reports its own error ---
 (define could-not-open (lambda () (car 7)))
-(open-input-file "no/such/file")    ;error: car: Wrong type in arg1 7
+(open-input-file "no/such/file")
+;=> ERROR: car: Wrong type in arg1 7
+;..
+;.. ERROR: No such file or directory
+;.. ERROR: open-input-file: Could not open file "no/such/file"
 (define could-not-open #f)
+(define out-of-storage (lambda () (display "once") (make-vector 20000)))
+(make-vector 30000)
+;=> once
+;.. ERROR: vector: Could not allocate 80000
+;..
+;.. ERROR: vector: Could not allocate 120000
+errobj                              ;=> 120000
+(define out-of-storage #f)
+(define arithmetic-error (lambda () (vector-ref (vector) 1)))
+(vector-ref (vector 1 2) 5)
+;=> ERROR: vector-ref: Argument out of range 1
+;..
+;.. ERROR: vector-ref: Argument out of range 5
+(define arithmetic-error #f)
 
 ;; --- perror and set-errno! ---
 (set-errno! 2)                      ;=> #[unspecified]
