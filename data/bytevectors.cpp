@@ -9,6 +9,7 @@
 #include "../storage/storage.h"
 #include "../storage/signal.h"
 #include "data.h"
+#include "internal.h"
 
 // Wrong type in argument n, for the variadic procedures whose arguments
 // run past the five numbered codes.

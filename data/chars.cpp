@@ -5,6 +5,7 @@
 #include "../storage/storage.h"
 #include "../storage/signal.h"
 #include "data.h"
+#include "internal.h"
 
 
 unsigned char upcase_table[256];

@@ -11,6 +11,7 @@
 #include "../storage/storage.h"
 #include "../storage/signal.h"
 #include "data.h"
+#include "internal.h"
 
 // The lagging pointer of a walk: call after each step with the new position;
 // true when the walk has come round to a cell it already left.
@@ -267,16 +268,11 @@ static const PrimEntry<PK_LIST> list_list[] = {
     {nullptr, nullptr},
 };
 
-void register_list_primitives() {
+static void register_list_primitives() {
     register_primitives(list_args1);
     register_primitives(list_args2);
     register_primitives(list_list);
 }
-
-void register_char_primitives();
-void register_string_primitives();
-void register_vector_primitives();
-void register_bytevector_primitives();
 
 void register_data_primitives() {
     register_list_primitives();

@@ -6,6 +6,7 @@
 #include "../storage/storage.h"
 #include "../storage/signal.h"
 #include "data.h"
+#include "internal.h"
 
 
 

@@ -1,10 +1,10 @@
-// Vectors: fixed-length arrays of words. make-vector's routine lives with
-// the allocator; the empty vector is always the shared one.
+// Vectors: fixed-length arrays of words, made by the allocator's
+// alloc_vector; the empty vector is always the shared one.
 #include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "../storage/signal.h"
 #include "data.h"
-
+#include "internal.h"
 
 // The index k of v, checked to be a fixnum (argument 2) within the vector.
 static long check_index(Obj v, Obj k, const char* name) {
@@ -24,6 +24,16 @@ Obj list_to_vector(Obj list) {
     Obj* elems = vector_elements(v);
     for (long i = 0; i < n; ++i, list = cdr(list)) elems[i] = car(list);
     return v;
+}
+
+// (make-vector k [fill]): a request past the block limit reports the bytes
+// it would take, as the allocator does.
+static Obj make_vector(Obj k, Obj fill) {
+    if (!is_fixnum(k)) signal_error(k, ERR_ARG1, "make-vector");
+    long n = fixnum_value(k);
+    if (n == 0) return empty_vector;
+    if (n < 0 || 4 * n > BLOCK_LIMIT) signal_error(make_fixnum(4 * n), ERR_NO_MEMORY, "vector");
+    return alloc_vector(n, fill, "vector");
 }
 
 static Obj vec_vector_length(Obj v) {

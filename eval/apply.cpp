@@ -3,6 +3,7 @@
 #include "../data/data.h"
 #include "../storage/signal.h"
 #include "eval.h"
+#include "internal.h"
 
 Obj apply1(Obj proc, Obj v) { return apply(proc, v, list_of_empty); }
 
@@ -177,10 +178,9 @@ static const PrimEntry<PK_ARGS2_REST> apply_rest[] = {
 };
 
 void register_eval_primitives() {
-    extern void init_fast_paths();
-    extern void register_control_primitives();
+    register_cxr_primitives();
     register_primitives(apply_args1);
     register_primitives(apply_rest);
     register_control_primitives();
-    init_fast_paths();
+    init_eval_loop();
 }

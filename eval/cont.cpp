@@ -13,19 +13,6 @@
 
 Obj thrown_value = IMM_UNDEFINED;
 
-struct ContinuationBlock {
-    std::jmp_buf context;
-    Obj winds;  // the dynamic state at the capture; the collector scans the
-    Obj handlers;  // block's words, these with the saved stack
-    Obj words[1];  // the saved stack, in increasing address order
-};
-
-static ContinuationBlock* block_of(Obj k) { return reinterpret_cast<ContinuationBlock*>(cdr(k)); }
-
-long continuation_block_words(Obj k) {
-    return long(offsetof(ContinuationBlock, words) / sizeof(Obj)) + long(length_field(k));
-}
-
 // Copies stack words; the sanitizer build copies word by word so that the
 // intercepted memcpy never sees the stack's poisoned areas.
 __attribute__((no_sanitize("address"))) static void copy_words(Obj* dst, const Obj* src, long n) {
@@ -60,7 +47,7 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
 
 // Runs with its frame wholly below the region it overwrites.
 [[noreturn]] __attribute__((noinline, no_sanitize("address"))) static void restore_stack(Obj k, Obj v) {
-    ContinuationBlock* block = block_of(k);
+    ContinuationBlock* block = continuation_block(k);
     long n = long(length_field(k));
     char* low = static_cast<char*>(stack_start_ptr) - n * long(sizeof(Obj));
     copy_words(reinterpret_cast<Obj*>(low), block->words, n);
@@ -75,7 +62,7 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
 }
 
 void resume_continuation(Obj k, Obj v) {
-    ContinuationBlock* block = block_of(k);
+    ContinuationBlock* block = continuation_block(k);
     if (block->winds != control_slots[CONTROL_WINDS]) travel_to_winds(block->winds);
     control_slots[CONTROL_HANDLERS] = block->handlers;
     long n = long(length_field(k));

@@ -32,7 +32,7 @@ static inline void check_eval_stack(Obj x, Obj env) {
 enum FastOp { FAST_ADD, FAST_SUB, FAST_LT, FAST_GT, FAST_EQ, FAST_LE, FAST_GE, FAST_COUNT };
 static Obj fast_prims[FAST_COUNT];
 
-void init_fast_paths() {
+static void init_fast_paths() {
     static const char* const names[FAST_COUNT] = {"+", "-", "<", ">", "=", "<=", ">="};
     for (int i = 0; i < FAST_COUNT; ++i) fast_prims[i] = symbol_value(intern(names[i], long(std::strlen(names[i]))));
 }
@@ -88,7 +88,12 @@ struct CheckedCall {
 };
 static CheckedCall checked_calls[256];
 
-void forget_checked_calls() { std::memset(checked_calls, 0, sizeof checked_calls); }
+static void forget_checked_calls() { std::memset(checked_calls, 0, sizeof checked_calls); }
+
+void init_eval_loop() {
+    init_fast_paths();
+    collection_hook = forget_checked_calls;
+}
 
 // check_closure_args for the call x, done once per site and code.
 static inline __attribute__((always_inline)) void check_call_args(Obj proc, Obj a, Obj x, Obj env) {

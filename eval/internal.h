@@ -32,6 +32,15 @@ inline __attribute__((always_inline)) void check_closure_args(Obj proc, Obj a, O
     if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc);
 }
 
+// The eval loop's start-up, once the arithmetic primitives exist: finds the
+// fast-path primitives and sets the collection hook that clears the
+// call-site cache (eval.cpp).
+void init_eval_loop();
+// Registers the c[ad]+r accessors (cxr.cpp).
+void register_cxr_primitives();
+// Registers values, dynamic-wind and the other control primitives (control.cpp).
+void register_control_primitives();
+
 // Evaluates every element of body b but the last; returns the last cell,
 // whose car the caller tail-evaluates. marker names the form in reports.
 Obj body_head(Obj b, Obj env, Obj marker);

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "internal.h"
 #include "prims.h"
 #include "signal.h"
 #include "storage.h"
 
 int verbose_level = 0;
 long gc_time_total = 0;
+void (*collection_hook)() = nullptr;
 long gc_cells_collected = 0;
 long gc_malloc_collected = 0;
 long gc_ports_collected = 0;
@@ -173,7 +175,6 @@ static void mark_one(Obj p) {
         if (tc == TC_STRING) { c->car |= TYPE_MARK; return; }
         if (tc == TC_CONTINUATION) {
             c->car |= TYPE_MARK;
-            extern long continuation_block_words(Obj k);
             mark_region(reinterpret_cast<const Obj*>(c->cdr), continuation_block_words(p));
             return;
         }
@@ -342,8 +343,7 @@ Obj gc_collect() {
     gc_cells_collected = gc_malloc_collected = gc_ports_collected = 0;
     if (verbose_level >= 3) std::fputs(";GC ", stdout);
     std::fflush(stdout);
-    extern void forget_checked_calls();
-    forget_checked_calls();
+    if (collection_hook) collection_hook();
     for (int i = 7; i >= 0; --i) gc_mark(gc_roots[i]);
     mark_registers_and_stack();
     gc_sweep();
@@ -419,8 +419,6 @@ static const PrimEntry<PK_ARGS0> gc_args0[] = {
 };
 
 void register_storage_primitives() {
-    extern void register_symbol_primitives();
-    extern void register_hash_primitives();
     register_symbol_primitives();
     register_primitives(gc_args0);
     register_hash_primitives();

@@ -8,6 +8,7 @@
 // magnitude below 2^28 - 8192 come back unchanged; larger ones share numbers.
 #include <cstdlib>
 
+#include "internal.h"
 #include "prims.h"
 #include "signal.h"
 #include "storage.h"

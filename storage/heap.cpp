@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "internal.h"
 #include "signal.h"
 #include "storage.h"
 
@@ -172,14 +173,6 @@ Obj make_bytevector(long len, const char* name) {
     return make_obj(c);
 }
 
-Obj make_vector(Obj k, Obj fill) {
-    if (!is_fixnum(k)) signal_error(k, ERR_ARG1, "make-vector");
-    long n = fixnum_value(k);
-    if (n == 0) return empty_vector;
-    if (n < 0 || 4 * n > BLOCK_LIMIT) signal_error(make_fixnum(4 * n), ERR_NO_MEMORY, "vector");
-    return alloc_vector(n, fill, "vector");
-}
-
 // Threads a block into cells and enters it in hplims; returns its real size, 0 for null.
 // The cells are all free before the segment is entered, and an interrupt
 // waits until both are done: a segment entered with the block's old bytes
@@ -316,7 +309,6 @@ void init_storage() {
     fill_typed_cell(ev, TC_VECTOR, 0);
     empty_vector = make_obj(ev);
     symbol_table = alloc_vector(SYMBOL_TABLE_SIZE, IMM_EMPTY_LIST, "vector");
-    extern void enter_form_names();
     enter_form_names();
     char_code_limit_symbol = intern_builtin_name("char-code-limit");
     symbol_value(char_code_limit_symbol) = make_fixnum(256);

@@ -1,5 +1,6 @@
 // Storage: the heap of cells, allocation, the collector, symbols and hashing.
 #pragma once
+#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 
@@ -100,8 +101,6 @@ Obj make_string(long len);
 Obj make_string_from(const char* bytes, long len);
 // A string copy of a NUL-terminated text. May allocate, may signal.
 Obj make_string_from_cstr(const char* text);
-// The routine of make-vector: (k [fill]). May allocate, may signal.
-Obj make_vector(Obj k, Obj fill);
 // A vector of n elements (n > 0) all set to fill. May allocate, may signal.
 Obj alloc_vector(long n, Obj fill, const char* name);
 // A record of the kind with nfields fields all set to fill (the fields
@@ -135,6 +134,10 @@ extern long gc_malloc_collected;
 extern long gc_ports_collected;
 // One full collection. May signal only fatally.
 Obj gc_collect();
+// Run at the start of every collection, before marking, when set: the
+// evaluator drops what it keyed on cell addresses, since a cell freed now
+// may come back as another. Must neither allocate nor signal.
+extern void (*collection_hook)();
 // Clears the stack below the caller of stale words (between evaluations).
 void scrub_stack();
 // Whether w points into a live (non-free) heap cell; returns that cell or 0.
@@ -145,6 +148,23 @@ long heap_cell_index(Obj cell);
 Obj heap_cell_at_index(long index);
 // Checks the free list, the marks and every cell's type; aborts on damage.
 void gc_check_heap();
+
+// ---- continuations ----
+// The malloc'd block behind a continuation cell: the machine context, the
+// dynamic state at the capture, then the saved stack words (as many as the
+// cell's length field). The collector scans the whole block as a region of
+// possible pointers, so winds and handlers are marked with the stack.
+struct ContinuationBlock {
+    std::jmp_buf context;
+    Obj winds;     // the dynamic-wind list at the capture
+    Obj handlers;  // the exception handlers at the capture
+    Obj words[1];  // the saved stack, in increasing address order
+};
+inline ContinuationBlock* continuation_block(Obj k) { return reinterpret_cast<ContinuationBlock*>(cdr(k)); }
+// The block's size in words, context included.
+inline long continuation_block_words(Obj k) {
+    return long(offsetof(ContinuationBlock, words) / sizeof(Obj)) + long(length_field(k));
+}
 
 // ---- symbols ----
 // Finds or adds the symbol (or form marker) named by len bytes. May allocate.

@@ -2,6 +2,7 @@
 // them, and the symbol primitives.
 #include <cstdlib>
 
+#include "internal.h"
 #include "prims.h"
 #include "signal.h"
 #include "storage.h"

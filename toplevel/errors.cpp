@@ -9,6 +9,7 @@
 #include "../eval/eval.h"
 #include "../io/io.h"
 #include "../storage/storage.h"
+#include "internal.h"
 #include "toplevel.h"
 
 volatile std::sig_atomic_t interrupts_deferred = 0;
@@ -85,7 +86,6 @@ static Obj errobj() { return is_symbol_cell(errobj_symbol) ? symbol_value(errobj
     error_message = message;
     error_proc_name = name ? name : "";
     if (message || code < 6) {
-        extern void report_error();
         report_error();
         jump_to_top_level(-2);
     }

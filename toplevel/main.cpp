@@ -13,9 +13,7 @@
 
 #include "../eval/eval.h"
 #include "../storage/config.h"
-#include "toplevel.h"
-
-int run_program(bool interactive, int argc, char** argv);
+#include "internal.h"
 
 struct ProgramArgs { int argc; char** argv; int status; };
 

@@ -14,9 +14,8 @@
 
 #include "../eval/eval.h"
 #include "../storage/storage.h"
+#include "internal.h"
 #include "toplevel.h"
-
-extern char** environ;
 
 static long start_clock = 0;
 static timespec start_wall_time{};

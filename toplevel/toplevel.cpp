@@ -19,25 +19,18 @@
 #include "../numbers/numbers.h"
 #include "../storage/storage.h"
 #include "../turtle/turtle.h"
+#include "internal.h"
 #include "toplevel.h"
 
 Obj errobj_symbol = IMM_UNDEFINED;
 Obj load_pathname_symbol = IMM_UNDEFINED;
 
 static sigjmp_buf restart_point;
-extern bool error_reported;
 // *exit-on-error*: when it holds a fixnum, an error that returns to the top
 // level ends the program with that status (how Init.kav runs a script).
 static Obj exit_on_error_symbol = IMM_UNDEFINED;
 static bool restart_set = false;
 
-void install_signal_handlers();
-void restore_signal_handlers();
-void report_error();
-const char* error_handler_name(int code);
-int error_next_code(int code);
-void register_error_primitives();
-void register_cxr_primitives();
 
 void jump_to_top_level(int code) {
     if (!restart_set) {
@@ -83,11 +76,10 @@ void init_system(bool interactive) {
     init_console_ports(console_input_stream());
     register_data_primitives();
     register_storage_primitives();
-    register_cxr_primitives();
     register_io_primitives();
     register_numbers_primitives();
     register_eval_primitives();
-    register_system_primitives();
+    register_toplevel_primitives();
     bind_features();
     symbol_value(intern_builtin_name("internal-time-units-per-second")) = make_fixnum(18);
     init_system_clocks();
@@ -96,8 +88,6 @@ void init_system(bool interactive) {
     symbol_value(load_pathname_symbol) = IMM_FALSE;
     exit_on_error_symbol = intern_builtin_name("*exit-on-error*");
     symbol_value(exit_on_error_symbol) = IMM_FALSE;
-    register_toplevel_primitives();
-    register_error_primitives();
     // The handler variables exist from now on, so finding one after an
     // error never allocates (the error may be that memory ran out).
     for (int code = ERR_WRONG_NUM_ARGS; code <= ERR_ALARM; ++code)
@@ -291,7 +281,9 @@ static const PrimEntry<PK_ARGS1> toplevel_args1[] = {
 };
 
 void register_toplevel_primitives() {
+    register_system_primitives();
     register_primitives(toplevel_args0);
     register_primitives(toplevel_args1_opt);
     register_primitives(toplevel_args1);
+    register_error_primitives();
 }

@@ -54,7 +54,7 @@ void console_shutdown();
 // ---- system ----
 // The start time for the time procedures; called once at start-up.
 void init_system_clocks();
-// Registers the system and time primitives (getenv, system, ...).
-void register_system_primitives();
-// Registers the top level's own primitives (quit, verbose, load, ...).
+// Registers the primitives of this folder: the system and time ones
+// (getenv, system, ...), the top level's own (quit, verbose, load, ...) and
+// the error ones (perror, set-errno!).
 void register_toplevel_primitives();
