@@ -62,7 +62,6 @@ static Obj errobj() { return is_symbol_cell(errobj_symbol) ? symbol_value(errobj
     error_code = code;
     error_message = message;
     error_proc_name = name ? name : "";
-    extern void report_error();
     report_error();
     error_expression = old_expr;
     error_environment = old_env;
