@@ -149,16 +149,11 @@ static void mark_one(Obj p) {
             c->cdr |= CDR_MARK;
             p = c->cdr & ~CDR_MARK;
             continue;
-        case TC_CLOSURE_TAG:
+        case TC_CLOSURE_TAG:  // the code cell plus 3, the environment next
+        case TC_SYMBOL_TAG:   // the name string plus 5, the value next
             if (c->cdr & CDR_MARK) return;
             c->cdr |= CDR_MARK;
-            mark_child(first - TC_CLOSURE_TAG);
-            p = c->cdr & ~CDR_MARK;
-            continue;
-        case TC_SYMBOL_TAG:
-            if (c->cdr & CDR_MARK) return;
-            c->cdr |= CDR_MARK;
-            mark_child(first - TC_SYMBOL_TAG);
+            mark_child(first & ~Obj(7));  // cells are 16-byte aligned: the tag goes
             p = c->cdr & ~CDR_MARK;
             continue;
         default: break;
