@@ -367,16 +367,19 @@ static bool handle_event(const SDL_Event& ev) {
     return ev.type == SDL_WINDOWEVENT;
 }
 
-static void* presenter_main(void*) {
-    // Signals belong to the interpreter thread.
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, nullptr);
-    pthread_setname_np(pthread_self(), "kav-presenter");
+// What the presenter draws with; made by open_presenter, freed by close_presenter.
+struct Presenter {
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Texture* texture;
+};
+
+// Loads SDL and reaches a real display; on failure reports it and returns false.
+static bool start_sdl() {
     if (!load_sdl()) {
         std::snprintf(presenter_error, sizeof presenter_error, "cannot load SDL2: %s", dlerror());
         presenter_report(PRESENTER_FAILED);
-        return nullptr;
+        return false;
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -387,33 +390,45 @@ static void* presenter_main(void*) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, env_set("DISPLAY") ? "x11" : "wayland");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         presenter_fail("cannot reach the display");
-        return nullptr;
+        return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
         SDL_SetError("no window system");
         presenter_fail("cannot reach the display");
-        return nullptr;
+        return false;
     }
-    SDL_Window* window = SDL_CreateWindow("kav turtle graphics", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          GR_WIDTH, GR_HEIGHT, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (!window) {
+    return true;
+}
+
+// Starts SDL and makes the hidden window, its renderer and the streaming
+// texture; on failure reports it (SDL_Quit frees what was made) and returns false.
+static bool open_presenter(Presenter& p) {
+    if (!start_sdl()) return false;
+    p.window = SDL_CreateWindow("kav turtle graphics", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, GR_WIDTH,
+                                GR_HEIGHT, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!p.window) {
         presenter_fail("cannot open the window");
-        return nullptr;
+        return false;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_Texture* texture = nullptr;
-    if (renderer) {
-        SDL_RenderSetLogicalSize(renderer, GR_WIDTH, GR_HEIGHT);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, GR_WIDTH,
-                                    GR_HEIGHT);
+    p.renderer = SDL_CreateRenderer(p.window, -1, 0);
+    if (!p.renderer) p.renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
+    p.texture = nullptr;
+    if (p.renderer) {
+        SDL_RenderSetLogicalSize(p.renderer, GR_WIDTH, GR_HEIGHT);
+        p.texture = SDL_CreateTexture(p.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, GR_WIDTH,
+                                      GR_HEIGHT);
     }
-    if (!texture) {
+    if (!p.texture) {
         presenter_fail("cannot draw in the window");
-        return nullptr;
+        return false;
     }
-    presenter_report(PRESENTER_RUNNING);
+    return true;
+}
+
+// Until asked to quit: handles the window's events, shows or hides it as the
+// interpreter wants, and repaints when the picture or the window changed.
+static void run_presenter(const Presenter& p) {
     bool visible = false;
     unsigned painted = picture_generation.load() - 1;
     while (!presenter_quit.load()) {
@@ -427,23 +442,39 @@ static void* presenter_main(void*) {
         if (want != visible) {
             visible = want;
             if (visible) {
-                SDL_ShowWindow(window);
-                SDL_RaiseWindow(window);
+                SDL_ShowWindow(p.window);
+                SDL_RaiseWindow(p.window);
                 dirty = true;
             } else {
-                SDL_HideWindow(window);
+                SDL_HideWindow(p.window);
             }
         }
         unsigned gen = picture_generation.load(std::memory_order_acquire);
         if (visible && (dirty || gen != painted)) {
             painted = gen;
-            repaint(renderer, texture);
+            repaint(p.renderer, p.texture);
         }
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+}
+
+static void close_presenter(const Presenter& p) {
+    SDL_DestroyTexture(p.texture);
+    SDL_DestroyRenderer(p.renderer);
+    SDL_DestroyWindow(p.window);
     SDL_Quit();
+}
+
+static void* presenter_main(void*) {
+    // Signals belong to the interpreter thread.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, nullptr);
+    pthread_setname_np(pthread_self(), "kav-presenter");
+    Presenter p{};
+    if (!open_presenter(p)) return nullptr;
+    presenter_report(PRESENTER_RUNNING);
+    run_presenter(p);
+    close_presenter(p);
     return nullptr;
 }
 
