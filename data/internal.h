@@ -8,3 +8,4 @@ void register_char_primitives();
 void register_string_primitives();
 void register_vector_primitives();
 void register_bytevector_primitives();
+void register_sort_primitives();

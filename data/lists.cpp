@@ -280,4 +280,5 @@ void register_data_primitives() {
     register_string_primitives();
     register_vector_primitives();
     register_bytevector_primitives();
+    register_sort_primitives();
 }

@@ -5,10 +5,6 @@
 #include "eval.h"
 #include "internal.h"
 
-Obj apply1(Obj proc, Obj v) { return apply(proc, v, list_of_empty); }
-
-Obj apply2(Obj proc, Obj a, Obj b) { return apply(proc, a, cons(cons(b, IMM_EMPTY_LIST), IMM_EMPTY_LIST)); }
-
 bool procedure_p_test(Obj x) { return is_closure(x) || is_continuation(x) || is_primitive(x); }
 
 [[noreturn]] static void apply_wna(Obj proc) { signal_error(proc, ERR_WRONG_NUM_ARGS, "apply"); }
@@ -31,6 +27,18 @@ static Obj apply_closure(Obj proc, Obj args) {
     for (; is_cell_pointer(b); b = cdr(b)) value = eval_car(b, env);
     if (b != IMM_EMPTY_LIST) signal_error(cdr(code), ERR_ARG1, "lambda");
     return value;
+}
+
+// Host routines call closures often (sorting, hash tables, mapping): the
+// argument list is built as the frame needs it, with no spreading.
+Obj apply1(Obj proc, Obj v) {
+    if (is_closure(proc)) return apply_closure(proc, cons(v, IMM_EMPTY_LIST));
+    return apply(proc, v, list_of_empty);
+}
+
+Obj apply2(Obj proc, Obj a, Obj b) {
+    if (is_closure(proc)) return apply_closure(proc, cons2(a, b, IMM_EMPTY_LIST));
+    return apply(proc, a, cons(cons(b, IMM_EMPTY_LIST), IMM_EMPTY_LIST));
 }
 
 // Splices the final list argument onto the ones before it. Returns false
