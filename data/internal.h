@@ -1,8 +1,8 @@
 // What the files of data/ share with one another and no other folder calls.
 #pragma once
 
-// Register the character, string, vector and bytevector primitives
-// (chars.cpp, strings.cpp, vectors.cpp, bytevectors.cpp);
+// Register the character, string, vector, bytevector and sorting
+// primitives (chars.cpp, strings.cpp, vectors.cpp, bytevectors.cpp, sort.cpp);
 // register_data_primitives calls them in turn.
 void register_char_primitives();
 void register_string_primitives();

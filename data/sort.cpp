@@ -10,6 +10,7 @@
 #include "../storage/storage.h"
 #include "../storage/signal.h"
 #include "data.h"
+#include "internal.h"
 
 // A comparison procedure and the routine to call it by, when it is a
 // primitive that takes two arguments directly.
