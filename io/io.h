@@ -18,7 +18,15 @@ Obj make_port(std::FILE* stream, Obj first_word);
 // output on standard output; once, after the heap exists. May allocate.
 void init_console_ports(std::FILE* input);
 // Closes a port's stream and marks it closed (the close procedures' routine).
-void close_port(Obj port);
+// Output still buffered that cannot be written is an error under name,
+// reported once the port is closed.
+void close_port(Obj port, const char* name = "close-output-port");
+// The system error number of a failed write on standard output, once one
+// has failed for good.
+extern int output_errno;
+// Whether standard output has failed for good (sets output_errno); a write
+// cut short by a signal is not a failure and clears the stream's error.
+bool standard_output_failed();
 
 // ---- reader ----
 extern long input_line_number;

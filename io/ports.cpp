@@ -5,7 +5,10 @@
 // byte. Output procedures run with interrupts deferred so a keyboard
 // interrupt never leaves a stream half written; reading does not defer,
 // so an interrupt can end a read that waits for input.
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 #include "../storage/prims.h"
@@ -19,20 +22,70 @@ Obj make_port(std::FILE* stream, Obj first_word) {
     return make_obj(c);
 }
 
+int output_errno = 0;
+
+// A write that a signal cut short (EINTR: a Ctrl-C while a value is being
+// printed) loses that output only; any other failure is for good.
+bool standard_output_failed() {
+    if (output_errno) return true;
+    if (!std::ferror(stdout)) return false;
+    if (errno == EINTR) {
+        std::clearerr(stdout);
+        return false;
+    }
+    output_errno = errno ? errno : EIO;
+    return true;
+}
+
+// The name of the file behind a stream, for reports; the stream's own
+// descriptor says it even when the program no longer holds the name.
+static const char* stream_file_name(std::FILE* f) {
+    static char path[PATH_MAX];
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fileno(f));
+    ssize_t n = readlink(link, path, sizeof path - 1);
+    if (n < 0) n = 0;
+    path[n] = 0;
+    return path;
+}
+
+[[noreturn]] static void write_failed(Obj port, const char* file, int error, const char* name) {
+    static char message[PATH_MAX + 32];
+    std::snprintf(message, sizeof message, "could not write file \"%s\"", file);
+    sys_errno = error;
+    signal_error(port, message, name);
+}
+
+// After a write or flush on a port: standard output failing for good ends
+// the program as the end of input does (kav then exits with status 74); a
+// file that failed is an error naming it. The stream's error is cleared,
+// so each failure is reported once.
+static void check_written(Obj port, std::FILE* f, const char* name) {
+    if (!std::ferror(f)) return;
+    if (f == stdout) {
+        if (standard_output_failed()) signal_error(IMM_UNDEFINED, ERR_EXIT, name);
+        return;
+    }
+    int error = errno ? errno : EIO;
+    std::clearerr(f);
+    write_failed(port, stream_file_name(f), error, name);
+}
+
 // The console ports keep their standard streams open: the loop and the
 // error reports go on using them after a program closes the port.
-void close_port(Obj p) {
+void close_port(Obj p, const char* name) {
     if (!(car(p) & PORT_OPEN)) return;
     bool outer = defer_interrupts();
     std::FILE* f = port_stream(p);
-    if (p == current_input || p == current_output) {
-        if (car(p) & PORT_OUTPUT) std::fflush(f);
-    } else {
-        std::fclose(f);
-    }
+    bool console = p == current_input || p == current_output;
+    bool lost = (car(p) & PORT_OUTPUT) && std::fflush(f) != 0 && !console;
+    int error = errno;
+    const char* file = lost ? stream_file_name(f) : nullptr;
+    if (!console) std::fclose(f);
     cdr(p) = 0;
     car(p) &= ~PORT_OPEN;
     allow_interrupts(outer);
+    if (lost) write_failed(p, file, error, name);
 }
 
 // ---- argument checks ----
@@ -92,7 +145,7 @@ static Obj open_io_file(Obj name) { return open_file(name, "r+b", PORT_INPUT | P
 // One routine for all three close procedures, any direction.
 static Obj close_input_port(Obj port) {
     if (!is_port(port) || (car(port) & PORT_PIPE)) signal_error(port, ERR_ARG1, "close-input-port");
-    close_port(port);
+    close_port(port, "close-output-port");
     return IMM_UNSPECIFIED;
 }
 
@@ -138,6 +191,7 @@ static Obj print_to_port(Obj x, Obj port, bool writing, const char* name) {
     bool outer = defer_interrupts();
     print_obj(x, f, writing);
     allow_interrupts(outer);
+    check_written(port == IMM_UNDEFINED ? current_output : port, f, name);
     return IMM_UNSPECIFIED;
 }
 
@@ -152,6 +206,7 @@ static Obj newline(Obj port) {
     putc_unlocked('\n', f);
     if (port == current_output) std::fflush(f);
     allow_interrupts(outer);
+    check_written(port, f, "newline");
     return IMM_UNSPECIFIED;
 }
 
@@ -161,14 +216,17 @@ static Obj write_char(Obj c, Obj port) {
     bool outer = defer_interrupts();
     putc_unlocked(int(char_code(c)), f);
     allow_interrupts(outer);
+    check_written(port == IMM_UNDEFINED ? current_output : port, f, "write-char");
     return IMM_UNSPECIFIED;
 }
 
 static Obj force_output(Obj port) {
-    std::FILE* f = port_stream(output_port(port, ERR_ARG1, "force-output"));
+    port = output_port(port, ERR_ARG1, "force-output");
+    std::FILE* f = port_stream(port);
     bool outer = defer_interrupts();
     std::fflush(f);
     allow_interrupts(outer);
+    check_written(port, f, "force-output");
     return IMM_UNSPECIFIED;
 }
 
@@ -200,7 +258,7 @@ static Obj call_with_file(Obj name, Obj proc, Obj (*opener)(Obj), const char* wh
     if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG2, who);
     Obj port = opener(name);
     Obj v = apply1(proc, port);
-    close_port(port);
+    close_port(port, who);
     return v;
 }
 

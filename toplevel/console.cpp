@@ -73,6 +73,10 @@ static bool have_initial_terminal = false;
 
 static void on_fatal_signal(int sig) {
     if (reading_keys && have_initial_terminal) tcsetattr(STDIN_FILENO, TCSADRAIN, &initial_terminal);
+    if (sig != SIGQUIT) {
+        on_ending_signal(sig);  // writes the files' output first, now or after a critical section
+        return;
+    }
     signal(sig, SIG_DFL);
     raise(sig);
 }

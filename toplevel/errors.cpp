@@ -1,5 +1,7 @@
 // Errors, warnings and interrupts: recording an error, the report on the
 // error stream, the deferral of the keyboard interrupt, the signal handlers.
+#include <pthread.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -104,8 +106,32 @@ void signal_error(Obj object, const char* message, const char* name) {
     record_and_jump(IMM_UNDEFINED, IMM_EMPTY_LIST, object, 0, message, name);
 }
 
+// SIGTERM or SIGHUP once one has come: kav ends by it, as by default, but
+// only after the output still buffered for files has been written, and
+// never in the middle of a critical section (output half written).
+static volatile std::sig_atomic_t ending_signal = 0;
+
+[[noreturn]] static void end_by_signal() {
+    std::fflush(nullptr);
+    int sig = int(ending_signal);
+    std::signal(sig, SIG_DFL);
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, sig);
+    pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+    raise(sig);
+    std::_Exit(128 + sig);
+}
+
+void on_ending_signal(int sig) {
+    ending_signal = sig;
+    if (interrupts_deferred) interrupt_pending = 1;
+    else end_by_signal();
+}
+
 void raise_interrupt() {
     interrupt_pending = 0;
+    if (ending_signal) end_by_signal();
     signal_error(IMM_UNDEFINED, ERR_INTERRUPT, "");
 }
 
@@ -210,7 +236,7 @@ void signal_warning(const char* text1, const char* text2) {
 
 // ---- signal handlers ----
 
-static struct sigaction old_int, old_fpe, old_segv;
+static struct sigaction old_int, old_fpe, old_segv, old_pipe, old_term, old_hup;
 static stack_t old_alt_stack;
 static bool alt_stack_set = false;
 
@@ -243,12 +269,22 @@ void install_signal_handlers() {
     sa.sa_handler = on_sigsegv;
     sa.sa_flags = SA_NODEFER | SA_ONSTACK;
     sigaction(SIGSEGV, &sa, &old_segv);
+    sa.sa_flags = 0;
+    sa.sa_handler = on_ending_signal;
+    sigaction(SIGTERM, &sa, &old_term);
+    sigaction(SIGHUP, &sa, &old_hup);
+    // A closed pipe is a failed write, seen and reported, not a silent death.
+    sa.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &sa, &old_pipe);
 }
 
 void restore_signal_handlers() {
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGFPE, &old_fpe, nullptr);
     sigaction(SIGSEGV, &old_segv, nullptr);
+    sigaction(SIGPIPE, &old_pipe, nullptr);
+    sigaction(SIGTERM, &old_term, nullptr);
+    sigaction(SIGHUP, &old_hup, nullptr);
     if (alt_stack_set) sigaltstack(&old_alt_stack, nullptr);
     alt_stack_set = false;
 }

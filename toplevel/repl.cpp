@@ -7,21 +7,6 @@
 #include "../storage/storage.h"
 #include "toplevel.h"
 
-int output_errno = 0;
-
-// A write that a signal cut short (EINTR: a Ctrl-C while a value is being
-// printed) loses that output only; any other failure is for good.
-bool standard_output_failed() {
-    if (output_errno) return true;
-    if (!std::ferror(stdout)) return false;
-    if (errno == EINTR) {
-        std::clearerr(stdout);
-        return false;
-    }
-    output_errno = errno ? errno : EIO;
-    return true;
-}
-
 // From the end of an evaluation until the next prompt is written, a keyboard
 // interrupt is only recorded; it is raised once the prompt is out.
 void repl() {

@@ -35,13 +35,14 @@ Obj load_file(Obj name);
 
 // ---- read-eval-print loop ----
 void repl();
-// The system error number of a failed write on standard output, once one
-// has failed; the loop then ends and the program exits with EXIT_NO_OUTPUT.
-extern int output_errno;
-// Whether standard output has failed for good (sets output_errno); a write
-// cut short by a signal is not a failure and clears the stream's error.
-bool standard_output_failed();
+// When standard output fails for good (standard_output_failed, io.h) the
+// loop and a program end, and kav exits with EXIT_NO_OUTPUT.
 inline constexpr int EXIT_NO_OUTPUT = 74;
+
+// ---- signals ----
+// The handler of SIGTERM and SIGHUP: kav ends by the signal once the files'
+// buffered output is written (at the end of a critical section it is in).
+void on_ending_signal(int sig);
 
 // ---- console ----
 // The stream the console input port reads (standard input, or a line editor).
