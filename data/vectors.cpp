@@ -26,13 +26,13 @@ Obj list_to_vector(Obj list) {
     return v;
 }
 
-// (make-vector k [fill]): a request past the block limit reports the bytes
+// (make-vector k [fill]): a request past the vector limit reports the bytes
 // it would take, as the allocator does.
 static Obj make_vector(Obj k, Obj fill) {
     if (!is_fixnum(k)) signal_error(k, ERR_ARG1, "make-vector");
     long n = fixnum_value(k);
     if (n == 0) return empty_vector;
-    if (n < 0 || 4 * n > BLOCK_LIMIT) signal_error(make_fixnum(4 * n), ERR_NO_MEMORY, "vector");
+    if (n < 0 || n > VECTOR_LIMIT) refuse_size(4 * n, "vector");
     return alloc_vector(n, fill, "vector");
 }
 

@@ -15,9 +15,14 @@ inline constexpr long GC_GROW_THRESHOLD = 500;
 inline constexpr int SYMBOL_TABLE_SIZE = 137;
 // Initial size of the reader's token buffer; it grows by half when full.
 inline constexpr int TOK_BUF_INITIAL = 30;
-// Largest block of separate storage (vector arrays, string bytes): bounds
-// vectors to 16383 elements and strings to 65534 bytes.
-inline constexpr long BLOCK_LIMIT = 65535;
+// Largest string or bytevector, in bytes, and largest vector, in elements:
+// room for large data, bounded in practice by memory. Larger requests are
+// refused as "Could not allocate", as those the system refuses are.
+inline constexpr long STRING_LIMIT = 1L << 28;
+inline constexpr long VECTOR_LIMIT = 1L << 28;
+// Largest block of separate storage in the units sizes are counted in: a
+// vector of VECTOR_LIMIT elements.
+inline constexpr long BLOCK_LIMIT = 4 * VECTOR_LIMIT;
 // Deepest frame distance a memoized local reference can hold (7-bit field).
 inline constexpr int FRAME_DEPTH_LIMIT = 127;
 // Stack reserved for the interpreter thread: deep non-tail recursion runs here.
@@ -47,5 +52,9 @@ inline constexpr long GC_MIN_FREE_DIVISOR = 16;
 // change the nearest double only by breaking a tie, which one sticky digit
 // still does.
 inline constexpr int REAL_DIGITS_MAX = 800;
+// A collection also leaves at least one free cell for every this many vector
+// elements it marked: walking a large vector at every few thousand
+// allocations would make filling it quadratic.
+inline constexpr long GC_VECTOR_WORDS_PER_FREE_CELL = 2;
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;

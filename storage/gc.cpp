@@ -17,6 +17,7 @@ void (*collection_hook)() = nullptr;
 long gc_cells_collected = 0;
 long gc_malloc_collected = 0;
 long gc_ports_collected = 0;
+long gc_vector_words_marked = 0;
 static long gc_start_time = 0;
 
 long clock_ticks() {
@@ -163,6 +164,7 @@ static void mark_one(Obj p) {
         if (tc == TC_VECTOR) {
             c->car |= TYPE_MARK;
             long n = long(first >> 8);
+            gc_vector_words_marked += n;
             Obj* e = reinterpret_cast<Obj*>(c->cdr);
             for (long i = n - 1; i >= 0; --i) mark_child(e[i]);
             return;
@@ -335,7 +337,7 @@ Obj gc_collect() {
     bool outer = defer_interrupts();
     restart_ok = 0;
     gc_start_time = clock_ticks();
-    gc_cells_collected = gc_malloc_collected = gc_ports_collected = 0;
+    gc_cells_collected = gc_malloc_collected = gc_ports_collected = gc_vector_words_marked = 0;
     if (verbose_level >= 3) std::fputs(";GC ", stdout);
     std::fflush(stdout);
     if (collection_hook) collection_hook();

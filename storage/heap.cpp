@@ -106,17 +106,42 @@ static void* take_block(std::size_t n) {
     return p;
 }
 
+// The size a refused request reports: a fixnum, or past the fixnum range
+// an inexact number (a flonum cell made here, of the kind the numbers
+// would choose); nothing when even that cannot be had.
+static Obj size_figure(long spec_bytes) {
+    if (fixnum_fits(spec_bytes)) return make_fixnum(spec_bytes);
+    float single = float(spec_bytes);
+    if (double(single) == double(spec_bytes)) {  // a value single precision holds lives in the cell
+        std::uint32_t bits;
+        std::memcpy(&bits, &single, 4);
+        Cell* c = new_cell();
+        fill_typed_cell(c, (Obj(FLO_SINGLE) << 16) | TC_FLONUM, Obj(bits));
+        return make_obj(c);
+    }
+    double* block = static_cast<double*>(take_block(8));
+    if (!block) return IMM_UNDEFINED;
+    bool outer = defer_interrupts();  // until the cell owns the block
+    block[0] = double(spec_bytes);
+    Cell* c = new_cell();
+    fill_typed_cell(c, (Obj(FLO_DOUBLE) << 16) | TC_FLONUM, reinterpret_cast<Obj>(block));
+    allow_interrupts(outer);
+    return make_obj(c);
+}
+
+void refuse_size(long spec_bytes, const char* name) { signal_error(size_figure(spec_bytes), ERR_NO_MEMORY, name); }
+
 void* must_malloc_unlimited(std::size_t real_bytes, long spec_bytes, const char* name) {
     void* p = take_block(real_bytes);
     if (p) return p;
     gc_collect();
     p = take_block(real_bytes);
     if (p) return p;
-    signal_error(make_fixnum(spec_bytes), ERR_NO_MEMORY, name);
+    refuse_size(spec_bytes, name);
 }
 
 void* must_malloc(std::size_t real_bytes, long spec_bytes, const char* name) {
-    if (spec_bytes < 0 || spec_bytes > BLOCK_LIMIT) signal_error(make_fixnum(spec_bytes), ERR_NO_MEMORY, name);
+    if (spec_bytes < 0 || spec_bytes > BLOCK_LIMIT) refuse_size(spec_bytes, name);
     return must_malloc_unlimited(real_bytes, spec_bytes, name);
 }
 
@@ -130,6 +155,7 @@ void fill_typed_cell(Cell* c, Obj first, Obj second) {
 // Typed cells with storage of their own defer interrupts from the block
 // request until the cell owns the block, so an interrupt never drops it.
 Obj make_string(long len) {
+    if (len > STRING_LIMIT) refuse_size(len + 1, "string");
     bool outer = defer_interrupts();
     char* bytes = static_cast<char*>(must_malloc(std::size_t(len) + 1, len + 1, "string"));
     bytes[len] = 0;
@@ -165,6 +191,7 @@ Obj make_record(unsigned kind, long nfields, Obj fill) {
 }
 
 Obj make_bytevector(long len, const char* name) {
+    if (len > STRING_LIMIT) refuse_size(len, name);
     bool outer = defer_interrupts();
     unsigned char* bytes = static_cast<unsigned char*>(must_malloc(std::size_t(len) + 1, len, name));
     Cell* c = new_cell();
@@ -263,6 +290,12 @@ Cell* gc_for_new_cell() {
         long free_cells = gc_cells_collected + heap_cells - collected_heap;
         if (free_cells < heap_cells / GC_MIN_FREE_DIVISOR) signal_error(IMM_UNDEFINED, ERR_NO_MEMORY, "heap");
     }
+    // Large live vectors: each collection walks their elements, so leave
+    // room for a number of allocations in proportion before the next one.
+    long free_now = heap_cells - (collected_heap - gc_cells_collected);
+    long room = gc_vector_words_marked / GC_VECTOR_WORDS_PER_FREE_CELL - free_now;
+    if (room > heap_cells) room = heap_cells;
+    if (room > 0) grow_heap_by(room);
     Cell* c = as_cell(freelist);
     freelist = c->cdr;
     ++cells_allocated;
@@ -271,7 +304,7 @@ Cell* gc_for_new_cell() {
 
 char* grow_tok_buf(const char* name) {
     long n = tok_buf_len + tok_buf_len / 2;
-    if (n <= 0xFFFF) {
+    if (n <= STRING_LIMIT + 1) {
         bool outer = defer_interrupts();
         void* p = injected_failure() ? nullptr : std::realloc(tok_buf, std::size_t(n));
         allow_interrupts(outer);
@@ -282,7 +315,7 @@ char* grow_tok_buf(const char* name) {
             return tok_buf;
         }
     }
-    signal_error(make_fixnum(n), ERR_NO_MEMORY, name);
+    refuse_size(n, name);
 }
 
 void config_error(const char* first, const char* second) {

@@ -91,11 +91,14 @@ inline Obj make_closure(Obj code, Obj env) {
 void* must_malloc(std::size_t real_bytes, long spec_bytes, const char* name);
 // The same without the block limit (continuations). May collect, may signal.
 void* must_malloc_unlimited(std::size_t real_bytes, long spec_bytes, const char* name);
+// Signals "Could not allocate" with the size (a number even past the fixnum range).
+[[noreturn]] void refuse_size(long spec_bytes, const char* name);
 // Releases a block from must_malloc.
 void must_free(void* block);
 // Releases a block of real_bytes, keeping small ones for reuse.
 void release_block(void* block, std::size_t real_bytes);
-// A string of len bytes, contents unset but for the NUL at [len]. May allocate, may signal.
+// A string of len bytes (at most STRING_LIMIT), contents unset but for the
+// NUL at [len]. May allocate, may signal.
 Obj make_string(long len);
 // A string holding a copy of len bytes. May allocate, may signal.
 Obj make_string_from(const char* bytes, long len);
@@ -132,6 +135,7 @@ inline long ms_from_ticks(long ticks) { return ticks * 54; }
 extern long gc_cells_collected;
 extern long gc_malloc_collected;
 extern long gc_ports_collected;
+extern long gc_vector_words_marked;  // elements of the vectors the last collection marked
 // One full collection. May signal only fatally.
 Obj gc_collect();
 // Run at the start of every collection, before marking, when set: the

@@ -143,14 +143,12 @@ two lines |# 7)                     ;=> (7)
 (depth (read bp) 0)                 ;=> 99999
 'after                              ;=> after
 
-;; --- the token buffer's limit ---
-;; It grows by half up to 65409 bytes; the next size is refused.
+;; --- long tokens ---
+;; The token buffer grows by half as far as the longest string.
 (define tf (tmpnam))
 (define (fill port n s) (do ((i 0 (+ i 1))) ((= i n)) (display s port)))
-(call-with-output-file tf (lambda (o) (fill o 65000 "c")))
-(string-length (symbol->string (call-with-input-file tf read)))   ;=> 65000
 (call-with-output-file tf (lambda (o) (fill o 70000 "a")))
-(call-with-input-file tf read)      ;error: symbol: Could not allocate 98113
-(call-with-output-file tf (lambda (o) (display "\"" o) (fill o 70000 "b") (display "\"" o)))
-(call-with-input-file tf read)      ;error: string: Could not allocate 98113
+(string-length (symbol->string (call-with-input-file tf read)))   ;=> 70000
+(call-with-output-file tf (lambda (o) (display "\"" o) (fill o 300000 "b") (display "\"" o)))
+(string-length (call-with-input-file tf read))   ;=> 300000
 (list (delete-file tf) (delete-file big-name))   ;=> (#t #t)

@@ -10,8 +10,8 @@
 (list (make-string 3 #\a) (make-string 2) (make-string 2 1))    ;=> ("aaa" "  " "  ")
 (make-string -1)                    ;error: make-string: Wrong type in arg1 -1
 (make-string 'a #\a)                ;error: make-string: Wrong type in arg1 a
-(string-length (make-string 65534 #\x))  ;=> 65534
-(make-string 65535)                 ;error: string: Could not allocate 65536
+(string-length (make-string 1000000 #\x))  ;=> 1000000
+(make-string 268435457)             ;error: string: Could not allocate 268435458
 
 ;; --- string and list->string ---
 (list (string #\a #\b) (list->string '(#\x #\y)) (string))     ;=> ("ab" "xy" "")
@@ -59,8 +59,7 @@ s                                   ;=> "zzzzz"
 (string-append 'x "ab")             ;error: string-append: Wrong type in arg1 x
 (let* ((a "abc") (b (string-copy a))) (string-set! b 0 #\X) (list a b))  ;=> ("abc" "Xbc")
 (string-copy 5)                     ;error: string-copy: Wrong type in arg1 5
-(string-length (string-append (make-string 30000 #\a) (make-string 30000 #\b)))  ;=> 60000
-(string-append (make-string 40000) (make-string 30000))  ;error: string: Could not allocate 70001
+(string-length (string-append (make-string 300000 #\a) (make-string 400000 #\b)))  ;=> 700000
 
 ;; --- string->list ---
 (list (string->list "abc") (string->list ""))                   ;=> ((#\a #\b #\c) ())

@@ -7,8 +7,8 @@
 ;; --- construction ---
 (list (make-vector 3 'a) (vector 1 "b" #\c) (list->vector '(1 (2) 3)))  ;=> (#(a a a) #(1 "b" #\c) #(1 (2) 3))
 (vector-ref (make-vector 2) 0)      ;=> #[undefined]
-(vector-length (make-vector 16383 0))  ;=> 16383
-(make-vector 16384)                 ;error: vector: Could not allocate 65536
+(vector-length (make-vector 1000000 0))  ;=> 1000000
+(make-vector 268435457)             ;error: vector: Could not allocate +1.073741828e9
 (make-vector -1)                    ;error: vector: Could not allocate -4
 (make-vector 'a)                    ;error: make-vector: Wrong type in arg1 a
 (list->vector '(1 . 2))             ;error: vector: Wrong type in arg1 (see errobj)
