@@ -21,8 +21,8 @@
 (make-bytevector 'a)                ;error: make-bytevector: Wrong type in arg1 a
 (make-bytevector 2 256)             ;error: make-bytevector: Argument out of range 256
 (make-bytevector 2 #\a)             ;error: make-bytevector: Wrong type in arg2 #\a
-(bytevector-length (make-bytevector 65535))  ;=> 65535
-(make-bytevector 65536)             ;error: make-bytevector: Could not allocate 65536
+(bytevector-length (make-bytevector 1000000))  ;=> 1000000
+(make-bytevector 268435457)         ;error: make-bytevector: Could not allocate 268435457
 
 ;; --- length, ref and set ---
 (define b (bytevector 5 6 7))

@@ -32,13 +32,13 @@ errobj                              ;=> "abc"
 ;.. ERROR: No such file or directory
 ;.. ERROR: open-input-file: Could not open file "no/such/file"
 (define could-not-open #f)
-(define out-of-storage (lambda () (display "once") (make-vector 20000)))
-(make-vector 30000)
+(define out-of-storage (lambda () (display "once") (make-string 280000000)))
+(make-string 300000000)
 ;=> once
-;.. ERROR: vector: Could not allocate 80000
+;.. ERROR: string: Could not allocate 280000001
 ;..
-;.. ERROR: vector: Could not allocate 120000
-errobj                              ;=> 120000
+;.. ERROR: string: Could not allocate 300000001
+errobj                              ;=> 300000001
 (define out-of-storage #f)
 (define arithmetic-error (lambda () (vector-ref (vector) 1)))
 (vector-ref (vector 1 2) 5)
