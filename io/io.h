@@ -21,6 +21,9 @@ void init_console_ports(std::FILE* input);
 // Output still buffered that cannot be written is an error under name,
 // reported once the port is closed.
 void close_port(Obj port, const char* name = "close-output-port");
+// fopen of a string's name; when the descriptors have run out, collects
+// (closing unreachable ports) and tries once more. Sets errno as fopen.
+std::FILE* fopen_collecting(Obj name, const char* mode);
 // The system error number of a failed write on standard output, once one
 // has failed for good.
 extern int output_errno;

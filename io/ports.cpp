@@ -115,6 +115,17 @@ static void check_file_name(Obj name, int code, const char* proc) {
 
 // ---- opening and closing ----
 
+// Ports dropped without closing hold their descriptors until a collection
+// closes them: when none is left, collect and try once more.
+std::FILE* fopen_collecting(Obj name, const char* mode) {
+    std::FILE* f = std::fopen(string_chars(name), mode);
+    if (f || (errno != EMFILE && errno != ENFILE)) return f;
+    gc_collect();
+    f = std::fopen(string_chars(name), mode);
+    keep_alive(name);
+    return f;
+}
+
 // The port cell is made first, closed, so a stream is never left open
 // without a cell that the collector can close it through. The stream's
 // buffer is allocated here, deferred, rather than by the first read,
@@ -124,7 +135,7 @@ static Obj open_file(Obj name, const char* mode, Obj flags, const char* proc) {
     Obj port = make_port(nullptr, TC_PORT | flags);
     sys_errno = 0;
     bool outer = defer_interrupts();
-    std::FILE* f = std::fopen(string_chars(name), mode);
+    std::FILE* f = fopen_collecting(name, mode);
     if (f) {
         std::setvbuf(f, nullptr, _IOFBF, BUFSIZ);
         cdr(port) = reinterpret_cast<Obj>(f);

@@ -41,7 +41,7 @@ Obj load_file(Obj name) {
     long old_line = input_line_number;
     sys_errno = 0;
     bool outer = defer_interrupts();
-    std::FILE* f = std::fopen(string_chars(name), "r");
+    std::FILE* f = fopen_collecting(name, "r");
     int e = errno;
     allow_interrupts(outer);
     if (!f) {

@@ -57,6 +57,20 @@ def address_space_cases(tmp):
 
 
 with tempfile.TemporaryDirectory() as tmp:
+    # Descriptors held by dropped ports: an open that finds none left
+    # collects and tries again, so opening and loading go on working.
+    lib = os.path.join(tmp, "lib.scm")
+    with open(lib, "w") as f:
+        f.write("(define from-lib 42)\n")
+    drop = f'(do ((i 0 (+ i 1))) ((= i 100) i) (open-input-file "{lib}"))\n'.encode()
+    st, out, err = run(["x"], drop + drop + f'(load "{lib}")\nfrom-lib\n'.encode(), limit_files=24)
+    check("descriptors: dropped ports are collected", st == 0 and out.endswith("> 100\n> 100\n> #t\n> 42\n> "),
+          f"{st} {out[-60:]!r} {err!r}")
+    keep = f'(define kept (let loop ((i 0) (acc (quote ()))) (if (= i 40) acc (loop (+ i 1) (cons (open-input-file "{lib}") acc)))))\n'
+    st, out, err = run(["x"], keep.encode() + b"(+ 1 2)\n", limit_files=24)
+    check("descriptors: ports kept open still run out", "Could not open file" in err and out.endswith("> 3\n> "),
+          f"{st} {out[-60:]!r} {err!r}")
+
     # The sanitizer's shadow memory needs more address space than any limit here.
     if b"AddressSanitizer" not in open(kav, "rb").read():
         address_space_cases(tmp)
