@@ -68,9 +68,9 @@ void resume_continuation(Obj k, Obj v) {
     long n = long(length_field(k));
     char* low = static_cast<char*>(stack_start_ptr) - n * long(sizeof(Obj));
     char* here = deeper_frame();
-    if (here > low - 4096) {
+    if (here > low - CONT_RESTORE_MARGIN) {
         // Take enough stack that the restoring frame lies below the region.
-        std::size_t gap = std::size_t(here - low) + 8192;
+        std::size_t gap = std::size_t(here - low) + CONT_RESTORE_PAD;
         volatile char* pad = static_cast<char*>(__builtin_alloca(gap));
         pad[0] = 0;
     }

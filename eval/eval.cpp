@@ -86,7 +86,7 @@ struct CheckedCall {
     Obj site;
     Obj code;
 };
-static CheckedCall checked_calls[256];
+static CheckedCall checked_calls[CHECKED_CALL_SLOTS];
 
 static void forget_checked_calls() { std::memset(checked_calls, 0, sizeof checked_calls); }
 
@@ -97,7 +97,7 @@ void init_eval_loop() {
 
 // check_closure_args for the call x, done once per site and code.
 static inline __attribute__((always_inline)) void check_call_args(Obj proc, Obj a, Obj x, Obj env) {
-    CheckedCall& e = checked_calls[(x >> 4) & 255];
+    CheckedCall& e = checked_calls[(x >> 4) & (CHECKED_CALL_SLOTS - 1)];
     Obj code = closure_code(proc);
     if (e.site == x && e.code == code) return;
     check_closure_args(proc, a, x, env);

@@ -11,7 +11,6 @@ inline constexpr long MACRO_NAME = 0;         // the keyword, for reports
 inline constexpr long MACRO_TRANSFORMER = 1;  // fixnum: a built-in expander's index
 inline constexpr long MACRO_FIELDS = 2;
 
-inline constexpr int BUILTIN_SYNTAX_LIMIT = 64;
 static SyntaxExpander builtin_expanders[BUILTIN_SYNTAX_LIMIT];
 static int builtin_count = 0;
 

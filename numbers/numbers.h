@@ -5,7 +5,6 @@
 
 
 // Shared work buffer of the writers.
-inline constexpr int NUMBER_BUFFER_SIZE = 64;
 extern char number_buffer[NUMBER_BUFFER_SIZE];
 
 // A flonum of the kind the value needs (single, double or complex). May allocate, may signal.

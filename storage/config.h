@@ -56,5 +56,57 @@ inline constexpr int REAL_DIGITS_MAX = 800;
 // elements it marked: walking a large vector at every few thousand
 // allocations would make filling it quadratic.
 inline constexpr long GC_VECTOR_WORDS_PER_FREE_CELL = 2;
+// Cell slots of a usual segment, and the most a segment may take when the
+// heap grows towards a multiple of its live cells: a large heap then needs
+// few segments, while one failed request never asks for much more than 8 MB.
+inline constexpr long HEAP_SEG_SLOTS = HEAP_SEG_SIZE / 8;
+inline constexpr long HEAP_SEG_MAX_SLOTS = 64 * HEAP_SEG_SLOTS;
+// Freed 8- and 16-byte blocks (flonum values) kept per size for reuse; past
+// this they go back to the allocator, so a burst does not hold memory for good.
+inline constexpr long SMALL_BLOCKS_KEPT = 1L << 16;
+// First size of the collector's mark stack, in entries; it doubles when full.
+inline constexpr long MARK_STACK_INITIAL = 4096;
+// Bytes of stack cleared below the loop between evaluations, where stale
+// words would keep dead cells alive: more than one evaluation's frames
+// usually leave, little enough to cost nothing noticeable.
+inline constexpr std::size_t SCRUB_STACK_BYTES = 32768;
+// First size of the symbol table's name index (a power of two); it doubles
+// at half full.
+inline constexpr std::size_t NAME_INDEX_INITIAL = 4096;
+// Slots of the eval loop's cache of call sites whose argument count was
+// checked (a power of two); a clash only costs a check again.
+inline constexpr unsigned CHECKED_CALL_SLOTS = 256;
+// Keywords that may have a C++ expander (the built-in syntax).
+inline constexpr int BUILTIN_SYNTAX_LIMIT = 64;
+// Resuming a continuation from a frame closer than CONT_RESTORE_MARGIN bytes
+// to the region it overwrites first moves CONT_RESTORE_PAD bytes further
+// down, so the frames that copy the stack back lie below the region.
+inline constexpr long CONT_RESTORE_MARGIN = 4096;
+inline constexpr std::size_t CONT_RESTORE_PAD = 8192;
+// The number writers' shared buffer: the longest text is a 64-bit integer
+// in radix 2 with its sign.
+inline constexpr int NUMBER_BUFFER_SIZE = 64;
+// Lines of input the line editor keeps (and saves in the history file).
+inline constexpr int HISTORY_LENGTH = 1000;
+// Longest prompt the line editor shows; the loop's prompts are short.
+inline constexpr std::size_t PROMPT_TEXT_SIZE = 64;
+// Longest symbol prefix completed by the tab key, and the longest text it
+// inserts; longer ones are not completed.
+inline constexpr std::size_t COMPLETION_PREFIX_SIZE = 256;
+inline constexpr std::size_t COMPLETION_TEXT_SIZE = 512;
+// Bytes one read of standard input takes when there is no line editor.
+inline constexpr std::size_t PLAIN_READ_SIZE = 4096;
+// How long the interpreter waits for a graphics window to open before
+// drawing off screen, and the presenter's longest pause between looks at
+// the picture: short enough that drawing shows at once.
+inline constexpr int WINDOW_OPEN_WAIT_SECONDS = 10;
+inline constexpr int PRESENTER_POLL_MS = 10;
+// Room for the presenter's failure message (what failed and SDL's text).
+inline constexpr std::size_t PRESENTER_ERROR_SIZE = 256;
+#ifdef KAV_FUZZ
+// Cells an input may still take once its budget ran out, for the handlers
+// that the interrupt runs; past them the input ends as by quit.
+inline constexpr long FUZZ_GRACE_CELLS = 100000;
+#endif
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;

@@ -77,7 +77,7 @@ static long mark_top = 0;
 static long mark_cap = 0;
 
 static void grow_mark_stack() {
-    long n = mark_cap ? mark_cap * 2 : 4096;
+    long n = mark_cap ? mark_cap * 2 : MARK_STACK_INITIAL;
     void* q = std::realloc(mark_stack, sizeof(Obj) * std::size_t(n));
     if (!q) signal_error(IMM_UNDEFINED, "could not realloc ", "gc_mark");
     mark_stack = static_cast<Obj*>(q);
@@ -237,7 +237,7 @@ __attribute__((noinline)) static void mark_registers_and_stack() {
 // Clears the stack below the caller, where stale words of finished
 // computations would otherwise keep dead cells alive at the next scan.
 __attribute__((noinline, no_sanitize("address"))) void scrub_stack() {
-    volatile char area[32768];
+    volatile char area[SCRUB_STACK_BYTES];
     for (std::size_t i = 0; i < sizeof area; i += sizeof(Obj)) *reinterpret_cast<volatile Obj*>(&area[i]) = 0;
 }
 

@@ -76,7 +76,6 @@ void must_free(void* block) {
 // a list is far cheaper than the allocator.
 static void* small_blocks[2] = {nullptr, nullptr};
 static long small_counts[2] = {0, 0};
-inline constexpr long SMALL_BLOCKS_KEPT = 1L << 16;
 
 static int small_class(std::size_t n) { return n == 8 ? 0 : n == 16 ? 1 : -1; }
 
@@ -262,10 +261,9 @@ void grow_heap() {
 // usual size so that a large heap does not need thousands of them. Best
 // effort: when memory runs short it stops, silently.
 static void grow_heap_by(long cells) {
-    constexpr long LARGEST_SEGMENT = 8100 * 64;
     while (cells > 0) {
-        long slots = cells + 1 < LARGEST_SEGMENT ? cells + 1 : LARGEST_SEGMENT;
-        if (slots < 8100) slots = 8100;
+        long slots = cells + 1 < HEAP_SEG_MAX_SLOTS ? cells + 1 : HEAP_SEG_MAX_SLOTS;
+        if (slots < HEAP_SEG_SLOTS) slots = HEAP_SEG_SLOTS;
         if (!make_hplims_room()) return;
         std::size_t real = std::size_t(slots) * sizeof(Cell);
         long before = heap_cells;

@@ -77,7 +77,7 @@ static void index_place(Obj* table, std::size_t mask, Obj entry) {
 // same name shadows the earlier one, as in the buckets.
 static void index_add(Obj entry) {
     if (2 * (index_count + 1) > index_mask + 1) {
-        std::size_t cap = index_mask ? 2 * (index_mask + 1) : 4096;
+        std::size_t cap = index_mask ? 2 * (index_mask + 1) : NAME_INDEX_INITIAL;
         Obj* t = static_cast<Obj*>(std::calloc(cap, sizeof(Obj)));
         if (!t) {  // the buckets still find everything
             index_exact = false;

@@ -31,7 +31,7 @@
 static EditLine* editor = nullptr;
 static History* history_list = nullptr;
 static char history_path[PATH_MAX];  // empty: no history file
-static char prompt_text[64];         // shown before the next line typed
+static char prompt_text[PROMPT_TEXT_SIZE];  // shown before the next line typed
 
 // The line the editor gave last, as bytes, and how much the reader took.
 static char* line_buf = nullptr;
@@ -246,7 +246,7 @@ static unsigned char complete_name(EditLine* el, int) {
     while (start > li->buffer && symbol_char(static_cast<unsigned char>(start[-1]))) --start;
     long plen = long(li->cursor - start);
     if (plen == 0 || *start == '#') return CC_ERROR;
-    char prefix[256];
+    char prefix[COMPLETION_PREFIX_SIZE];
     if (plen >= long(sizeof prefix)) return CC_ERROR;
     std::memcpy(prefix, start, std::size_t(plen));
     prefix[plen] = 0;
@@ -254,7 +254,7 @@ static unsigned char complete_name(EditLine* el, int) {
     long count = collect_candidates(prefix, plen, &c);
     unsigned char result = CC_ERROR;
     if (count == 1) {
-        char rest[512];
+        char rest[COMPLETION_TEXT_SIZE];
         std::snprintf(rest, sizeof rest, "%.*s ", int(c[0].len - plen), c[0].name + plen);
         el_insertstr(el, rest);
         result = CC_REFRESH;
@@ -266,7 +266,7 @@ static unsigned char complete_name(EditLine* el, int) {
             common = j;
         }
         if (common > plen) {
-            char rest[512];
+            char rest[COMPLETION_TEXT_SIZE];
             std::snprintf(rest, sizeof rest, "%.*s", int(common - plen), c[0].name + plen);
             el_insertstr(el, rest);
             result = CC_REFRESH;
@@ -362,11 +362,11 @@ static bool fetch_edited_line() {
 
 // Without the editor: what one read of standard input gives, as stdin would.
 static bool fetch_plain() {
-    if (line_cap < 4096) {
-        void* p = std::realloc(line_buf, 4096);
+    if (line_cap < PLAIN_READ_SIZE) {
+        void* p = std::realloc(line_buf, PLAIN_READ_SIZE);
         if (!p) return false;
         line_buf = static_cast<char*>(p);
-        line_cap = 4096;
+        line_cap = PLAIN_READ_SIZE;
     }
     for (;;) {
         ssize_t n = read(STDIN_FILENO, line_buf, line_cap - 1);
@@ -453,7 +453,7 @@ static void open_editor() {
     }
     if (history_list) {
         HistEvent ev;
-        history(history_list, &ev, H_SETSIZE, 1000);
+        history(history_list, &ev, H_SETSIZE, HISTORY_LENGTH);
         choose_history_file();
         if (history_path[0]) history(history_list, &ev, H_LOAD, history_path);
         el_set(editor, EL_HIST, history, history_list);

@@ -142,7 +142,7 @@ int fuzz_budget_overruns = 0;
 // A spent budget acts as a keyboard interrupt would at this point; an input
 // that runs on past the interrupt (through a handler) is ended as by quit.
 void fuzz_budget_spent() {
-    fuzz_cell_budget = 100000;
+    fuzz_cell_budget = FUZZ_GRACE_CELLS;
     if (interrupts_deferred) {
         interrupt_pending = 1;
         return;

@@ -160,12 +160,7 @@ enum PresenterState : int { PRESENTER_NONE, PRESENTER_STARTING, PRESENTER_RUNNIN
 static std::atomic<int> presenter_state{PRESENTER_NONE};
 static std::atomic<bool> presenter_quit{false};
 static bool window_wanted = false;  // a display is there and off screen was not asked for
-static char presenter_error[256];
-
-// How long the interpreter waits for a window to open before drawing off screen.
-inline constexpr int WINDOW_OPEN_WAIT_SECONDS = 10;
-// Longest pause of the presenter between looks at the picture (milliseconds).
-inline constexpr int PRESENTER_POLL_MS = 10;
+static char presenter_error[PRESENTER_ERROR_SIZE];
 
 static bool env_is(const char* name, const char* value) {
     const char* v = std::getenv(name);
