@@ -175,6 +175,7 @@ static Obj procedure_p(Obj x) { return make_bool(procedure_p_test(x)); }
 static const PrimEntry<PK_ARGS1> apply_args1[] = {
     {"procedure?", procedure_p},
     {"call-with-current-continuation", capture_continuation},
+    {"call/cc", capture_continuation},  // same routine
     {nullptr, nullptr},
 };
 

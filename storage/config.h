@@ -108,5 +108,8 @@ inline constexpr std::size_t PRESENTER_ERROR_SIZE = 256;
 // that the interrupt runs; past them the input ends as by quit.
 inline constexpr long FUZZ_GRACE_CELLS = 100000;
 #endif
+// Units of current-jiffy in a second: milliseconds, so that the count since
+// start-up stays a fixnum for about six days before it wraps.
+inline constexpr long JIFFIES_PER_SECOND = 1000;
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;

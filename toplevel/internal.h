@@ -21,6 +21,33 @@ void register_error_primitives();
 // Registers the system and time primitives (getenv, system, ...).
 void register_system_primitives();
 
+// ---- loading (repl.cpp) ----
+// Reads and evaluates every datum of an open stream, which it closes, with
+// name (#f: no place in reports) as *load-pathname* from line first_line on;
+// leaves both set. May allocate, may signal.
+void load_stream(std::FILE* f, Obj name, long first_line);
+
+// ---- the command line (command_line.cpp) ----
+// Where the program the command line names has got to: none (the loop runs),
+// pending until the initialisation file has loaded, opening its file (an
+// error then ends kav with status 1), running (any stop ends kav).
+enum ProgramStage { PROGRAM_NONE, PROGRAM_PENDING, PROGRAM_OPENING, PROGRAM_RUNNING };
+extern int program_stage;
+// Exit statuses of a program: an error ended it; a keyboard interrupt did.
+inline constexpr int EXIT_PROGRAM_ERROR = 70;
+inline constexpr int EXIT_INTERRUPTED = 130;
+// Reads the first argument before anything starts. True when kav must end
+// at once with *status: after --help or --version (0), or a command line
+// it cannot take (1, reported). Otherwise sets program_stage.
+bool take_command_line(int argc, char** argv, int* status);
+// Runs the named program at top level; false when the first argument names
+// no file that opens and has no program suffix. May allocate, may signal.
+bool run_named_program();
+// After a program: waits while its drawing is shown in a window and the
+// user is at a terminal, until the window is closed or a key pressed in it.
+// Returns status, or EXIT_INTERRUPTED when a keyboard interrupt ended the wait.
+int keep_window_for_user(int status);
+
 // ---- the top level (toplevel.cpp) ----
 // Initialises, runs the top level until the program ends, and shuts down;
 // returns the exit status (main.cpp runs it on the interpreter's thread).

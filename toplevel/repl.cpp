@@ -5,6 +5,7 @@
 #include "../eval/eval.h"
 #include "../io/io.h"
 #include "../storage/storage.h"
+#include "internal.h"
 #include "toplevel.h"
 
 // From the end of an evaluation until the next prompt is written, a keyboard
@@ -48,16 +49,20 @@ Obj load_file(Obj name) {
         sys_errno = e;
         return IMM_FALSE;
     }
+    load_stream(f, name, 1);
+    input_line_number = old_line;
+    symbol_value(load_pathname_symbol) = old_path;
+    return IMM_TRUE;
+}
+
+void load_stream(std::FILE* f, Obj name, long first_line) {
     Obj port = make_port(f, TC_PORT | PORT_OPEN | PORT_INPUT);
     symbol_value(load_pathname_symbol) = name;
-    input_line_number = 1;
+    input_line_number = first_line;
     for (;;) {
         Obj x = read_object(port);
         if (x == IMM_EOF) break;
         if (is_cell(x)) eval_expr(x, IMM_EMPTY_LIST);
     }
     close_port(port);
-    input_line_number = old_line;
-    symbol_value(load_pathname_symbol) = old_path;
-    return IMM_TRUE;
 }

@@ -13,6 +13,8 @@
 #include <ctime>
 
 #include "../eval/eval.h"
+#include "../numbers/numbers.h"
+#include "../storage/config.h"
 #include "../storage/storage.h"
 #include "internal.h"
 #include "toplevel.h"
@@ -93,11 +95,31 @@ static Obj sys_system(Obj command) {
     return make_fixnum(status);
 }
 
-static Obj sys_getenv(Obj name) {
-    check_string(name, ERR_ARG1, "getenv");
+static Obj variable_value(Obj name, const char* proc) {
+    check_string(name, ERR_ARG1, proc);
     const char* value = std::getenv(string_chars(name));
     keep_alive(name);
     return value ? make_string_from_cstr(value) : IMM_FALSE;
+}
+
+static Obj sys_getenv(Obj name) { return variable_value(name, "getenv"); }
+static Obj get_environment_variable(Obj name) { return variable_value(name, "get-environment-variable"); }
+
+// Every variable as a pair of strings (name . value), in the order the
+// environment holds them.
+static Obj get_environment_variables() {
+    long n = 0;
+    while (environ[n]) ++n;
+    Obj list = IMM_EMPTY_LIST;
+    while (n-- > 0) {
+        const char* entry = environ[n];
+        const char* eq = std::strchr(entry, '=');
+        long name_len = eq ? long(eq - entry) : long(std::strlen(entry));
+        Obj name = make_string_from(entry, name_len);
+        Obj value = make_string_from_cstr(eq ? eq + 1 : "");
+        list = cons(cons(name, value), list);
+    }
+    return list;
 }
 
 static Obj software_type() { return intern("unix", 4); }
@@ -152,6 +174,30 @@ static Obj rename_file(Obj from, Obj to) {
     return make_bool(rc == 0);
 }
 
+// ---- leaving ----
+
+// The status (exit obj) asks for: none or #t is success, #f failure, an
+// integer that status (its low 8 bits), anything else success.
+static Obj exit_status(Obj x) {
+    if (x == IMM_FALSE) return make_fixnum(1);
+    if (is_fixnum(x)) return x;
+    return make_fixnum(0);
+}
+
+// As quit: the top level runs the after thunks of the winds left.
+static Obj sys_exit(Obj x) {
+    thrown_value = exit_status(x);
+    jump_to_top_level(-1);
+}
+
+// Ends kav now: no after thunks, no handler, no waiting for a window; only
+// what was written to the streams is sent on.
+static Obj emergency_exit(Obj x) {
+    Obj status = exit_status(x);
+    std::fflush(nullptr);
+    std::_Exit(int(fixnum_value(status) & 0xFF));
+}
+
 // ---- time ----
 
 static Obj get_internal_run_time() { return make_fixnum(clock_ticks() - start_clock); }
@@ -177,18 +223,45 @@ static Obj get_decoded_time() {
     return v;
 }
 
+// Seconds since the epoch of the system's clock, with its fraction.
+static Obj current_second() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return make_flonum(double(now.tv_sec) + double(now.tv_nsec) / 1e9, 0.0);
+}
+
+// Milliseconds since start-up on the monotonic clock, counted modulo the
+// fixnums' range so that the value stays an exact integer.
+static Obj current_jiffy() {
+    static_assert(JIFFIES_PER_SECOND == 1000, "elapsed_ms counts the jiffies");
+    return make_fixnum(long(elapsed_ms() % (FIXNUM_MAX + 1)));
+}
+
+static Obj jiffies_per_second() { return make_fixnum(JIFFIES_PER_SECOND); }
+
 static const PrimEntry<PK_ARGS0> system_args0[] = {
     {"get-internal-run-time", get_internal_run_time},
     {"get-internal-real-time", get_internal_real_time},
     {"get-decoded-time", get_decoded_time},
     {"software-type", software_type},
     {"tmpnam", sys_tmpnam},
+    {"get-environment-variables", get_environment_variables},
+    {"current-second", current_second},
+    {"current-jiffy", current_jiffy},
+    {"jiffies-per-second", jiffies_per_second},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS1_OPT> system_args1_opt[] = {
+    {"exit", sys_exit},
+    {"emergency-exit", emergency_exit},
     {nullptr, nullptr},
 };
 
 static const PrimEntry<PK_ARGS1> system_args1[] = {
     {"system", sys_system},
     {"getenv", sys_getenv},
+    {"get-environment-variable", get_environment_variable},
     {"chdir", sys_chdir},
     {"delete-file", delete_file},
     {nullptr, nullptr},
@@ -202,5 +275,6 @@ static const PrimEntry<PK_ARGS2> system_args2[] = {
 void register_system_primitives() {
     register_primitives(system_args0);
     register_primitives(system_args1);
+    register_primitives(system_args1_opt);
     register_primitives(system_args2);
 }

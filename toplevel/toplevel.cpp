@@ -27,7 +27,7 @@ Obj load_pathname_symbol = IMM_UNDEFINED;
 
 static sigjmp_buf restart_point;
 // *exit-on-error*: when it holds a fixnum, an error that returns to the top
-// level ends the program with that status (how Init.kav runs a script).
+// level ends the program with that status.
 static Obj exit_on_error_symbol = IMM_UNDEFINED;
 static bool restart_set = false;
 
@@ -178,6 +178,24 @@ static Obj leave_winds(Obj r) {
     return r;
 }
 
+// The status an error ends kav with: *exit-on-error* when it holds a
+// status from 1 to 255, else 70, so that an error never reads as success.
+static Obj error_exit_status() {
+    Obj v = symbol_value(exit_on_error_symbol);
+    if (is_fixnum(v) && fixnum_value(v) >= 1 && fixnum_value(v) <= 255) return v;
+    return make_fixnum(EXIT_PROGRAM_ERROR);
+}
+
+// The status of a program that stopped with code c coming back here: a
+// program file that did not open, an interrupt, an error, or (abort),
+// which ends it as its end does.
+static Obj program_end_status(int c) {
+    if (program_stage == PROGRAM_OPENING) return make_fixnum(1);
+    if (c == ERR_INTERRUPT) return make_fixnum(EXIT_INTERRUPTED);
+    if (error_reported) return error_exit_status();
+    return make_fixnum(0);
+}
+
 static Obj top_level(int argc, char** argv) {
     volatile char base = 0;
     stack_start_ptr = reinterpret_cast<void*>((reinterpret_cast<Obj>(&base) + 16) & ~Obj(15));
@@ -202,10 +220,16 @@ static Obj top_level(int argc, char** argv) {
 #ifdef KAV_TEST_HOOKS
         recover_injected_failures();
 #endif
-        if (error_reported && is_fixnum(symbol_value(exit_on_error_symbol))) return symbol_value(exit_on_error_symbol);
+        // A program never falls into the loop; while it waits for the
+        // initialisation file, only an interrupt ends it.
+        int arrived = failed ? failed : c;  // the code whose chain ran
+        if (program_stage > PROGRAM_PENDING || (program_stage == PROGRAM_PENDING && arrived == ERR_INTERRUPT))
+            return program_end_status(arrived);
+        if (error_reported && is_fixnum(symbol_value(exit_on_error_symbol))) return error_exit_status();
         error_reported = false;
         symbol_value(load_pathname_symbol) = IMM_FALSE;
         init_fpu();
+        if (program_stage == PROGRAM_PENDING && run_named_program()) return make_fixnum(0);
         repl();
         thrown_value = make_fixnum(0);  // not the value a continuation last carried
         c = ERR_EXIT;
@@ -226,9 +250,12 @@ int call_at_top_level(void (*fn)(void*), void* arg) {
 }
 
 int run_program(bool interactive, int argc, char** argv) {
+    int status;
+    if (take_command_line(argc, argv, &status)) return status;
     init_system(interactive);
     install_signal_handlers();
     Obj r = top_level(argc, argv);
+    status = keep_window_for_user(is_fixnum(r) ? int(fixnum_value(r) & 0xFF) : 0);
     restore_signal_handlers();
     reset_graphics_mode();
     console_shutdown();
@@ -238,7 +265,7 @@ int run_program(bool interactive, int argc, char** argv) {
         std::fprintf(stderr, "kav: cannot write standard output: %s\n", std::strerror(output_errno));
         return EXIT_NO_OUTPUT;
     }
-    return is_fixnum(r) ? int(fixnum_value(r) & 0xFF) : 0;
+    return status;
 }
 
 // ---- primitives ----
@@ -263,6 +290,7 @@ static Obj load(Obj name) { return load_file(name); }
 
 static const PrimEntry<PK_ARGS0> toplevel_args0[] = {
     {"program-arguments", program_arguments},
+    {"command-line", program_arguments},  // same routine
     {"line-number", line_number},
     {"abort", abort_},
     {nullptr, nullptr},

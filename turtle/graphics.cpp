@@ -159,6 +159,7 @@ static std::atomic<int> display_state{DISPLAY_HIDDEN};
 enum PresenterState : int { PRESENTER_NONE, PRESENTER_STARTING, PRESENTER_RUNNING, PRESENTER_FAILED };
 static std::atomic<int> presenter_state{PRESENTER_NONE};
 static std::atomic<bool> presenter_quit{false};
+static std::atomic<unsigned> keys_pressed{0};  // key presses in the shown window
 static bool window_wanted = false;  // a display is there and off screen was not asked for
 static char presenter_error[PRESENTER_ERROR_SIZE];
 
@@ -359,6 +360,10 @@ static bool handle_event(const SDL_Event& ev) {
         display_state.compare_exchange_strong(shown, DISPLAY_CLOSED);
         return false;
     }
+    if (ev.type == SDL_KEYDOWN) {
+        keys_pressed.fetch_add(1);
+        return false;
+    }
     return ev.type == SDL_WINDOWEVENT;
 }
 
@@ -551,6 +556,16 @@ void gr_text_mode() { display_state.store(DISPLAY_HIDDEN); }
 bool gr_window_closed() { return display_state.load() == DISPLAY_CLOSED; }
 
 bool gr_has_window() { return presenter_state.load() == PRESENTER_RUNNING; }
+
+bool gr_wait_for_dismissal() {
+    unsigned keys = keys_pressed.load();
+    timespec pause{0, PRESENTER_POLL_MS * 1000000L};
+    while (gr_has_window() && display_state.load() == DISPLAY_SHOWN && keys_pressed.load() == keys) {
+        if (interrupt_pending) return false;
+        nanosleep(&pause, nullptr);
+    }
+    return true;
+}
 
 void gr_close() {
     display_state.store(DISPLAY_HIDDEN);

@@ -45,6 +45,10 @@ void gr_text_mode();
 bool gr_window_closed();
 // Whether the picture is shown in a window rather than kept off screen.
 bool gr_has_window();
+// Waits while the picture is shown in a window, until the user closes it or
+// presses a key in it (true) or interrupt_pending is set (false). The
+// caller defers interrupts.
+bool gr_wait_for_dismissal();
 
 // ---- limits ----
 int gr_max_x();

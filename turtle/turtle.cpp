@@ -111,6 +111,11 @@ void reset_graphics_mode() {
     gr_close();
 }
 
+bool wait_while_window_shown() {
+    if (!graphics_available || !in_graphics_mode) return true;
+    return gr_wait_for_dismissal();
+}
+
 // ---- modes ----
 
 static Obj graphics_mode_x() {

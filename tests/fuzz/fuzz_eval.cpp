@@ -8,6 +8,7 @@ const char* fuzz_setup_text =
     "(define (fuzz-off . args) #f)\n"
     "(define system fuzz-off) (define delete-file fuzz-off) (define rename-file fuzz-off)\n"
     "(define chdir fuzz-off) (define quit fuzz-off) (define tmpnam fuzz-off)\n"
+    "(define exit fuzz-off) (define emergency-exit fuzz-off)\n"
     "(define open-output-file fuzz-off) (define open-io-file fuzz-off)\n"
     "(define call-with-output-file fuzz-off)\n"
     "(define open-input-file fuzz-off) (define call-with-input-file fuzz-off)\n"

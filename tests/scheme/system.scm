@@ -72,3 +72,40 @@ internal-time-units-per-second           ;=> 18
 (= (vector-ref now 4) (- (system "exit $(date +%-m)") 1))           ;=> #t
 (= (vector-ref now 5) (system "exit $(( $(date +%Y) - 1900 ))"))    ;=> #t
 (= (vector-ref now 6) (system "exit $(date +%w)"))                   ;=> #t
+
+;; --- command-line ---
+(equal? (command-line) (program-arguments))   ;=> #t
+(cadr (command-line))                     ;=> "--transcript"
+
+;; --- get-environment-variable, get-environment-variables ---
+(get-environment-variable "KAV_LINE_EDIT")  ;=> "0"
+(get-environment-variable "KAV_NO_SUCH_VARIABLE_SET")  ;=> #f
+(get-environment-variable 'path)          ;error: get-environment-variable: Wrong type in arg1 path
+(assoc "KAV_LINE_EDIT" (get-environment-variables))  ;=> ("KAV_LINE_EDIT" . "0")
+(let loop ((l (get-environment-variables)))
+  (cond ((null? l) 'all-pairs-of-strings)
+        ((and (string? (caar l)) (string? (cdar l))
+              (equal? (get-environment-variable (caar l)) (cdar l)))
+         (loop (cdr l)))
+        (else (car l))))                  ;=> all-pairs-of-strings
+(get-environment-variables 1)             ;error: Wrong number of args to #[primitive-procedure get-environment-variables]
+
+;; --- current-second, current-jiffy, jiffies-per-second ---
+(inexact? (current-second))               ;=> #t
+;; the seconds of the minute agree with the calendar clock's
+(let* ((t (vector-ref (get-decoded-time) 0))
+       (s (current-second))
+       (d (- (- (floor s) (* 60 (floor (/ s 60)))) t)))
+  (if (memv d '(0.0 1.0 -59.0)) 'agree d))  ;=> agree
+(jiffies-per-second)                      ;=> 1000
+(exact? (current-jiffy))                  ;=> #t
+(let ((j (current-jiffy))) (system "sleep 0.05") (>= (- (current-jiffy) j) 50))  ;=> #t
+(let ((j (current-jiffy))) (<= 0 j))      ;=> #t
+
+;; --- call/cc ---
+(call/cc (lambda (k) (+ 1 (k 42))))       ;=> 42
+(+ 1 (call/cc (lambda (k) 1)))            ;=> 2
+(define saved #f)
+(define count 0)
+(begin (call/cc (lambda (k) (set! saved k))) (set! count (+ count 1)) (if (< count 3) (saved #f)) count)  ;=> 3
+(call/cc 5)                               ;error: apply: Wrong type in arg1 5

@@ -68,9 +68,11 @@ with tempfile.TemporaryDirectory() as d:
     check("script error status", st == 70, st)
     check("script error report", "line 2: ERROR: car: Wrong type in arg1 5" in err, repr(err))
     check("script stops", out == "1", repr(out))
-    st, out, err = run([os.path.join(d, "missing.scm")])
+    missing = os.path.join(d, "missing.scm")
+    st, out, err = run([missing])
     check("missing script status", st == 1, st)
-    check("missing script report", "ERROR: open-input-file: Could not open file" in err, repr(err))
+    check("missing script report", f'ERROR: load: Could not open file "{missing}"' in err and "Init.kav" not in err,
+          repr(err))
     st, out, err = run(["--not-a-file"], "(+ 1 2)\n")
     check("other args read stdin", out == "> 3\n> " and err == "", repr((out, err)))
 

@@ -3,12 +3,14 @@
 picture in a window, text-mode! hides it and graphics-mode! brings it back
 unchanged; closing the window means text mode and ends nothing; the window
 stays painted while kav waits for input; the keyboard interrupt reaches the
-interpreter with the window open, and no other thread takes it.
+interpreter with the window open, and no other thread takes it; a program
+that ends with its drawing shown waits, at a terminal, until the window is
+closed or a key is pressed in it.
 Screenshots come from the server's frame buffer file (-fbdir).
 
 Exit 77 (skipped) where it cannot run: no xvfb-run, a kav built without
 SDL2, or a virtual server that does not start."""
-import array, ctypes, ctypes.util, os, shutil, signal, struct, subprocess, sys, tempfile, threading, time
+import array, ctypes, ctypes.util, os, pty, shutil, signal, struct, subprocess, sys, tempfile, threading, time
 
 SKIP = 77
 SCREEN_W, SCREEN_H = 800, 600
@@ -38,9 +40,10 @@ def find(shot, colour):
     mask = masks[0] | masks[1] | masks[2]
     return {(i % w, i // w) for i, v in enumerate(words) if v & mask == want}
 
-def close_window(title):
+def close_window(title, key=False):
     """Sends WM_DELETE_WINDOW to the top-level window of that title, as a
-    window manager does when the user clicks its close button."""
+    window manager does when the user clicks its close button; with key,
+    a press of the space bar in it instead."""
     x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -59,6 +62,15 @@ def close_window(title):
                     ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
                     ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
 
+    class KeyEvent(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                    ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int), ("y", ctypes.c_int),
+                    ("x_root", ctypes.c_int), ("y_root", ctypes.c_int), ("state", ctypes.c_uint),
+                    ("keycode", ctypes.c_uint), ("same_screen", ctypes.c_int), ("pad", ctypes.c_long * 12)]
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XKeysymToKeycode.restype = ctypes.c_ubyte
+
     dpy = x.XOpenDisplay(None)
     root, parent = x.XDefaultRootWindow(dpy), ctypes.c_ulong()
     children, n = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
@@ -66,7 +78,12 @@ def close_window(title):
     sent = 0
     for i in range(n.value):
         name = ctypes.c_char_p()
-        if x.XFetchName(dpy, children[i], ctypes.byref(name)) and name.value == title.encode():
+        if x.XFetchName(dpy, children[i], ctypes.byref(name)) and name.value == title.encode() and key:
+            ev = KeyEvent(type=2, send_event=1, window=children[i], root=root, same_screen=1,
+                          keycode=x.XKeysymToKeycode(dpy, 0x20))
+            x.XSendEvent(dpy, children[i], 1, 1, ctypes.byref(ev))  # KeyPressMask
+            sent += 1
+        elif name.value == title.encode():
             ev = ClientMessage(type=33, send_event=1, window=children[i], format=32,
                                message_type=x.XInternAtom(dpy, b"WM_PROTOCOLS", 0))
             ev.data[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
@@ -166,10 +183,58 @@ def inside(kav, fbdir):
         fails.append(f"interrupt with the window open: {out[-300:]!r}")
     if rc != 0:
         fails.append(f"exit status {rc}")
+    fails += program_window(kav, env, screen, wait_for_blank(screen))
     for f in fails:
         print("FAIL", f)
     print(f"{0 if fails else 1} passed, {len(fails)} failed")
     return 1 if fails else 0
+
+def wait_for_blank(screen):
+    """Waits until no window shows white: the last kav's window is gone."""
+    def wait():
+        deadline = time.monotonic() + 30
+        while find(read_xwd(screen), WHITE) and time.monotonic() < deadline:
+            time.sleep(0.1)
+    return wait
+
+def program_window(kav, env, screen, wait_gone):
+    """A program that ends with its drawing shown keeps the window while
+    standard input is a terminal, until the window is closed or a key is
+    pressed in it, and then exits with the program's status; with standard
+    input a pipe it exits at once."""
+    fails = []
+    with tempfile.TemporaryDirectory() as d:
+        prog = os.path.join(d, "draw.scm")
+        with open(prog, "w") as f:
+            f.write('(graphics-mode!) (move-to! 100 100) (draw-to! 300 100)\n'
+                    '(display "drawn") (force-output) (quit 5)\n')
+        for how in ("pipe", "close", "key"):
+            wait_gone()
+            master, slave = pty.openpty()
+            stdin = subprocess.PIPE if how == "pipe" else slave
+            p = subprocess.Popen([kav, prog], stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+            os.close(slave)
+            if how == "pipe":
+                p.stdin.close()
+            else:
+                deadline = time.monotonic() + 30
+                while not find(read_xwd(screen), WHITE) and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                time.sleep(0.5)
+                if p.poll() is not None:
+                    fails.append(f"{how}: the program did not wait for its window (status {p.returncode})")
+                elif close_window("kav turtle graphics", key=how == "key") != 1:
+                    fails.append(f"{how}: no window to dismiss")
+            try:
+                rc = p.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                rc = "hung"
+            os.close(master)
+            out = p.stdout.read().decode("latin-1")
+            if rc != 5 or out != "drawn":
+                fails.append(f"{how}: status {rc}, output {out!r}")
+    return fails
 
 def main():
     if len(sys.argv) > 2 and sys.argv[1] == "--inside":

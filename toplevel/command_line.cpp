@@ -1,0 +1,180 @@
+// The command line: the options kav reads in its first argument, and the
+// program it names (a file, an expression or standard input), which kav
+// runs after the initialisation file and which ends kav when it stops.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "../eval/eval.h"
+#include "../io/io.h"
+#include "../storage/config.h"
+#include "../storage/storage.h"
+#include "../turtle/turtle.h"
+#include "internal.h"
+#include "toplevel.h"
+
+int program_stage = PROGRAM_NONE;
+
+enum ProgramSource { SOURCE_FILE, SOURCE_EXPRESSION, SOURCE_STDIN };
+static ProgramSource program_source = SOURCE_FILE;
+static const char* program_text = nullptr;  // the file name or the expression
+
+static void print_usage() {
+    std::fputs("Usage: kav                   interactive: banner, prompt \"> \", \";EXIT\" at the end\n"
+               "       kav FILE [ARG...]     run the program in FILE, then exit\n"
+               "       kav -e EXPR [ARG...]  evaluate the expressions in EXPR, then exit\n"
+               "       kav - [ARG...]        run the program read from standard input, then exit\n"
+               "       kav --help            show this text\n"
+               "       kav --version         show the version\n"
+               "A first argument that is none of these and names no file that opens (nor\n"
+               "ends in .scm or .kav) leaves kav reading standard input without the banner.\n"
+               "The arguments, the program's path first, are (program-arguments).\n"
+               "Environment: KAV_INIT_PATH, KAV_LINE_EDIT, KAV_HISTORY, KAV_GRAPHICS, TMPDIR.\n",
+               stdout);
+}
+
+// An argument that cannot become a string would leave (program-arguments)
+// without it: kav refuses to start instead.
+static bool arguments_fit(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) {
+        std::size_t n = std::strlen(argv[i]);
+        if (n > std::size_t(STRING_LIMIT)) {
+            std::fprintf(stderr, "kav: argument %d is %zu bytes long, longer than a string may be (%ld bytes)\n", i,
+                         n, STRING_LIMIT);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool take_command_line(int argc, char** argv, int* status) {
+    *status = 0;
+    if (!arguments_fit(argc, argv)) {
+        *status = 1;
+        return true;
+    }
+    if (argc <= 1) return false;
+    const char* first = argv[1];
+    if (std::strcmp(first, "--help") == 0) {
+        print_usage();
+        return true;
+    }
+    if (std::strcmp(first, "--version") == 0) {
+        std::printf("KAV version 3c%d\n", KAV_VERSION_NUMBER);
+        return true;
+    }
+    program_stage = PROGRAM_PENDING;
+    program_text = first;
+    if (std::strcmp(first, "-") == 0) {
+        program_source = SOURCE_STDIN;
+    } else if (std::strcmp(first, "-e") == 0) {
+        if (argc < 3) {
+            std::fputs("kav: -e needs an expression: kav -e EXPR [ARG...]\n", stderr);
+            *status = 1;
+            return true;
+        }
+        program_source = SOURCE_EXPRESSION;
+        program_text = argv[2];
+    }
+    return false;
+}
+
+static bool has_program_suffix(const char* name) {
+    std::size_t n = std::strlen(name);
+    return n > 4 && (std::strcmp(name + n - 4, ".scm") == 0 || std::strcmp(name + n - 4, ".kav") == 0);
+}
+
+// A first line that starts with "#!" names the interpreter for the shell:
+// it is passed over, and the program's lines are counted from 2. Any other
+// first bytes are pushed back (the C library keeps both).
+static long skip_interpreter_line(std::FILE* f) {
+    int c = std::getc(f);
+    if (c != '#') {
+        if (c != EOF) std::ungetc(c, f);
+        return 1;
+    }
+    int d = std::getc(f);
+    if (d == '!') {
+        do c = std::getc(f);
+        while (c != '\n' && c != EOF);
+        return 2;
+    }
+    if (d != EOF) std::ungetc(d, f);
+    std::ungetc('#', f);
+    return 1;
+}
+
+// False when the file does not open and its name has no program suffix:
+// then the argument was not meant as a program, and the loop runs.
+static bool run_file() {
+    Obj name = car(cdr(program_args_list));
+    program_stage = PROGRAM_OPENING;
+    bool outer = defer_interrupts();
+    std::FILE* f = std::fopen(program_text, "r");
+    int e = errno;
+    allow_interrupts(outer);
+    if (!f) {
+        if (!has_program_suffix(program_text)) {
+            program_stage = PROGRAM_NONE;
+            return false;
+        }
+        sys_errno = e;
+        signal_error(name, ERR_OPEN_FAILED, "load");
+    }
+    long first_line = skip_interpreter_line(f);
+    program_stage = PROGRAM_RUNNING;
+    load_stream(f, name, first_line);
+    return true;
+}
+
+// The expression is read as a file would be, but reports name no place.
+static void run_expression() {
+    std::size_t n = std::strlen(program_text);
+    program_stage = PROGRAM_RUNNING;
+    if (n == 0) return;
+    bool outer = defer_interrupts();
+    std::FILE* f = fmemopen(const_cast<char*>(program_text), n, "r");
+    int e = errno;
+    allow_interrupts(outer);
+    if (!f) {
+        program_stage = PROGRAM_OPENING;
+        sys_errno = e;
+        signal_error(car(cdr(cdr(program_args_list))), ERR_OPEN_FAILED, "load");
+    }
+    load_stream(f, IMM_FALSE, 1);
+}
+
+// Standard input through the console port, so that what the program reads
+// from the current input port is the text after the datum being run.
+static void run_standard_input() {
+    program_stage = PROGRAM_RUNNING;
+    symbol_value(load_pathname_symbol) = car(cdr(program_args_list));
+    input_line_number = 1;
+    for (;;) {
+        Obj x = read_object(current_input);
+        if (x == IMM_EOF) return;
+        if (is_cell(x)) eval_expr(x, IMM_EMPTY_LIST);
+    }
+}
+
+bool run_named_program() {
+    switch (program_source) {
+    case SOURCE_EXPRESSION: run_expression(); return true;
+    case SOURCE_STDIN: run_standard_input(); return true;
+    case SOURCE_FILE: break;
+    }
+    return run_file();
+}
+
+// A drawing left on the screen stays until the user has seen it, when
+// someone is there to see it: standard input a terminal and a window shown.
+int keep_window_for_user(int status) {
+    if (program_stage == PROGRAM_NONE || status == EXIT_INTERRUPTED || !isatty(STDIN_FILENO)) return status;
+    std::fflush(nullptr);
+    interrupt_pending = 0;
+    interrupts_deferred = 1;  // from now on a Ctrl-C only ends the wait
+    bool dismissed = wait_while_window_shown();
+    return dismissed ? status : EXIT_INTERRUPTED;
+}
