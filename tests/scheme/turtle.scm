@@ -144,3 +144,19 @@
 ;; --- help ---
 (help-turtlegr)                         ;~ (do ((i 0 (+ i 1))) ((= i 4)) (draw 100) (turn-right 90))
 (help-gr)                               ;~ (save-graphics! file)
+;; Both answer #t, and agree with the procedures on y and the corners.
+(help-turtlegr)
+;~ See (help-gr) for pixels and colours.
+;.. #t
+(help-gr)
+;~ See (help-turtlegr) for the turtle.
+;.. #t
+(help-gr)
+;~ x grows to the right from 0, y grows downward from 0 (the top row).
+;.. The corner procedures of (help-turtlegr) name the corners with y counted
+;.. upward: (goto-nw!) goes to (0, max-y), the bottom-left corner.
+(help-turtlegr)
+;~ (the top row): heading 0 points right, 90 down.
+(help-turtlegr)
+;~ bottom row: nw is (0, max-y), the bottom-left
+(list (goto-nw!) (where-x) (= (where-y) (max-y)))  ;=> (#t 0 #t)
