@@ -162,7 +162,7 @@ static Obj read_quoted(Obj marker, std::FILE* f) {
 }
 
 // After the opening '"': a backslash makes the next byte literal, and
-// there are no other escapes. Newlines are kept and not counted.
+// there are no other escapes. Newlines are kept, and counted as lines.
 static Obj read_string(std::FILE* f) {
     char* buf = tok_buf;
     long i = 0;
@@ -175,6 +175,7 @@ static Obj read_string(std::FILE* f) {
             d = get_byte(f);
             if (d == EOF) eof_in("string");
         }
+        if (d == '\n') ++input_line_number;
         buf[i++] = char(d);
     }
     if (i == 0) return empty_string;

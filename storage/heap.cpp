@@ -300,8 +300,11 @@ Cell* gc_for_new_cell() {
     return c;
 }
 
+// The buffer grows by half, the last step only as far as the longest
+// string literal and its NUL.
 char* grow_tok_buf(const char* name) {
     long n = tok_buf_len + tok_buf_len / 2;
+    if (n > STRING_LIMIT + 1 && tok_buf_len < STRING_LIMIT + 1) n = STRING_LIMIT + 1;
     if (n <= STRING_LIMIT + 1) {
         bool outer = defer_interrupts();
         void* p = injected_failure() ? nullptr : std::realloc(tok_buf, std::size_t(n));

@@ -117,16 +117,17 @@ two lines |# 7)                     ;=> (7)
 (read cp)                           ;error: read: Wrong type in arg1 (see errobj)
 
 ;; --- counted lines ---
-;; blanks, ';' and block comments and a token's final newline count;
-;; the newline inside the string does not.
+;; blanks, ';' and block comments, a token's final newline and the
+;; newline inside the string all count.
 (define lp (open-input-file "io/lines.txt"))
 (define (read-counting port)
   (let* ((n0 (line-number)) (x (read port))) (list x (- (line-number) n0))))
 (read-counting lp)
 ;=> ((a b "string with
-;.. newline") 5)
+;.. newline") 6)
 (read-counting lp)                  ;=> (#[eof] 1)
 (load "io/line3.scm")               ;~ "io/line3.scm", line 3: ERROR: car: Wrong type in arg1 5
+(load "io/line-after-string.scm")   ;~ "io/line-after-string.scm", line 5: ERROR: car: Wrong type in arg1 5
 
 ;; --- long lists and deep nesting ---
 (define big-name (tmpnam))
