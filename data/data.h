@@ -24,6 +24,10 @@ Obj list_to_bytevector(Obj list);
 // Signals wrong type in argument n, also past the five numbered codes.
 [[noreturn]] void wrong_type_in_arg(Obj x, long n, const char* name);
 
+// Whether x is a hash table, and the number of its associations.
+bool is_hash_table(Obj x);
+long hash_table_count(Obj table);
+
 // Case of the 26 English letters by byte, for chars, strings and the reader.
 extern unsigned char upcase_table[256];
 extern unsigned char downcase_table[256];

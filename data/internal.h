@@ -9,3 +9,5 @@ void register_string_primitives();
 void register_vector_primitives();
 void register_bytevector_primitives();
 void register_sort_primitives();
+// After the list and string primitives, whose equivalences it recognises.
+void register_hashtab_primitives();

@@ -281,4 +281,5 @@ void register_data_primitives() {
     register_vector_primitives();
     register_bytevector_primitives();
     register_sort_primitives();
+    register_hashtab_primitives();
 }

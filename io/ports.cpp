@@ -337,4 +337,5 @@ void register_io_primitives() {
     register_primitives(port_args2);
     register_primitives(port_args1_opt);
     register_primitives(port_args2_opt);
+    register_format_primitives();
 }

@@ -1,0 +1,577 @@
+// Hash tables under SRFI 69's names.
+//
+// A table is a record whose fields hold its count, its bucket count (a
+// power of two), the buckets and how keys are compared and hashed. A bucket
+// is a chain of (entry . next) pairs, an entry being (key . value). Up to
+// SEGMENT buckets sit in one vector; a larger table keeps a vector of such
+// vectors, since one vector holds at most 16383 words. Tables double when
+// their count passes the bucket count.
+//
+// eq? and eqv? keys hash by their word (cells never move, so that stays
+// right across collections), flonums by value; equal? keys by contents,
+// visiting a bounded number of parts so circular data hashes too. Any
+// other equivalence is called as a procedure, with hash as its default
+// hash function or the one given.
+#include <cstring>
+
+#include "../storage/prims.h"
+#include "../storage/storage.h"
+#include "../storage/signal.h"
+#include "../numbers/numbers.h"
+#include "data.h"
+#include "internal.h"
+
+// Fields of a table record.
+inline constexpr long HT_COUNT = 0;      // fixnum: associations
+inline constexpr long HT_SIZE = 1;       // fixnum: buckets, a power of two
+inline constexpr long HT_BUCKETS = 2;    // vector of chains, or of vectors of chains
+inline constexpr long HT_EQUIV = 3;      // the equivalence procedure
+inline constexpr long HT_HASH = 4;       // the hash procedure
+inline constexpr long HT_KINDS = 5;      // fixnum: equivalence kind + 8 * hash kind
+inline constexpr long HT_FIELDS = 6;
+
+inline constexpr long SEGMENT = 4096;      // buckets per vector
+inline constexpr long INITIAL_SIZE = 8;    // buckets of a new table
+inline constexpr int HASH_PARTS = 32;      // parts of a key equal-hash looks at
+
+// How keys are compared and hashed; CUSTOM calls the table's procedure.
+enum HashKind : long { K_EQ = 0, K_EQV, K_EQUAL, K_STRING, K_STRING_CI, K_CUSTOM };
+
+// The primitives a table recognises, taken at registration.
+static Obj prim_eq, prim_eqv, prim_equal, prim_string_eq, prim_string_ci_eq;
+static Obj prim_hash, prim_string_hash, prim_string_ci_hash, prim_hash_by_identity;
+
+// ---- hashing ----
+
+static std::uint64_t mix(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+static std::uint64_t hash_bytes(const unsigned char* p, long n, bool fold) {
+    std::uint64_t h = 0xcbf29ce484222325ULL ^ std::uint64_t(n);
+    for (long i = 0; i < n; ++i) h = (h ^ (fold ? downcase_table[p[i]] : p[i])) * 0x100000001b3ULL;
+    return mix(h);
+}
+
+// A flonum by value: = does not tell 0.0 from -0.0.
+static std::uint64_t hash_flonum(Obj x) {
+    double parts[2] = {flonum_value(x), flonum_imag(x)};
+    for (double& d : parts)
+        if (d == 0.0) d = 0.0;
+    std::uint64_t w[2];
+    std::memcpy(w, parts, sizeof w);
+    return mix(w[0] ^ mix(w[1]));
+}
+
+static std::uint64_t hash_eqv(Obj x) { return is_flonum(x) ? hash_flonum(x) : mix(x); }
+
+// Contents for what equal? compares by contents, the word for the rest;
+// budget bounds the parts visited.
+static std::uint64_t hash_equal(Obj x, int& budget) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+    while (budget-- > 0) {
+        if (is_pair(x)) {
+            h = mix(h ^ hash_equal(car(x), budget));
+            x = cdr(x);
+            continue;
+        }
+        if (is_string(x)) return mix(h ^ hash_bytes(string_bytes(x), string_length(x), false));
+        if (is_bytevector(x)) return mix(h ^ ~hash_bytes(bytevector_bytes(x), bytevector_length(x), false));
+        if (is_flonum(x)) return mix(h ^ hash_flonum(x));
+        if (is_vector(x)) {
+            long n = vector_length(x);
+            h = mix(h ^ std::uint64_t(n));
+            for (long i = 0; i < n && budget > 0; ++i) h = mix(h ^ hash_equal(vector_elements(x)[i], budget));
+            return h;
+        }
+        return mix(h ^ x);
+    }
+    return h;
+}
+
+static std::uint64_t hash_equal(Obj x) {
+    check_stack("hash");
+    int budget = HASH_PARTS;
+    return hash_equal(x, budget);
+}
+
+// The hash of key in a table of the hash kind; a string table's key must
+// be a string (argument code of the procedure name).
+static std::uint64_t hash_key(Obj table, long kind, Obj key, int code, const char* name) {
+    switch (kind) {
+    case K_EQ: return mix(key);
+    case K_EQV: return hash_eqv(key);
+    case K_EQUAL: return hash_equal(key);
+    case K_STRING:
+    case K_STRING_CI:
+        check_string(key, code, name);
+        return hash_bytes(string_bytes(key), string_length(key), kind == K_STRING_CI);
+    default: {
+        Obj h = apply1(record_field(table, HT_HASH), key);
+        if (!is_fixnum(h)) signal_error(h, "hash function gave no exact integer: ", name);
+        return mix(std::uint64_t(fixnum_value(h)));
+    }
+    }
+}
+
+// ---- table structure ----
+
+static long equiv_kind(Obj t) { return fixnum_value(record_field(t, HT_KINDS)) & 7; }
+static long hash_kind(Obj t) { return fixnum_value(record_field(t, HT_KINDS)) >> 3; }
+static long table_size(Obj t) { return fixnum_value(record_field(t, HT_SIZE)); }
+long hash_table_count(Obj t) { return fixnum_value(record_field(t, HT_COUNT)); }
+bool is_hash_table(Obj x) { return is_record_of(x, REC_HASH_TABLE); }
+
+static Obj check_table(Obj x, int code, const char* name) {
+    if (!is_hash_table(x)) signal_error(x, code, name);
+    return x;
+}
+
+// Buckets for size chains, all empty. May allocate.
+static Obj make_buckets(long size) {
+    if (size <= SEGMENT) return alloc_vector(size, IMM_EMPTY_LIST, "make-hash-table");
+    Obj top = alloc_vector(size / SEGMENT, IMM_EMPTY_LIST, "make-hash-table");
+    for (long i = 0; i < size / SEGMENT; ++i) {
+        Obj seg = alloc_vector(SEGMENT, IMM_EMPTY_LIST, "make-hash-table");
+        vector_elements(top)[i] = seg;
+    }
+    return top;
+}
+
+static Obj* bucket_in(Obj buckets, long size, std::uint64_t h) {
+    std::uint64_t i = h & std::uint64_t(size - 1);
+    if (size <= SEGMENT) return &vector_elements(buckets)[i];
+    return &vector_elements(vector_elements(buckets)[i / SEGMENT])[i % SEGMENT];
+}
+
+static Obj* bucket_of(Obj t, std::uint64_t h) { return bucket_in(record_field(t, HT_BUCKETS), table_size(t), h); }
+
+static Obj new_table(long ekind, long hkind, Obj equiv, Obj hash, long size) {
+    Obj buckets = make_buckets(size);
+    Obj t = make_record(REC_HASH_TABLE, HT_FIELDS, IMM_FALSE);
+    record_field(t, HT_COUNT) = make_fixnum(0);
+    record_field(t, HT_SIZE) = make_fixnum(size);
+    record_field(t, HT_BUCKETS) = buckets;
+    record_field(t, HT_EQUIV) = equiv;
+    record_field(t, HT_HASH) = hash;
+    record_field(t, HT_KINDS) = make_fixnum(ekind + 8 * hkind);
+    return t;
+}
+
+static bool same_key(Obj t, long ekind, Obj a, Obj b) {
+    switch (ekind) {
+    case K_EQ: return a == b;
+    case K_EQV: return a == b || eqv(a, b) != IMM_FALSE;
+    case K_EQUAL: return a == b || equal(a, b) != IMM_FALSE;
+    case K_STRING:
+    case K_STRING_CI: {
+        if (!is_string(b) || string_length(a) != string_length(b)) return false;
+        const unsigned char* p = string_bytes(a);
+        const unsigned char* q = string_bytes(b);
+        for (long i = string_length(a) - 1; i >= 0; --i)
+            if (p[i] != q[i] && (ekind == K_STRING || downcase_table[p[i]] != downcase_table[q[i]])) return false;
+        return true;
+    }
+    default: return is_true(apply2(record_field(t, HT_EQUIV), a, b));
+    }
+}
+
+// The entry (key . value) of key, or 0; its hash goes to *hash.
+static Obj find_entry(Obj t, Obj key, std::uint64_t* hash, const char* name) {
+    std::uint64_t h = hash_key(t, hash_kind(t), key, ERR_ARG2, name);
+    if (hash) *hash = h;
+    long ekind = equiv_kind(t);
+    for (Obj c = *bucket_of(t, h); is_pair(c); c = cdr(c))
+        if (same_key(t, ekind, key, car(car(c)))) return car(c);
+    return 0;
+}
+
+// Doubles the buckets. Built-in hashes relink the chain pairs; a hash
+// procedure is called for every key before anything changes, so one that
+// fails leaves the table as it was.
+static void grow(Obj t) {
+    long size = table_size(t) * 2;
+    Obj fresh = make_buckets(size);
+    Obj old = record_field(t, HT_BUCKETS);
+    long old_size = table_size(t);
+    long hkind = hash_kind(t);
+    for (long i = 0; i < old_size; ++i) {
+        Obj* from = bucket_in(old, old_size, std::uint64_t(i));
+        for (Obj c = *from; is_pair(c);) {
+            Obj next = cdr(c);
+            if (hkind == K_CUSTOM) {
+                std::uint64_t h = hash_key(t, hkind, car(car(c)), ERR_ARG2, "hash-table-set!");
+                Obj* to = bucket_in(fresh, size, h);
+                *to = cons(car(c), *to);
+            } else {
+                Obj* to = bucket_in(fresh, size, hash_key(t, hkind, car(car(c)), ERR_ARG2, ""));
+                cdr(c) = *to;
+                *to = c;
+            }
+            c = next;
+        }
+        if (hkind != K_CUSTOM) *from = IMM_EMPTY_LIST;
+    }
+    record_field(t, HT_BUCKETS) = fresh;
+    record_field(t, HT_SIZE) = make_fixnum(size);
+}
+
+// Sets key's value; the table grows once it holds more than a chain per bucket.
+static void table_set(Obj t, Obj key, Obj value, const char* name) {
+    std::uint64_t h;
+    if (Obj e = find_entry(t, key, &h, name)) {
+        cdr(e) = value;
+        return;
+    }
+    Obj entry = cons(key, value);
+    Obj* b = bucket_of(t, h);  // again: the calls above may have grown it
+    *b = cons(entry, *b);
+    long count = hash_table_count(t) + 1;
+    record_field(t, HT_COUNT) = make_fixnum(count);
+    if (count > table_size(t) && table_size(t) < SEGMENT * 16383 / 2) grow(t);
+}
+
+// The entries of t as a fresh list of its (key . value) pairs.
+static Obj entry_list(Obj t) {
+    Obj l = IMM_EMPTY_LIST;
+    long size = table_size(t);
+    for (long i = 0; i < size; ++i)
+        for (Obj c = *bucket_of(t, std::uint64_t(i)); is_pair(c); c = cdr(c)) l = cons(car(c), l);
+    return l;
+}
+
+// ---- construction ----
+
+static long kind_of_equiv(Obj e) {
+    if (e == prim_eq) return K_EQ;
+    if (e == prim_eqv) return K_EQV;
+    if (e == prim_equal) return K_EQUAL;
+    if (e == prim_string_eq) return K_STRING;
+    if (e == prim_string_ci_eq) return K_STRING_CI;
+    return K_CUSTOM;
+}
+
+static long kind_of_hash(Obj h) {
+    if (h == prim_hash_by_identity) return K_EQ;
+    if (h == prim_hash) return K_EQUAL;
+    if (h == prim_string_hash) return K_STRING;
+    if (h == prim_string_ci_hash) return K_STRING_CI;
+    return K_CUSTOM;
+}
+
+// A table from the optional equivalence and hash at the front of args
+// (argument numbers from code on); later arguments are accepted and ignored.
+static Obj table_from_args(Obj args, int code, const char* name) {
+    Obj equiv = prim_equal;
+    Obj hash = IMM_FALSE;
+    if (is_pair(args)) {
+        equiv = car(args);
+        if (!procedure_p_test(equiv)) signal_error(equiv, code, name);
+        if (is_pair(cdr(args))) {
+            hash = car(cdr(args));
+            if (!procedure_p_test(hash)) signal_error(hash, code + 1, name);
+        }
+    }
+    long ekind = kind_of_equiv(equiv);
+    long hkind = hash == IMM_FALSE ? (ekind == K_CUSTOM ? K_EQUAL : ekind) : kind_of_hash(hash);
+    if (hash == IMM_FALSE) {
+        Obj defaults[] = {prim_hash_by_identity, prim_hash, prim_hash, prim_string_hash, prim_string_ci_hash};
+        hash = defaults[hkind == K_EQV ? 1 : hkind];
+    }
+    return new_table(ekind, hkind, equiv, hash, INITIAL_SIZE);
+}
+
+static Obj make_hash_table(Obj args) { return table_from_args(args, ERR_ARG1, "make-hash-table"); }
+
+// Earlier associations win over later ones for the same key.
+static Obj alist_to_hash_table(Obj args) {
+    const char* name = "alist->hash-table";
+    if (!is_pair(args)) signal_error(args, ERR_WRONG_NUM_ARGS, name);
+    Obj alist = car(args);
+    long n = list_length(alist);
+    if (n < 0) signal_error(alist, ERR_ARG1, name);
+    for (Obj l = alist; l != IMM_EMPTY_LIST; l = cdr(l))
+        if (!is_pair(car(l))) signal_error(alist, ERR_ARG1, name);
+    Obj t = table_from_args(cdr(args), ERR_ARG2, name);
+    for (Obj l = alist; is_pair(l); l = cdr(l)) {
+        Obj e = car(l);
+        if (!find_entry(t, car(e), nullptr, name)) table_set(t, car(e), cdr(e), name);
+    }
+    return t;
+}
+
+static Obj hash_table_copy(Obj t, Obj mutable_p) {
+    (void)mutable_p;  // every table is mutable
+    check_table(t, ERR_ARG1, "hash-table-copy");
+    long size = table_size(t);
+    Obj c = new_table(equiv_kind(t), hash_kind(t), record_field(t, HT_EQUIV), record_field(t, HT_HASH), size);
+    for (long i = 0; i < size; ++i) {
+        Obj chain = IMM_EMPTY_LIST;
+        for (Obj p = *bucket_of(t, std::uint64_t(i)); is_pair(p); p = cdr(p))
+            chain = cons(cons(car(car(p)), cdr(car(p))), chain);
+        *bucket_in(record_field(c, HT_BUCKETS), size, std::uint64_t(i)) = chain;
+    }
+    record_field(c, HT_COUNT) = record_field(t, HT_COUNT);
+    return c;
+}
+
+// ---- single associations ----
+
+static Obj hash_table_p(Obj x) { return make_bool(is_hash_table(x)); }
+
+static Obj hash_table_set_x(Obj t, Obj key, Obj value) {
+    table_set(check_table(t, ERR_ARG1, "hash-table-set!"), key, value, "hash-table-set!");
+    return IMM_UNSPECIFIED;
+}
+
+// (hash-table-ref t key [thunk]): without a thunk a missing key is an error.
+static Obj hash_table_ref(Obj t, Obj key, Obj rest) {
+    const char* name = "hash-table-ref";
+    check_table(t, ERR_ARG1, name);
+    Obj thunk = IMM_FALSE;
+    if (rest != IMM_EMPTY_LIST) {
+        if (cdr(rest) != IMM_EMPTY_LIST) signal_error(rest, ERR_WRONG_NUM_ARGS, name);
+        thunk = car(rest);
+        if (!procedure_p_test(thunk)) signal_error(thunk, ERR_ARG3, name);
+    }
+    if (Obj e = find_entry(t, key, nullptr, name)) return cdr(e);
+    if (thunk == IMM_FALSE) signal_error(key, "no value for key", name);
+    return apply0(thunk);
+}
+
+static Obj hash_table_ref_default(Obj t, Obj key, Obj dflt) {
+    check_table(t, ERR_ARG1, "hash-table-ref/default");
+    Obj e = find_entry(t, key, nullptr, "hash-table-ref/default");
+    return e ? cdr(e) : dflt;
+}
+
+static Obj hash_table_contains_p(Obj t, Obj key) {
+    check_table(t, ERR_ARG1, "hash-table-contains?");
+    return make_bool(find_entry(t, key, nullptr, "hash-table-contains?") != 0);
+}
+
+static Obj hash_table_delete_x(Obj t, Obj key) {
+    const char* name = "hash-table-delete!";
+    check_table(t, ERR_ARG1, name);
+    std::uint64_t h;
+    Obj e = find_entry(t, key, &h, name);
+    if (!e) return IMM_UNSPECIFIED;
+    Obj* link = bucket_of(t, h);
+    while (is_pair(*link) && car(*link) != e) link = &cdr(*link);
+    if (is_pair(*link)) {
+        *link = cdr(*link);
+        record_field(t, HT_COUNT) = make_fixnum(hash_table_count(t) - 1);
+    }
+    return IMM_UNSPECIFIED;
+}
+
+// (hash-table-update! t key f [thunk]) and, with default, the /default
+// form: the new value is f of the old one, set as by hash-table-set!.
+static Obj update(Obj args, bool with_default, const char* name) {
+    long n = list_length(args);
+    if (with_default ? n != 4 : (n < 3 || n > 4)) signal_error(args, ERR_WRONG_NUM_ARGS, name);
+    Obj t = check_table(car(args), ERR_ARG1, name);
+    Obj key = car(cdr(args));
+    Obj f = car(cdr(cdr(args)));
+    if (!procedure_p_test(f)) signal_error(f, ERR_ARG3, name);
+    Obj extra = n == 4 ? car(cdr(cdr(cdr(args)))) : IMM_FALSE;
+    if (n == 4 && !with_default && !procedure_p_test(extra)) signal_error(extra, ERR_ARG4, name);
+    Obj old;
+    if (Obj e = find_entry(t, key, nullptr, name)) old = cdr(e);
+    else if (with_default) old = extra;
+    else if (n == 4) old = apply0(extra);
+    else signal_error(key, "no value for key", name);
+    table_set(t, key, apply1(f, old), name);
+    return IMM_UNSPECIFIED;
+}
+
+static Obj hash_table_update_x(Obj args) { return update(args, false, "hash-table-update!"); }
+static Obj hash_table_update_x_default(Obj args) { return update(args, true, "hash-table-update!/default"); }
+
+// ---- the whole contents ----
+
+static Obj hash_table_size(Obj t) {
+    check_table(t, ERR_ARG1, "hash-table-size");
+    return record_field(t, HT_COUNT);
+}
+
+static Obj hash_table_count_proc(Obj t) {
+    check_table(t, ERR_ARG1, "hash-table-count");
+    return record_field(t, HT_COUNT);
+}
+
+static Obj hash_table_keys(Obj t) {
+    check_table(t, ERR_ARG1, "hash-table-keys");
+    Obj l = entry_list(t);
+    for (Obj p = l; p != IMM_EMPTY_LIST; p = cdr(p)) car(p) = car(car(p));
+    return l;
+}
+
+static Obj hash_table_values(Obj t) {
+    check_table(t, ERR_ARG1, "hash-table-values");
+    Obj l = entry_list(t);
+    for (Obj p = l; p != IMM_EMPTY_LIST; p = cdr(p)) car(p) = cdr(car(p));
+    return l;
+}
+
+static Obj hash_table_to_alist(Obj t) {
+    check_table(t, ERR_ARG1, "hash-table->alist");
+    Obj l = entry_list(t);
+    for (Obj p = l; p != IMM_EMPTY_LIST; p = cdr(p)) car(p) = cons(car(car(p)), cdr(car(p)));
+    return l;
+}
+
+// The procedure sees the associations there were when the walk began.
+static Obj hash_table_walk(Obj t, Obj proc) {
+    check_table(t, ERR_ARG1, "hash-table-walk");
+    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG2, "hash-table-walk");
+    for (Obj l = entry_list(t); l != IMM_EMPTY_LIST; l = cdr(l)) apply2(proc, car(car(l)), cdr(car(l)));
+    return IMM_UNSPECIFIED;
+}
+
+// (hash-table-fold t f init), or with the table last, (hash-table-fold f init t).
+static Obj hash_table_fold(Obj a, Obj b, Obj c) {
+    const char* name = "hash-table-fold";
+    Obj t = a, f = b, acc = c;
+    if (!is_hash_table(a) && is_hash_table(c)) {
+        t = c;
+        f = a;
+        acc = b;
+        if (!procedure_p_test(f)) signal_error(f, ERR_ARG1, name);
+    } else {
+        check_table(t, ERR_ARG1, name);
+        if (!procedure_p_test(f)) signal_error(f, ERR_ARG2, name);
+    }
+    for (Obj l = entry_list(t); l != IMM_EMPTY_LIST; l = cdr(l))
+        acc = apply(f, car(car(l)), cons2(cdr(car(l)), cons(acc, IMM_EMPTY_LIST), IMM_EMPTY_LIST));
+    return acc;
+}
+
+static Obj hash_table_clear_x(Obj t) {
+    check_table(t, ERR_ARG1, "hash-table-clear!");
+    Obj buckets = make_buckets(INITIAL_SIZE);
+    record_field(t, HT_BUCKETS) = buckets;
+    record_field(t, HT_SIZE) = make_fixnum(INITIAL_SIZE);
+    record_field(t, HT_COUNT) = make_fixnum(0);
+    return IMM_UNSPECIFIED;
+}
+
+static Obj hash_table_merge_x(Obj t1, Obj t2) {
+    check_table(t1, ERR_ARG1, "hash-table-merge!");
+    check_table(t2, ERR_ARG2, "hash-table-merge!");
+    for (Obj l = entry_list(t2); l != IMM_EMPTY_LIST; l = cdr(l))
+        table_set(t1, car(car(l)), cdr(car(l)), "hash-table-merge!");
+    return t1;
+}
+
+static Obj hash_table_equivalence_function(Obj t) {
+    return record_field(check_table(t, ERR_ARG1, "hash-table-equivalence-function"), HT_EQUIV);
+}
+
+static Obj hash_table_hash_function(Obj t) {
+    return record_field(check_table(t, ERR_ARG1, "hash-table-hash-function"), HT_HASH);
+}
+
+// ---- hash functions ----
+
+// h reduced below the optional bound, a positive fixnum (argument 2).
+static Obj bounded(std::uint64_t h, Obj bound, const char* name) {
+    std::uint64_t b = std::uint64_t(FIXNUM_MAX) + 1;
+    if (bound != IMM_UNDEFINED) {
+        long n = check_fixnum(bound, ERR_ARG2, name);
+        if (n <= 0) signal_error(bound, ERR_OUT_OF_RANGE, name);
+        b = std::uint64_t(n);
+    }
+    return make_fixnum(long(h % b));
+}
+
+static Obj hash(Obj x, Obj bound) { return bounded(hash_equal(x), bound, "hash"); }
+
+static Obj hash_by_identity(Obj x, Obj bound) { return bounded(mix(x), bound, "hash-by-identity"); }
+
+static Obj string_hash(Obj s, Obj bound) {
+    check_string(s, ERR_ARG1, "string-hash");
+    return bounded(hash_bytes(string_bytes(s), string_length(s), false), bound, "string-hash");
+}
+
+static Obj string_ci_hash(Obj s, Obj bound) {
+    check_string(s, ERR_ARG1, "string-ci-hash");
+    return bounded(hash_bytes(string_bytes(s), string_length(s), true), bound, "string-ci-hash");
+}
+
+static const PrimEntry<PK_ARGS1> hashtab_args1[] = {
+    {"hash-table?", hash_table_p},
+    {"hash-table-size", hash_table_size},
+    {"hash-table-count", hash_table_count_proc},
+    {"hash-table-keys", hash_table_keys},
+    {"hash-table-values", hash_table_values},
+    {"hash-table->alist", hash_table_to_alist},
+    {"hash-table-clear!", hash_table_clear_x},
+    {"hash-table-equivalence-function", hash_table_equivalence_function},
+    {"hash-table-hash-function", hash_table_hash_function},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS2> hashtab_args2[] = {
+    {"hash-table-contains?", hash_table_contains_p},
+    {"hash-table-exists?", hash_table_contains_p},  // same routine
+    {"hash-table-delete!", hash_table_delete_x},
+    {"hash-table-walk", hash_table_walk},
+    {"hash-table-merge!", hash_table_merge_x},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS2_OPT> hashtab_args2_opt[] = {
+    {"hash-table-copy", hash_table_copy},
+    {"hash", hash},
+    {"hash-by-identity", hash_by_identity},
+    {"string-hash", string_hash},
+    {"string-ci-hash", string_ci_hash},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS3> hashtab_args3[] = {
+    {"hash-table-set!", hash_table_set_x},
+    {"hash-table-ref/default", hash_table_ref_default},
+    {"hash-table-fold", hash_table_fold},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS2_REST> hashtab_args2_rest[] = {
+    {"hash-table-ref", hash_table_ref},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_LIST> hashtab_list[] = {
+    {"make-hash-table", make_hash_table},
+    {"alist->hash-table", alist_to_hash_table},
+    {"hash-table-update!", hash_table_update_x},
+    {"hash-table-update!/default", hash_table_update_x_default},
+    {nullptr, nullptr},
+};
+
+static Obj global_value(const char* name) { return symbol_value(intern(name, long(std::strlen(name)))); }
+
+// After the list and string primitives, whose equivalences it recognises.
+void register_hashtab_primitives() {
+    register_primitives(hashtab_args1);
+    register_primitives(hashtab_args2);
+    register_primitives(hashtab_args2_opt);
+    register_primitives(hashtab_args3);
+    register_primitives(hashtab_args2_rest);
+    register_primitives(hashtab_list);
+    prim_eq = global_value("eq?");
+    prim_eqv = global_value("eqv?");
+    prim_equal = global_value("equal?");
+    prim_string_eq = global_value("string=?");
+    prim_string_ci_eq = global_value("string-ci=?");
+    prim_hash = global_value("hash");
+    prim_string_hash = global_value("string-hash");
+    prim_string_ci_hash = global_value("string-ci-hash");
+    prim_hash_by_identity = global_value("hash-by-identity");
+}
