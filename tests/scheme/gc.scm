@@ -1,8 +1,14 @@
 ;; The collector: reports, dead ports, and data that must survive it.
 
 (gc)                                ;=> #[unspecified]
-(verbose 3)                         ;~ 0
-(gc)                                ;~ ;GC 
+;; (verbose n) returns the old level; from level 1 on each evaluation is
+;; followed by its timing line, and level 3 reports every collection.
+(verbose 3)
+;~ cons work
+;.. 0
+(gc)
+;~ ports collected
+;.. ;Evaluation took
 (verbose 0)                         ;=> 3
 
 ;; --- an unreachable open port is closed by the next collection ---

@@ -37,7 +37,7 @@
 (read (open-input-file "io/empty.txt"))   ;=> #[eof]
 -7                                  ;=> -7
 (list 0 536870911 -536870912)       ;=> (0 536870911 -536870912)
-1.5                                 ;~ 1.5
+1.5                                 ;=> +1.5
 (string->symbol "Hello World")      ;=> Hello World
 
 ;; --- procedures ---

@@ -4,15 +4,31 @@
 5                                   ;=> 5
 #\a                                 ;=> #\a
 "s"                                 ;=> "s"
-(verbose 1)                         ;~ 0
-(+ 1 2)                             ;~ (0 in gc) 0 cons work
-(car '(1 2))                        ;~ 0 cons work
+;; (verbose 1) returns the old level 0, and its own evaluation already
+;; gets the timing line; each row then wants the cells counted and the value.
+(verbose 1)
+;~ gc) 0 cons work
+;.. 0
+(+ 1 2)
+;~ (0 in gc) 0 cons work
+;.. 3
+(car '(1 2))
+;~ gc) 0 cons work
+;.. 1
 (define (f x) x)
-(f 1)                               ;~ 3 cons work
+(f 1)
+;~ gc) 3 cons work
+;.. 1
 (define (g x y) y)
-(g 1 2)                             ;~ 4 cons work
-(list 1 2 3)                        ;~ 3 cons work
-(+ 1.5 1)                           ;~ 1 cons work
+(g 1 2)
+;~ gc) 4 cons work
+;.. 2
+(list 1 2 3)
+;~ gc) 3 cons work
+;.. (1 2 3)
+(+ 1.5 1)
+;~ gc) 1 cons work
+;.. +2.5
 (verbose #f)                        ;=> 1
 (verbose)                           ;=> 0
 (+ 1 2)                             ;=> 3

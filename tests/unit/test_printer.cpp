@@ -73,7 +73,13 @@ TEST(PrinterImmediates, Table) {
 }
 
 TEST(PrinterImmediates, EverySpecialName) {
-    for (unsigned n = 0; n < SPECIAL_COUNT; ++n) EXPECT_EQ(printed(special_immediate(n)), special_names[n]);
+    // By index: the form markers 0..20, then the constants 21..26.
+    const char* const want[SPECIAL_COUNT] = {
+        "and", "begin", "case", "cond", "define", "do", "if", "lambda", "let", "let*",
+        "letrec", "or", "quote", "set!", "quasiquote", "defined?", "=>", "else", "unquote",
+        "unquote-splicing", ".", "#f", "#t", "#[undefined]", "#[eof]", "()", "#[unspecified]",
+    };
+    for (unsigned n = 0; n < SPECIAL_COUNT; ++n) EXPECT_EQ(printed(special_immediate(n)), want[n]) << n;
 }
 
 TEST(PrinterCells, PairsAndMemoizedCode) {

@@ -23,12 +23,31 @@ TEST(Representation, ImmediatesKeepTheirBitPatterns) {
     EXPECT_EQ(FORM_LAMBDA, Obj(0x0E3C));
     EXPECT_EQ(FORM_DEFINED_P, Obj(0x1E74));
     EXPECT_EQ(IMM_EMPTY_LIST, Obj(0x3374));
-    EXPECT_EQ(make_local_ref(3, 70000 & 0xFFFF, true), Obj((Obj(70000 & 0xFFFF) << 16) | 0x8000 | (3 << 8) | 0xFC));
     for (unsigned n = 0; n < FORM_MARKER_COUNT; ++n) {
         EXPECT_TRUE(is_form_marker(special_immediate(n))) << n;
         EXPECT_TRUE(is_immediate(special_immediate(n))) << n;
     }
     for (unsigned n = FORM_MARKER_COUNT; n < SPECIAL_COUNT; ++n) EXPECT_FALSE(is_form_marker(special_immediate(n))) << n;
+}
+
+struct LocalRefCase { unsigned depth, pos; bool rest; Obj word; };
+
+// Position in bits 16-31, the rest flag in bit 15, depth in bits 8-14, 0xFC.
+TEST(Representation, LocalRefWords) {
+    const LocalRefCase cases[] = {
+        {0, 0, false, 0xFC},
+        {3, 4464, true, 0x117083FC},
+        {127, 65535, false, 0xFFFF7FFC},
+        {1, 2, true, 0x000281FC},
+    };
+    for (const LocalRefCase& c : cases) {
+        Obj w = make_local_ref(c.depth, c.pos, c.rest);
+        EXPECT_EQ(w, c.word) << c.depth << " " << c.pos;
+        EXPECT_TRUE(is_local_ref(w));
+        EXPECT_EQ(local_ref_depth(w), c.depth);
+        EXPECT_EQ(local_ref_pos(w), c.pos);
+        EXPECT_EQ(local_ref_rest(w), c.rest);
+    }
 }
 
 TEST(Heap, FirstSegmentHolds8099Cells) {
@@ -104,11 +123,17 @@ TEST(Symbols, MarkersLiveInTheirHashedBuckets) {
     EXPECT_NE(intern("i", 1), iff);
 }
 
-TEST(Symbols, HashFollowsTheFixedFormula) {
-    // h = ((h * 17) mod 65536 xor byte) mod 137, byte by byte
-    EXPECT_EQ(symbol_hash("", 0), 0u);
-    EXPECT_EQ(symbol_hash("a", 1), unsigned('a' % 137));
-    EXPECT_EQ(symbol_hash("ab", 2), unsigned((((('a' % 137) * 17) & 0xFFFF) ^ 'b') % 137));
+struct HashCase { const char* name; long len; unsigned bucket; };
+
+// Buckets worked out by hand: h = ((h * 17) mod 65536 xor byte) mod 137,
+// byte by byte from 0; "car" goes 99, 134, 4.
+TEST(Symbols, HashGivesKnownBuckets) {
+    const HashCase cases[] = {
+        {"", 0, 0}, {"a", 1, 97}, {"ab", 2, 48}, {"car", 3, 4},
+        {"lambda", 6, 67}, {"list->vector", 12, 55},
+        {"\xC8", 1, 63},  // bytes count unsigned
+    };
+    for (const HashCase& c : cases) EXPECT_EQ(symbol_hash(c.name, c.len), c.bucket) << c.name;
 }
 
 }  // namespace
