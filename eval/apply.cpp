@@ -191,5 +191,6 @@ void register_eval_primitives() {
     register_primitives(apply_args1);
     register_primitives(apply_rest);
     register_control_primitives();
+    register_environment_primitives();
     init_eval_loop();
 }

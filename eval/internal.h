@@ -40,6 +40,8 @@ void init_eval_loop();
 void register_cxr_primitives();
 // Registers values, dynamic-wind and the other control primitives (control.cpp).
 void register_control_primitives();
+// Registers eval and the environment specifiers (environments.cpp).
+void register_environment_primitives();
 
 // Evaluates every element of body b but the last; returns the last cell,
 // whose car the caller tail-evaluates. marker names the form in reports.

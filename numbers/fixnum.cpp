@@ -328,4 +328,5 @@ void register_numbers_primitives() {
     register_flonum_primitives();
     register_transcend_primitives();
     register_syntax_primitives();
+    register_random_primitives();
 }
