@@ -170,11 +170,13 @@ bool run_named_program() {
 
 // A drawing left on the screen stays until the user has seen it, when
 // someone is there to see it: standard input a terminal and a window shown.
+// A SIGTERM or SIGHUP ends the wait and kav as it would anywhere.
 int keep_window_for_user(int status) {
     if (program_stage == PROGRAM_NONE || status == EXIT_INTERRUPTED || !isatty(STDIN_FILENO)) return status;
     std::fflush(nullptr);
     interrupt_pending = 0;
     interrupts_deferred = 1;  // from now on a Ctrl-C only ends the wait
-    bool dismissed = wait_while_window_shown();
-    return dismissed ? status : EXIT_INTERRUPTED;
+    if (wait_while_window_shown()) return status;
+    end_by_pending_signal();
+    return EXIT_INTERRUPTED;
 }

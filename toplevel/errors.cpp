@@ -129,6 +129,10 @@ void on_ending_signal(int sig) {
     else end_by_signal();
 }
 
+void end_by_pending_signal() {
+    if (ending_signal) end_by_signal();
+}
+
 void raise_interrupt() {
     interrupt_pending = 0;
     if (ending_signal) end_by_signal();

@@ -14,6 +14,9 @@ int error_next_code(int code);
 // the ones found at start-up (before the program ends).
 void install_signal_handlers();
 void restore_signal_handlers();
+// Ends kav by the SIGTERM or SIGHUP that came while interrupts were
+// deferred, if one did (the files' output written first).
+void end_by_pending_signal();
 // Registers the error primitives (perror, set-errno!).
 void register_error_primitives();
 

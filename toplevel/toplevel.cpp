@@ -249,9 +249,17 @@ int call_at_top_level(void (*fn)(void*), void* arg) {
     return c;
 }
 
+static int report_failed_output() {
+    std::fprintf(stderr, "kav: cannot write standard output: %s\n", std::strerror(output_errno));
+    return EXIT_NO_OUTPUT;
+}
+
 int run_program(bool interactive, int argc, char** argv) {
     int status;
-    if (take_command_line(argc, argv, &status)) return status;
+    if (take_command_line(argc, argv, &status)) {
+        std::fflush(stdout);
+        return standard_output_failed() ? report_failed_output() : status;
+    }
     init_system(interactive);
     install_signal_handlers();
     Obj r = top_level(argc, argv);
@@ -261,11 +269,7 @@ int run_program(bool interactive, int argc, char** argv) {
     console_shutdown();
     if (interactive) std::fputs(";EXIT\n", stdout);
     std::fflush(stdout);
-    if (standard_output_failed()) {
-        std::fprintf(stderr, "kav: cannot write standard output: %s\n", std::strerror(output_errno));
-        return EXIT_NO_OUTPUT;
-    }
-    return status;
+    return standard_output_failed() ? report_failed_output() : status;
 }
 
 // ---- primitives ----

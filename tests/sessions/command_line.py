@@ -45,6 +45,10 @@ for opt, want in (("--help", "Usage: kav"), ("--version", "KAV version 3c12\n"))
     p.stdin.close()
     check(f"{opt} status", st == 0, st)
     check(f"{opt} text", out.startswith(want) and err == "", repr((out[:80], err)))
+with open("/dev/full", "w") as full:
+    p = subprocess.run([kav, "--version"], stdout=full, stderr=subprocess.PIPE, env=env_for(), timeout=60)
+check("--version to a full disk", p.returncode == 74 and b"cannot write standard output" in p.stderr,
+      (p.returncode, p.stderr))
 st, out, err = run(["--help"])
 for form in ("kav FILE", "kav -e EXPR", "kav - ", "--version"):
     check(f"usage names {form}", form in out, repr(out))

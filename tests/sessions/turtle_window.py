@@ -201,14 +201,15 @@ def program_window(kav, env, screen, wait_gone):
     """A program that ends with its drawing shown keeps the window while
     standard input is a terminal, until the window is closed or a key is
     pressed in it, and then exits with the program's status; with standard
-    input a pipe it exits at once."""
+    input a pipe it exits at once. SIGTERM ends the wait as it ends kav,
+    Ctrl-C with status 130."""
     fails = []
     with tempfile.TemporaryDirectory() as d:
         prog = os.path.join(d, "draw.scm")
         with open(prog, "w") as f:
             f.write('(graphics-mode!) (move-to! 100 100) (draw-to! 300 100)\n'
                     '(display "drawn") (force-output) (quit 5)\n')
-        for how in ("pipe", "close", "key"):
+        for how in ("pipe", "close", "key", "term", "int"):
             wait_gone()
             master, slave = pty.openpty()
             stdin = subprocess.PIPE if how == "pipe" else slave
@@ -223,6 +224,8 @@ def program_window(kav, env, screen, wait_gone):
                 time.sleep(0.5)
                 if p.poll() is not None:
                     fails.append(f"{how}: the program did not wait for its window (status {p.returncode})")
+                elif how in ("term", "int"):
+                    p.send_signal(signal.SIGTERM if how == "term" else signal.SIGINT)
                 elif close_window("kav turtle graphics", key=how == "key") != 1:
                     fails.append(f"{how}: no window to dismiss")
             try:
@@ -232,7 +235,7 @@ def program_window(kav, env, screen, wait_gone):
                 rc = "hung"
             os.close(master)
             out = p.stdout.read().decode("latin-1")
-            if rc != 5 or out != "drawn":
+            if rc != {"term": -signal.SIGTERM, "int": 130}.get(how, 5) or out != "drawn":
                 fails.append(f"{how}: status {rc}, output {out!r}")
     return fails
 
