@@ -193,4 +193,6 @@ void register_eval_primitives() {
     register_control_primitives();
     register_environment_primitives();
     init_eval_loop();
+    init_macros();
+    init_derived_forms();
 }

@@ -12,10 +12,10 @@ static void memoize(Obj cell, unsigned depth, unsigned pos, bool rest) {
     if (depth <= unsigned(FRAME_DEPTH_LIMIT) && pos <= 0xFFFF) car(cell) = make_local_ref(depth, pos, rest);
 }
 
-Obj* lookup_variable(Obj cell, Obj env) {
-    Obj sym = car(cell);
-    Obj env0 = env;
-    unsigned depth = 0;
+// The slot of sym in the frames of env, memoizing cell's car at depth base
+// plus the frame's; 0 when no frame binds it and env ends properly.
+static Obj* search_frames(Obj cell, Obj sym, Obj env, unsigned base, Obj env0) {
+    unsigned depth = base;
     for (; is_cell(env); env = cdr(env), ++depth) {
         Obj frame = car(env);
         if (!is_cell(frame)) break;
@@ -42,7 +42,30 @@ Obj* lookup_variable(Obj cell, Obj env) {
         }
     }
     if (env != IMM_EMPTY_LIST) signal_eval_error(cell, env0, sym, "damaged environment", "");
-    if (symbol_value(sym) == IMM_UNDEFINED) signal_eval_error(cell, env0, sym, "unbound variable: ", "");
+    return nullptr;
+}
+
+// A free alias means its symbol in the frames around its macro's
+// definition: the outermost frames of env, as many as there were then.
+static Obj* lookup_alias(Obj cell, Obj alias, Obj env0) {
+    Obj env = env0;
+    unsigned base = 0;
+    Obj sym = alias;
+    while (is_alias(sym)) {
+        for (long n = env_depth(env); n > alias_depth(sym); --n, ++base) env = cdr(env);
+        sym = alias_symbol(sym);
+        if (Obj* slot = search_frames(cell, sym, env, base, env0)) return slot;
+    }
+    if (symbol_value(sym) == IMM_UNDEFINED) signal_eval_error(cell, env0, alias, "unbound variable: ", "");
+    car(cell) = make_global_ref(sym);
+    return &symbol_value(sym);
+}
+
+Obj* lookup_variable(Obj cell, Obj env) {
+    Obj sym = car(cell);
+    if (Obj* slot = search_frames(cell, sym, env, 0, env)) return slot;
+    if (symbol_value(sym) == IMM_UNDEFINED) signal_eval_error(cell, env, sym, "unbound variable: ", "");
+    if (is_record(symbol_value(sym)) && record_kind(symbol_value(sym)) == REC_ALIAS) return lookup_alias(cell, sym, env);
     car(cell) = make_global_ref(sym);
     return &symbol_value(sym);
 }

@@ -222,7 +222,12 @@ static __attribute__((noinline)) Obj direct_call2(Obj x, Obj proc, Obj a, Obj en
 
 // The value of the symbol in car(cell), memoizing it. Out of line, so that
 // eval_car_cell needs no frame of its own.
-static __attribute__((noinline)) Obj variable_value(Obj cell, Obj env) { return *lookup_variable(cell, env); }
+static __attribute__((noinline)) Obj variable_value(Obj cell, Obj env) {
+    Obj sym = car(cell);
+    Obj v = *lookup_variable(cell, env);
+    if (is_record_of(v, REC_MACRO)) keyword_as_variable(cell, sym, env);
+    return v;
+}
 
 // Calls through a global with one or two arguments are made here without
 // entering the eval loop, unless the operator is a closure.
@@ -324,7 +329,9 @@ loop:
         case FW_SYMBOL:  // a bare symbol
             lookup_scratch.car = x;
             lookup_scratch.cdr = IMM_EMPTY_LIST;
-            return *lookup_variable(make_obj(&lookup_scratch), env);
+            proc = *lookup_variable(make_obj(&lookup_scratch), env);
+            if (is_cell_pointer(proc) && is_macro(proc)) keyword_as_variable(make_obj(&lookup_scratch), x, env);
+            return proc;
         case FW_TYPED:
             if (c == TC_VECTOR || c == TC_STRING || c == TC_EXTENDED || c == TC_UNUSED) return x;
             wrong_type_to_apply(x, env, x);

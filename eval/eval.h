@@ -65,6 +65,32 @@ Obj macro_transformer(Obj macro);
 inline bool is_macro(Obj x) { return is_record_of(x, REC_MACRO); }
 // Expands the use x of macro in place and returns x. May allocate, may signal.
 Obj expand_macro_use(Obj macro, Obj x, Obj env);
+// Signals that the keyword in cell (memoized from sym) was used as a variable.
+[[noreturn]] void keyword_as_variable(Obj cell, Obj sym, Obj env);
+
+// ---- aliases (renamed template symbols) ----
+// Whether x is an alias.
+bool is_alias(Obj x);
+// The symbol an alias stands for, and the frames around its macro's definition.
+Obj alias_symbol(Obj alias);
+long alias_depth(Obj alias);
+// An alias of sym for a macro defined with depth frames around it. May allocate.
+Obj make_alias(Obj sym, long depth);
+// The symbol behind any chain of aliases (x itself when not an alias).
+Obj strip_alias(Obj x);
+// d without aliases: d itself when it holds none, else a copy. May allocate, may signal.
+Obj strip_syntax(Obj d);
+// The number of frames of env, and env without its innermost frames past depth.
+long env_depth(Obj env);
+Obj env_at_depth(Obj env, long depth);
+// The slot sym names in env, memoizing nothing (a global's value word when
+// no frame binds it).
+Obj* binding_slot(Obj sym, Obj env);
+// Signals an error whose text shows form in full. Never returns.
+[[noreturn]] void signal_form_error(Obj form, const char* text, const char* name);
+// Binds the macro keywords; called once at start-up. May allocate.
+void init_macros();
+void init_derived_forms();
 
 // ---- the eval loop ----
 // Value of the expression x (a cell) in env. May allocate, may signal.

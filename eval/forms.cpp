@@ -18,6 +18,7 @@ Obj form_define(Obj o, Obj env) {
     if (!is_code_pair(v)) bad_form(v, ERR_WRONG_NUM_ARGS, FORM_DEFINE);
     Obj value = eval_car(v, env);
     if (env == IMM_EMPTY_LIST) {
+        target = strip_alias(target);  // a macro's top-level definition defines the name itself
         Obj old = symbol_value(target);
         if (is_primitive(old) && primitive_name_cell(old) == symbol_name(target))
             signal_warning("redefining built-in ", string_chars(symbol_name(target)));

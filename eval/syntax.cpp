@@ -48,3 +48,8 @@ Obj expand_macro_use(Obj macro, Obj x, Obj env) {
     allow_interrupts(outer);
     return x;
 }
+
+void keyword_as_variable(Obj cell, Obj sym, Obj env) {
+    car(cell) = sym;  // unmemoized, so the report comes again next time
+    signal_eval_error(cell, env, strip_alias(sym), "syntactic keyword used as a variable: ", "");
+}

@@ -191,6 +191,7 @@ enum RecordKind : unsigned {
     REC_CONDITION = 6,    // error object
     REC_MACRO = 7,        // syntax-rules transformer
     REC_ENVIRONMENT = 8,  // eval's environment specifiers
+    REC_ALIAS = 9,        // a renamed template symbol's meaning
     REC_KIND_COUNT = 16,
 };
 

@@ -1,0 +1,126 @@
+;; define-syntax, let-syntax and letrec-syntax with syntax-rules: patterns,
+;; templates, hygiene, expansion in place and the error reports.
+
+;; --- patterns ---
+(define-syntax first-of (syntax-rules () ((_ a b ...) 'a)))
+(first-of x y z)                    ;=> x
+(define-syntax rest-of (syntax-rules () ((_ a b ...) '(b ...))))
+(rest-of x)                         ;=> ()
+(rest-of x y z)                     ;=> (y z)
+(define-syntax ignore (syntax-rules () ((_ _ b) 'b)))
+(ignore 1 2)                        ;=> 2
+(define-syntax my-if (syntax-rules (then else) ((_ c then a else b) (if c a b))))
+(my-if #f then 1 else 2)            ;=> 2
+(my-if #f then 1 otherwise 2)       ;error: my-if: no syntax rule matches (my-if #f then 1 otherwise 2)
+(define-syntax nest (syntax-rules () ((_ (a b ...) ...) '((a ...) (b ... ...)))))
+(nest (1 2 3) (4) (5 6))            ;=> ((1 4 5) (2 3 6))
+(define-syntax pairs (syntax-rules () ((_ (k v) ...) (list (cons 'k v) ...))))
+(pairs (a 1) (b (+ 1 1)))           ;=> ((a . 1) (b . 2))
+(define-syntax tail (syntax-rules () ((_ a ... . r) '(r a ...))))
+(tail 1 2 . 3)                      ;=> (3 1 2)
+(tail 1 2)                          ;=> (() 1 2)
+(define-syntax mid (syntax-rules () ((_ a b ... c) '(a c (b ...)))))
+(mid 1 2 3 4)                       ;=> (1 4 (2 3))
+(mid 1 2)                           ;=> (1 2 ())
+(define-syntax vec (syntax-rules () ((_ #(a b ...)) (list a '(b ...)))))
+(vec #(1 2 3))                      ;=> (1 (2 3))
+(define-syntax to-vec (syntax-rules () ((_ a ...) #(a ... end))))
+(to-vec 1 2)                        ;=> #(1 2 end)
+(define-syntax lit (syntax-rules () ((_ 1 "s" #\c) 'constants) ((_ . x) 'other)))
+(lit 1 "s" #\c)                     ;=> constants
+(lit 1 "t" #\c)                     ;=> other
+(define-syntax colons (syntax-rules ::: () ((_ a :::) (list a ::: '...))))
+(colons 1 2)                        ;=> (1 2 ...)
+(define-syntax dots (syntax-rules () ((_ a ...) '((a (... ...)) ...))))
+(dots 1 2)                          ;=> ((1 ...) (2 ...))
+(define-syntax ten (syntax-rules () ((_) 10)))
+(ten)                               ;=> 10
+(+ (ten) 1)                         ;=> 11
+
+;; --- hygiene ---
+(define-syntax swap! (syntax-rules () ((_ a b) (let ((tmp a)) (set! a b) (set! b tmp)))))
+(define tmp 1)
+(define other 2)
+(swap! tmp other)
+(list tmp other)                    ;=> (2 1)
+(let ((tmp 'a) (x 'b)) (swap! tmp x) (list tmp x))   ;=> (b a)
+(define-syntax my-or (syntax-rules () ((_) #f) ((_ e) e) ((_ e r ...) (let ((t e)) (if t t (my-or r ...))))))
+(let ((t 5) (if list)) (my-or #f t))   ;=> 5
+(define helper (lambda () 'global-helper))
+(define-syntax call-helper (syntax-rules () ((_) (helper))))
+(let ((helper (lambda () 'local-helper))) (call-helper))   ;=> global-helper
+(define-syntax kw (syntax-rules (mark) ((_ mark) 'matched) ((_ x) 'unmatched)))
+(kw mark)                           ;=> matched
+(let ((mark 1)) (kw mark))          ;=> unmatched
+(define-syntax quoted-name (syntax-rules () ((_) '(tmp #(tmp) "tmp"))))
+(quoted-name)                       ;=> (tmp #(tmp) "tmp")
+(eq? (car (quoted-name)) 'tmp)      ;=> #t
+(define-syntax qq (syntax-rules () ((_ e) `(tmp ,e ,@(list 'tmp)))))
+(let ((tmp 9)) (qq tmp))            ;=> (tmp 9 tmp)
+(define-syntax case-sym (syntax-rules () ((_ e) (case e ((tmp) 'hit) (else 'miss)))))
+(case-sym 'tmp)                     ;=> hit
+(define-syntax def-global (syntax-rules () ((_ v) (define made-by-macro v))))
+(def-global 42)
+made-by-macro                       ;=> 42
+(define-syntax loop-until (syntax-rules () ((_ c body ...) (let lp () (if c 'done (begin body ... (lp)))))))
+(define n 0)
+(loop-until (= n 3) (set! n (+ n 1)))   ;=> done
+
+;; --- recursive and macro-defining macros ---
+(define-syntax my-let* (syntax-rules () ((_ () body ...) (let () body ...)) ((_ ((x v) rest ...) body ...) (let ((x v)) (my-let* (rest ...) body ...)))))
+(my-let* ((a 1) (b (+ a 1))) (* a b))   ;=> 2
+(define-syntax be-like-begin
+  (syntax-rules ()
+    ((_ name) (define-syntax name (syntax-rules () ((name expr (... ...)) (begin expr (... ...))))))))
+(be-like-begin sequence)
+(sequence 1 2 3 4)                  ;=> 4
+(define-syntax def-getter (syntax-rules () ((_ name v) (define-syntax name (syntax-rules () ((_) v))))))
+(def-getter get-five 5)
+(get-five)                          ;=> 5
+(define-syntax my-cond (syntax-rules (else) ((_ (else e)) e) ((_ (c e) clause ...) (if c e (my-cond clause ...)))))
+(my-cond (#f 1) ((= 1 1) 2) (else 3))   ;=> 2
+(define-syntax two-defs (syntax-rules () ((_ a b v) (begin (define a v) (define b v)))))
+(two-defs da db 7)
+(list da db)                        ;=> (7 7)
+
+;; --- local macros ---
+(let-syntax ((foo (syntax-rules () ((_ x) (* x 2))))) (foo 4))   ;=> 8
+(let ((x 'outer))
+  (let-syntax ((m (syntax-rules () ((_) x))))
+    (let ((x 'inner)) (m))))        ;=> outer
+(letrec-syntax ((ev? (syntax-rules () ((_) #t) ((_ x . r) (od? . r))))
+                (od? (syntax-rules () ((_) #f) ((_ x . r) (ev? . r)))))
+  (ev? 1 2 3 4))                    ;=> #t
+(let-syntax ((foo (syntax-rules () ((_) 'outer-foo))))
+  (let-syntax ((foo (syntax-rules () ((_) (list 'inner (foo))))))
+    (foo)))                         ;=> (inner outer-foo)
+(define (local-mac y)
+  (define-syntax twice (syntax-rules () ((_ e) (list e e))))
+  (twice y))
+(local-mac 3)                       ;=> (3 3)
+(local-mac 4)                       ;=> (4 4)
+
+;; --- expansion in place ---
+(define-syntax inc! (syntax-rules () ((_ v) (set! v (+ v 1)))))
+(define (bump x) (my-if (> x 0) then (inc! x) else #f) x)
+(bump 1)                            ;=> 2
+bump                                ;=> #[CLOSURE (x) (if (#@> #@0+0 0) (set! #@0+0 (#@+ #@0+0 1)) #f) #@0+0]
+(define (not-yet) (inc! undefined-thing))
+not-yet                             ;=> #[CLOSURE () (inc! undefined-thing)]
+
+;; --- errors ---
+(swap! 1)                           ;error: swap!: no syntax rule matches (swap! 1)
+swap!                               ;error: syntactic keyword used as a variable:  swap!
+(list ten)                          ;error: syntactic keyword used as a variable:  ten
+(define-syntax bad (syntax-rules))  ;error: bad: malformed syntax-rules (see errobj)
+(define-syntax bad (syntax-rules () (x)))   ;error: bad: malformed syntax-rules (see errobj)
+(define-syntax bad (syntax-rules (1) ((_) 1)))   ;error: bad: malformed syntax-rules (see errobj)
+(define-syntax bad (lambda (x) x))  ;error: bad: malformed syntax-rules (see errobj)
+(define-syntax no-dots (syntax-rules () ((_ a ...) a)))
+(no-dots 1 2)                       ;error: no-dots: pattern variable used without its ellipsis a
+(define-syntax stray (syntax-rules () ((_ a) (a ...))))
+(stray 1)                           ;error: stray: no pattern variable to repeat a
+(syntax-rules () ((_) 1))           ;error: syntax-rules outside a macro definition (see errobj)
+(define (keep-use) (swap! 1))
+(keep-use)                          ;error: swap!: no syntax rule matches (swap! 1)
+keep-use                            ;=> #[CLOSURE () (swap! 1)]
