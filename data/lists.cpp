@@ -228,10 +228,18 @@ static Obj assoc_walk(Obj x, Obj l, const char* name) {
 
 static Obj memq(Obj x, Obj l) { return member_walk<match_eq>(x, l, "memq"); }
 Obj memv(Obj x, Obj l) { return member_walk<match_eqv>(x, l, "memv"); }
-static Obj member(Obj x, Obj l) { return member_walk<match_equal>(x, l, "member"); }
+// A third argument, the equality, is handled with the other searches that
+// call a procedure.
+static Obj member(Obj x, Obj l, Obj rest) {
+    if (rest != IMM_EMPTY_LIST) return member_with(x, l, rest, false, "member");
+    return member_walk<match_equal>(x, l, "member");
+}
 static Obj assq(Obj x, Obj l) { return assoc_walk<match_eq>(x, l, "assq"); }
 static Obj assv(Obj x, Obj l) { return assoc_walk<match_eqv>(x, l, "assv"); }
-static Obj assoc(Obj x, Obj l) { return assoc_walk<match_equal>(x, l, "assoc"); }
+static Obj assoc(Obj x, Obj l, Obj rest) {
+    if (rest != IMM_EMPTY_LIST) return member_with(x, l, rest, true, "assoc");
+    return assoc_walk<match_equal>(x, l, "assoc");
+}
 
 static const PrimEntry<PK_ARGS1> list_args1[] = {
     {"not", list_not},
@@ -255,9 +263,13 @@ static const PrimEntry<PK_ARGS2> list_args2[] = {
     {"list-ref", list_ref},
     {"memq", memq},
     {"memv", memv},
-    {"member", member},
     {"assq", assq},
     {"assv", assv},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS2_REST> list_rest[] = {
+    {"member", member},
     {"assoc", assoc},
     {nullptr, nullptr},
 };
@@ -271,6 +283,7 @@ static const PrimEntry<PK_LIST> list_list[] = {
 static void register_list_primitives() {
     register_primitives(list_args1);
     register_primitives(list_args2);
+    register_primitives(list_rest);
     register_primitives(list_list);
 }
 
@@ -282,4 +295,5 @@ void register_data_primitives() {
     register_bytevector_primitives();
     register_sort_primitives();
     register_hashtab_primitives();
+    register_srfi1_primitives();
 }

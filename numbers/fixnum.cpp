@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "../storage/prims.h"
+#include "../storage/storage.h"
 #include "internal.h"
 
 // An overflowing result is reported as the fixnum of its low 30 bits.
@@ -172,8 +173,15 @@ static Obj plus(Obj x, Obj y) { return num_add(x, y, "+"); }
 static Obj times(Obj x, Obj y) { return num_mul(x, y, "*"); }
 
 // ---- - and / ----
+// Folded from the left like + and *, so (- a b c) is (- (- a b) c). Called
+// with no argument at all they refuse the call as the evaluator refuses a
+// wrong count at the top level.
+
+static Obj minus_prim = 0;
+static Obj divide_prim = 0;
 
 static Obj minus(Obj x, Obj y) {
+    if (x == IMM_UNDEFINED) signal_eval_error(IMM_EMPTY_LIST, IMM_EMPTY_LIST, minus_prim, ERR_WRONG_NUM_ARGS, "");
     if (y == IMM_UNDEFINED) {
         if (is_fixnum(x)) return fit(-fixnum_value(x), "-");
         if (!is_flonum(x)) signal_error(x, ERR_ARG1, "-");
@@ -208,6 +216,7 @@ Obj num_recip(Obj x, const char* name) {
 
 // Exact when the quotient is a whole fixnum, otherwise inexact.
 static Obj divide(Obj x, Obj y) {
+    if (x == IMM_UNDEFINED) signal_eval_error(IMM_EMPTY_LIST, IMM_EMPTY_LIST, divide_prim, ERR_WRONG_NUM_ARGS, "");
     if (y == IMM_UNDEFINED) return num_recip(x, "/");
     if (is_fixnum(x)) {
         if (is_fixnum(y)) {
@@ -290,12 +299,6 @@ static const PrimEntry<PK_ARGS2> fixnum_args2[] = {
     {nullptr, nullptr},
 };
 
-static const PrimEntry<PK_ARGS2_OPT> fixnum_opt[] = {
-    {"-", minus},
-    {"/", divide},
-    {nullptr, nullptr},
-};
-
 static const PrimEntry<PK_ARGS2_REST> fixnum_rest[] = {
     {"=", num_eq},
     {"<", num_lt},
@@ -310,6 +313,8 @@ static const PrimEntry<PK_ASSOC> fixnum_assoc[] = {
     {"min", num_min},
     {"+", plus},
     {"*", times},
+    {"-", minus},
+    {"/", divide},
     {"gcd", gcd},
     {"lcm", lcm},
     {nullptr, nullptr},
@@ -318,9 +323,10 @@ static const PrimEntry<PK_ASSOC> fixnum_assoc[] = {
 void register_fixnum_primitives() {
     register_primitives(fixnum_args1);
     register_primitives(fixnum_args2);
-    register_primitives(fixnum_opt);
     register_primitives(fixnum_rest);
     register_primitives(fixnum_assoc);
+    minus_prim = symbol_value(intern("-", 1));
+    divide_prim = symbol_value(intern("/", 1));
 }
 
 void register_numbers_primitives() {
@@ -329,4 +335,5 @@ void register_numbers_primitives() {
     register_transcend_primitives();
     register_syntax_primitives();
     register_random_primitives();
+    register_r7rs_primitives();
 }

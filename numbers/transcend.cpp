@@ -69,6 +69,15 @@ static Obj expt(Obj x, Obj y) {
     return num_exp(num_mul(y, num_log(x), "expt"));
 }
 
+// (atan y) as the one-argument functions take it; (atan y x) is the angle
+// of the point (x, y).
+static Obj num_atan(Obj y, Obj x) {
+    if (!is_fixnum(y) && !is_real_flonum(y)) signal_error(y, ERR_ARG1, "atan");
+    if (x == IMM_UNDEFINED) return make_flonum(m_atan(num_re(y)), 0.0);
+    if (!is_fixnum(x) && !is_real_flonum(x)) signal_error(x, ERR_ARG2, "atan");
+    return make_flonum(m_atan2(num_re(y), num_re(x)), 0.0);
+}
+
 static double exact_to_inexact(double x) { return x; }
 
 // Toward zero.
@@ -93,6 +102,11 @@ static const PrimEntry<PK_ARGS2> transcend_args2[] = {
     {nullptr, nullptr},
 };
 
+static const PrimEntry<PK_ARGS2_OPT> transcend_args2_opt[] = {
+    {"atan", num_atan},
+    {nullptr, nullptr},
+};
+
 static const PrimEntry<PK_CXR_OR_MATH> transcend_math[] = {
     {"floor", m_floor},
     {"ceiling", m_ceil},
@@ -103,7 +117,6 @@ static const PrimEntry<PK_CXR_OR_MATH> transcend_math[] = {
     {"tan", m_tan},
     {"asin", m_asin},
     {"acos", m_acos},
-    {"atan", m_atan},
     {"sqrt", m_sqrt},
     {"exact->inexact", exact_to_inexact},
     {nullptr, nullptr},
@@ -112,5 +125,6 @@ static const PrimEntry<PK_CXR_OR_MATH> transcend_math[] = {
 void register_transcend_primitives() {
     register_primitives(transcend_args1);
     register_primitives(transcend_args2);
+    register_primitives(transcend_args2_opt);
     register_primitives(transcend_math);
 }

@@ -11,7 +11,7 @@
 (apply (lambda (x y) x) '(1))       ;error: apply: Wrong number of args to #[CLOSURE (x y) x]
 (apply (lambda (x . r) r) '(1 2 3)) ;=> (2 3)
 (apply (lambda r r) '())            ;=> ()
-(apply - '(10 1 1))                 ;=> 9
+(apply - '(10 1 1))                 ;=> 8
 (apply 5 '())                       ;error: apply: Wrong type in arg1 5
 (apply "f" '())                     ;error: apply: Wrong type in arg1 (see errobj)
 (apply + 1 2)                       ;error: apply: Wrong number of args to #[primitive-procedure +]

@@ -1,0 +1,232 @@
+// The number procedures that complete the standard set: exactness,
+// the classes of flonums, squares and integer square roots, the floor and
+// truncate divisions, numerator and denominator, and the n-ary equality
+// tests of booleans and symbols.
+//
+// An exact result is a fixnum or the overflow error: there are no bignums
+// and no exact fractions. Integer arguments may be integral flonums, and a
+// result is inexact when an argument is.
+#include <cmath>
+
+#include "../data/data.h"
+#include "../storage/prims.h"
+#include "internal.h"
+
+// ---- exactness ----
+
+// An integral value within the fixnum range; a fraction or NaN has no exact
+// counterpart here, and an integer past the range overflows.
+static Obj num_exact(Obj x) {
+    if (is_fixnum(x)) return x;
+    if (!is_real_flonum(x)) signal_error(x, ERR_ARG1, "exact");
+    double v = flonum_value(x);
+    if (std::isnan(v) || (std::isfinite(v) && v != std::floor(v))) signal_error(x, ERR_OUT_OF_RANGE, "exact");
+    if (!(v >= double(FIXNUM_MIN) && v <= double(FIXNUM_MAX))) signal_error(x, ERR_OVERFLOW, "exact");
+    return make_fixnum(long(v));
+}
+
+static Obj num_inexact(Obj x) {
+    if (is_fixnum(x)) return make_flonum(double(fixnum_value(x)), 0.0);
+    if (!is_flonum(x)) signal_error(x, ERR_ARG1, "inexact");
+    return x;
+}
+
+static Obj exact_integer_p(Obj x) { return make_bool(is_fixnum(x)); }
+
+// ---- classes ----
+
+// The real and imaginary parts of a number argument.
+static void parts(Obj x, const char* name, double* re, double* im) {
+    if (!is_number(x)) signal_error(x, ERR_ARG1, name);
+    *re = num_re(x);
+    *im = num_im(x);
+}
+
+static Obj nan_p(Obj x) {
+    double re, im;
+    parts(x, "nan?", &re, &im);
+    return make_bool(std::isnan(re) || std::isnan(im));
+}
+
+static Obj infinite_p(Obj x) {
+    double re, im;
+    parts(x, "infinite?", &re, &im);
+    return make_bool(std::isinf(re) || std::isinf(im));
+}
+
+static Obj finite_p(Obj x) {
+    double re, im;
+    parts(x, "finite?", &re, &im);
+    return make_bool(std::isfinite(re) && std::isfinite(im));
+}
+
+// ---- squares ----
+
+static Obj square(Obj x) { return num_mul(x, x, "square"); }
+
+// s and k - s*s, s the largest integer whose square is at most k.
+static Obj exact_integer_sqrt(Obj k) {
+    long n = check_fixnum(k, ERR_ARG1, "exact-integer-sqrt");
+    if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "exact-integer-sqrt");
+    long s = long(std::sqrt(double(n)));
+    while (s * s > n) --s;
+    while ((s + 1) * (s + 1) <= n) ++s;
+    return make_values2(make_fixnum(s), make_fixnum(n - s * s));
+}
+
+// ---- integer division ----
+
+// The operands of a division: integers, the divisor not zero (reported as
+// an overflow with the divisor, as quotient does).
+struct Division {
+    bool exact;
+    long a, b;      // when exact
+    double x, y;    // otherwise
+};
+
+static bool integral(Obj v) {
+    if (!is_real_flonum(v)) return false;
+    double d = flonum_value(v);
+    return std::isfinite(d) && d == std::floor(d);
+}
+
+static Division division_args(Obj n, Obj d, const char* name) {
+    if (!is_fixnum(n) && !integral(n)) signal_error(n, ERR_ARG1, name);
+    if (!is_fixnum(d) && !integral(d)) signal_error(d, ERR_ARG2, name);
+    if (is_fixnum(d) ? d == make_fixnum(0) : flonum_value(d) == 0.0) signal_error(d, ERR_OVERFLOW, name);
+    if (is_fixnum(n) && is_fixnum(d)) return Division{true, fixnum_value(n), fixnum_value(d), 0.0, 0.0};
+    return Division{false, 0, 0, num_re(n), num_re(d)};
+}
+
+// The quotient and remainder of one division, floored or truncated.
+struct QuotRem {
+    Obj q, r;
+};
+
+// Only a quotient that is wanted can overflow (FIXNUM_MIN by -1).
+static QuotRem divide_ints(Obj n, Obj d, bool floored, bool want_q, const char* name) {
+    Division v = division_args(n, d, name);
+    if (v.exact) {
+        long q = v.a / v.b, r = v.a % v.b;
+        if (floored && r != 0 && (r < 0) != (v.b < 0)) {
+            r += v.b;
+            --q;
+        }
+        if (want_q && !fixnum_fits(q)) signal_error(make_fixnum(q), ERR_OVERFLOW, name);
+        return QuotRem{make_fixnum(q), make_fixnum(r)};
+    }
+    double r = std::fmod(v.x, v.y);  // exact, with the sign of the dividend
+    if (floored && r != 0.0 && (r < 0.0) != (v.y < 0.0)) r += v.y;
+    double q = (v.x - r) / v.y;
+    return QuotRem{make_flonum(q, 0.0), make_flonum(r, 0.0)};
+}
+
+static Obj floor_div(Obj n, Obj d) {
+    QuotRem qr = divide_ints(n, d, true, true, "floor/");
+    return make_values2(qr.q, qr.r);
+}
+
+static Obj truncate_div(Obj n, Obj d) {
+    QuotRem qr = divide_ints(n, d, false, true, "truncate/");
+    return make_values2(qr.q, qr.r);
+}
+
+static Obj floor_quotient(Obj n, Obj d) { return divide_ints(n, d, true, true, "floor-quotient").q; }
+static Obj floor_remainder(Obj n, Obj d) { return divide_ints(n, d, true, false, "floor-remainder").r; }
+static Obj truncate_quotient(Obj n, Obj d) { return divide_ints(n, d, false, true, "truncate-quotient").q; }
+static Obj truncate_remainder(Obj n, Obj d) { return divide_ints(n, d, false, false, "truncate-remainder").r; }
+
+// ---- numerator and denominator ----
+
+// A finite real flonum as m * 2^e with m an odd integer (or 0).
+static void binary_fraction(Obj x, const char* name, double* m, int* e) {
+    if (!is_real_flonum(x)) signal_error(x, ERR_ARG1, name);
+    double v = flonum_value(x);
+    if (!std::isfinite(v)) signal_error(x, ERR_OUT_OF_RANGE, name);
+    int exp;
+    double f = std::frexp(v, &exp);
+    *m = std::ldexp(f, 53);
+    *e = exp - 53;
+    if (*m == 0.0) *e = 0;
+    while (*m != 0.0 && std::fmod(*m, 2.0) == 0.0) {
+        *m /= 2.0;
+        ++*e;
+    }
+}
+
+static Obj numerator(Obj x) {
+    if (is_fixnum(x)) return x;
+    double m;
+    int e;
+    binary_fraction(x, "numerator", &m, &e);
+    return e >= 0 ? x : make_flonum(m, 0.0);
+}
+
+// 2^-e for a fraction; the denominator of the smallest subnormals is past
+// the largest double.
+static Obj denominator(Obj x) {
+    if (is_fixnum(x)) return make_fixnum(1);
+    double m;
+    int e;
+    binary_fraction(x, "denominator", &m, &e);
+    if (e >= 0) return make_flonum(1.0, 0.0);
+    if (-e > 1023) signal_error(x, ERR_OVERFLOW, "denominator");
+    return make_flonum(std::ldexp(1.0, -e), 0.0);
+}
+
+// ---- boolean=? and symbol=? ----
+
+// The comparisons' rule: each argument is tested just before its turn, and
+// the first one that differs ends the call with #f.
+static Obj all_same(Obj a, Obj b, Obj rest, bool (*is_kind)(Obj), const char* name) {
+    if (!is_kind(a)) signal_error(a, ERR_ARG1, name);
+    for (;;) {
+        if (!is_kind(b)) signal_error(b, ERR_ARG2, name);
+        if (b != a) return IMM_FALSE;
+        if (!is_pair(rest)) return IMM_TRUE;
+        b = car(rest);
+        rest = cdr(rest);
+    }
+}
+
+static bool is_boolean(Obj x) { return x == IMM_TRUE || x == IMM_FALSE; }
+static bool is_symbol_obj(Obj x) { return is_symbol(x); }
+
+static Obj boolean_eq_p(Obj a, Obj b, Obj rest) { return all_same(a, b, rest, is_boolean, "boolean=?"); }
+static Obj symbol_eq_p(Obj a, Obj b, Obj rest) { return all_same(a, b, rest, is_symbol_obj, "symbol=?"); }
+
+static const PrimEntry<PK_ARGS1> r7rs_args1[] = {
+    {"exact", num_exact},
+    {"inexact", num_inexact},
+    {"exact-integer?", exact_integer_p},
+    {"nan?", nan_p},
+    {"infinite?", infinite_p},
+    {"finite?", finite_p},
+    {"square", square},
+    {"exact-integer-sqrt", exact_integer_sqrt},
+    {"numerator", numerator},
+    {"denominator", denominator},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS2> r7rs_args2[] = {
+    {"floor/", floor_div},
+    {"floor-quotient", floor_quotient},
+    {"floor-remainder", floor_remainder},
+    {"truncate/", truncate_div},
+    {"truncate-quotient", truncate_quotient},
+    {"truncate-remainder", truncate_remainder},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS2_REST> r7rs_rest[] = {
+    {"boolean=?", boolean_eq_p},
+    {"symbol=?", symbol_eq_p},
+    {nullptr, nullptr},
+};
+
+void register_r7rs_primitives() {
+    register_primitives(r7rs_args1);
+    register_primitives(r7rs_args2);
+    register_primitives(r7rs_rest);
+}
