@@ -1,4 +1,587 @@
-// The derived forms, as built-in syntax.
+// The derived forms, as built-in syntax: each expands a use into the core
+// forms once, in place. Procedures an expansion calls are reached through
+// symbols of their own that no program can name or rebind, so a local
+// variable called length or apply at the use site changes nothing; the
+// printer shows them by their usual names.
+#include <cstdio>
+
+#include "../data/data.h"
+#include "../io/io.h"
 #include "internal.h"
 
-void init_derived_forms() {}
+// ---- building code ----
+
+static Obj list1(Obj a) { return cons(a, IMM_EMPTY_LIST); }
+static Obj list2(Obj a, Obj b) { return cons2(a, b, IMM_EMPTY_LIST); }
+static Obj list3(Obj a, Obj b, Obj c) { return cons(a, cons2(b, c, IMM_EMPTY_LIST)); }
+static Obj list4(Obj a, Obj b, Obj c, Obj d) { return cons2(a, b, cons2(c, d, IMM_EMPTY_LIST)); }
+static Obj quoted(Obj d) { return list2(FORM_QUOTE, d); }
+static Obj lambda(Obj formals, Obj body) { return cons2(FORM_LAMBDA, formals, body); }
+
+// A fresh variable for an expansion's own use: it can never be the same
+// symbol as anything the use site names.
+static Obj temp(const char* name) { return make_alias(intern(name, long(std::strlen(name))), 0); }
+
+// A symbol cell named name holding value, entered in no table.
+static Obj private_symbol(Obj name_sym, Obj value) {
+    Cell* c = new_cell();
+    fill_typed_cell(c, symbol_name(name_sym) + TC_SYMBOL_TAG, value);
+    return make_obj(c);
+}
+
+// A reference to the start-up value of the global name, kept under a
+// private symbol of the same name. Signals when the name is unbound.
+static Obj global_procedure(Obj* cache, const char* name) {
+    if (!*cache) {
+        Obj sym = intern(name, long(std::strlen(name)));
+        if (!procedure_p_test(symbol_value(sym))) signal_error(sym, "needs the procedure ", name);
+        *cache = private_symbol(sym, symbol_value(sym));
+    }
+    return make_global_ref(*cache);
+}
+
+// A primitive registered under reg_name but reachable only through the
+// private symbol it returns, which prints as shown.
+template <unsigned Kind> static Obj private_primitive(const char* shown, const char* reg_name, typename PrimRoutine<Kind>::type f) {
+    Obj p = make_primitive(reg_name, Kind, reinterpret_cast<void*>(f));
+    Obj reg = intern(reg_name, long(std::strlen(reg_name)));
+    symbol_value(reg) = IMM_UNDEFINED;
+    return private_symbol(intern(shown, long(std::strlen(shown))), p);
+}
+
+static Obj sym_apply, sym_length, sym_eq, sym_ge, sym_call_with_values, sym_dynamic_wind, sym_not;
+static Obj p_delay, p_delay_force, p_make_record, p_record_p, p_record_ref, p_record_set, p_param_convert,
+    p_param_swap, p_assertion_failed;
+static Obj sym_make_parameter;
+
+static bool is_proper(Obj l) {
+    while (is_pair(l)) l = cdr(l);
+    return l == IMM_EMPTY_LIST;
+}
+
+// A copy of the code x without aliases, to show as it was written: the
+// original is memoized as it runs.
+static Obj copy_code(Obj x) {
+    check_stack("assert");
+    if (is_alias(x)) return strip_alias(x);
+    if (is_pair(x)) return cons(copy_code(car(x)), copy_code(cdr(x)));
+    return x;
+}
+
+// The body list b as one expression.
+static Obj sequence(Obj b) { return is_pair(b) && cdr(b) == IMM_EMPTY_LIST ? car(b) : cons(FORM_BEGIN, b); }
+
+// ---- when, unless, letrec*, assert ----
+
+static Obj expand_when(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || !is_proper(o)) signal_error(x, ERR_ARG1, "when");
+    return list3(FORM_IF, car(o), sequence(cdr(o)));
+}
+
+static Obj expand_unless(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || !is_proper(o)) signal_error(x, ERR_ARG1, "unless");
+    return list4(FORM_IF, car(o), IMM_UNSPECIFIED, sequence(cdr(o)));
+}
+
+// (letrec* ((v init) ...) body ...): every v bound first, then each init
+// evaluated and stored in order, so an init sees the values before it.
+static Obj expand_letrec_star(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, "letrec*");
+    Obj binds = IMM_EMPTY_LIST, sets = IMM_EMPTY_LIST;
+    for (Obj l = car(o); is_pair(l); l = cdr(l)) {
+        Obj b = car(l);
+        if (list_length(b) != 2 || !is_symbol_cell(car(b))) signal_error(b, ERR_ARG1, "letrec*");
+        binds = cons(list2(car(b), IMM_UNDEFINED), binds);
+        sets = cons(list3(FORM_SET, car(b), car(cdr(b))), sets);
+    }
+    Obj body = list1(cons2(FORM_LET, IMM_EMPTY_LIST, cdr(o)));
+    for (; is_pair(sets); sets = cdr(sets)) body = cons(car(sets), body);
+    return cons2(FORM_LETREC, binds, body);
+}
+
+static Obj expand_assert(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "assert");
+    Obj fail = list2(make_global_ref(p_assertion_failed), quoted(copy_code(car(o))));
+    return list4(FORM_IF, car(o), IMM_UNSPECIFIED, fail);
+}
+
+static Obj assertion_failed(Obj expr) { signal_form_error(expr, "assertion failed:", "assert"); }
+
+// ---- cond-expand and features ----
+
+static Obj features() {
+    static const char* const names[] = {"r7rs", "exact-closed", "kav",
+#if defined(__linux__)
+                                        "linux", "posix", "unix",
+#endif
+#if defined(__x86_64__)
+                                        "x86-64",
+#elif defined(__aarch64__)
+                                        "aarch64",
+#endif
+#if __SIZEOF_POINTER__ == 8
+                                        "lp64",
+#else
+                                        "ilp32",
+#endif
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                                        "little-endian",
+#else
+                                        "big-endian",
+#endif
+                                        nullptr};
+    Obj l = IMM_EMPTY_LIST;
+    long n = 0;
+    while (names[n]) ++n;
+    while (n-- > 0) l = cons(intern(names[n], long(std::strlen(names[n]))), l);
+    return l;
+}
+
+static bool feature_holds(Obj req, Obj x) {
+    check_stack("cond-expand");
+    req = strip_alias(req);
+    if (is_symbol_cell(req)) return memv(req, features()) != IMM_FALSE;
+    if (!is_pair(req) || !is_proper(req)) signal_error(x, ERR_ARG1, "cond-expand");
+    Obj h = strip_alias(car(req));
+    if (h == FORM_AND || h == FORM_OR) {
+        for (Obj l = cdr(req); is_pair(l); l = cdr(l))
+            if (feature_holds(car(l), x) != (h == FORM_AND)) return h == FORM_OR;
+        return h == FORM_AND;
+    }
+    if (h == sym_not && list_length(req) == 2) return !feature_holds(car(cdr(req)), x);
+    if (is_symbol_cell(h) && std::strcmp(string_chars(symbol_name(h)), "library") == 0 && list_length(req) == 2) {
+        Obj name = strip_syntax(car(cdr(req)));  // the standard libraries are all built in
+        return is_pair(name) && is_symbol_cell(car(name)) && std::strcmp(string_chars(symbol_name(car(name))), "scheme") == 0;
+    }
+    signal_error(req, ERR_ARG1, "cond-expand");
+}
+
+static Obj expand_cond_expand(Obj x, Obj, Obj) {
+    for (Obj l = cdr(x); is_pair(l); l = cdr(l)) {
+        Obj cl = car(l);
+        if (!is_pair(cl) || !is_proper(cl)) signal_error(x, ERR_ARG1, "cond-expand");
+        if (car(cl) == FORM_ELSE || feature_holds(car(cl), x)) return cons(FORM_BEGIN, cdr(cl));
+    }
+    return list1(FORM_BEGIN);
+}
+
+// ---- multiple values ----
+
+// A copy of formals with each variable replaced by a temp, and the list of
+// (variable temp) bindings, consed onto *binds.
+static Obj temp_formals(Obj formals, Obj* binds, Obj x, const char* name) {
+    if (formals == IMM_EMPTY_LIST) return formals;
+    if (is_symbol_cell(formals)) {
+        Obj t = temp("v");
+        *binds = cons(list2(formals, t), *binds);
+        return t;
+    }
+    if (!is_pair(formals) || !is_symbol_cell(car(formals))) signal_error(x, ERR_ARG1, name);
+    Obj t = temp("v");
+    *binds = cons(list2(car(formals), t), *binds);
+    return cons(t, temp_formals(cdr(formals), binds, x, name));
+}
+
+static Obj call_with_values_of(Obj expr, Obj consumer) {
+    return list3(global_procedure(&sym_call_with_values, "call-with-values"), lambda(IMM_EMPTY_LIST, list1(expr)), consumer);
+}
+
+// (let-values (((formals) expr) ...) body ...): each expr's values bound
+// to temps first, so no expr sees another's variables.
+static Obj let_values(Obj x, Obj bindings, Obj body, bool sequential) {
+    if (bindings == IMM_EMPTY_LIST) return cons2(FORM_LET, IMM_EMPTY_LIST, body);
+    Obj b = car(bindings);
+    if (list_length(b) != 2) signal_error(x, ERR_ARG1, sequential ? "let*-values" : "let-values");
+    if (sequential || cdr(bindings) == IMM_EMPTY_LIST) {
+        Obj inner = cdr(bindings) == IMM_EMPTY_LIST ? body : list1(let_values(x, cdr(bindings), body, sequential));
+        return call_with_values_of(car(cdr(b)), lambda(car(b), inner));
+    }
+    // several parallel bindings: temps all through, the real names last
+    Obj binds = IMM_EMPTY_LIST;
+    Obj result = IMM_FALSE, *hole = &result;
+    for (Obj l = bindings; is_pair(l); l = cdr(l)) {
+        Obj bl = car(l);
+        if (list_length(bl) != 2) signal_error(x, ERR_ARG1, "let-values");
+        Obj f = temp_formals(car(bl), &binds, x, "let-values");
+        Obj c = call_with_values_of(car(cdr(bl)), lambda(f, list1(IMM_FALSE)));
+        *hole = c;
+        hole = &car(cdr(cdr(car(cdr(cdr(c))))));  // the consumer's body
+    }
+    *hole = cons2(FORM_LET, binds, body);
+    return result;
+}
+
+static Obj expand_let_values(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, "let-values");
+    return let_values(x, car(o), cdr(o), false);
+}
+
+static Obj expand_let_star_values(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, "let*-values");
+    return let_values(x, car(o), cdr(o), true);
+}
+
+static Obj expand_receive(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || !is_pair(cdr(o)) || !is_pair(cdr(cdr(o)))) signal_error(x, ERR_ARG1, "receive");
+    return call_with_values_of(car(cdr(o)), lambda(car(o), cdr(cdr(o))));
+}
+
+// (define-values formals expr): each variable defined, then set from the
+// values, so the definitions work at top level and in bodies alike.
+static Obj expand_define_values(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (list_length(o) != 2) signal_error(x, ERR_ARG1, "define-values");
+    Obj binds = IMM_EMPTY_LIST;
+    Obj f = temp_formals(car(o), &binds, x, "define-values");
+    Obj defs = IMM_EMPTY_LIST, sets = IMM_EMPTY_LIST;
+    for (Obj l = binds; is_pair(l); l = cdr(l)) {
+        defs = cons(list3(FORM_DEFINE, car(car(l)), IMM_FALSE), defs);
+        sets = cons(list3(FORM_SET, car(car(l)), car(cdr(car(l)))), sets);
+    }
+    if (sets == IMM_EMPTY_LIST) sets = list1(IMM_UNSPECIFIED);
+    Obj call = call_with_values_of(car(cdr(o)), lambda(f, sets));
+    return cons(FORM_BEGIN, append(list2(defs, list1(call))));
+}
+
+// ---- case-lambda ----
+
+// The test that n arguments suit formals f.
+static Obj arity_test(Obj f, Obj n, Obj x) {
+    long k = 0;
+    for (; is_pair(f); f = cdr(f)) {
+        if (!is_symbol_cell(car(f))) signal_error(x, ERR_ARG1, "case-lambda");
+        ++k;
+    }
+    if (f != IMM_EMPTY_LIST && !is_symbol_cell(f)) signal_error(x, ERR_ARG1, "case-lambda");
+    Obj op = f == IMM_EMPTY_LIST ? global_procedure(&sym_eq, "=") : global_procedure(&sym_ge, ">=");
+    return list3(op, n, make_fixnum(k));
+}
+
+// (case-lambda (formals body ...) ...) becomes a procedure of any number
+// of arguments that applies the first clause whose formals suit them; the
+// last clause takes what no other does and reports a wrong count itself.
+static Obj expand_case_lambda(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || !is_proper(o)) signal_error(x, ERR_ARG1, "case-lambda");
+    Obj args = temp("args"), n = temp("n");
+    Obj binds = IMM_EMPTY_LIST, clauses = IMM_EMPTY_LIST;
+    for (Obj l = o; is_pair(l); l = cdr(l)) {
+        Obj cl = car(l);
+        if (!is_pair(cl) || !is_pair(cdr(cl))) signal_error(x, ERR_ARG1, "case-lambda");
+        Obj c = temp("clause");
+        binds = cons(list2(c, lambda(car(cl), cdr(cl))), binds);
+        Obj call = list3(global_procedure(&sym_apply, "apply"), c, args);
+        Obj test = cdr(l) == IMM_EMPTY_LIST ? FORM_ELSE : arity_test(car(cl), n, x);
+        clauses = cons(list2(test, call), clauses);
+    }
+    Obj cond = cons(FORM_COND, IMM_EMPTY_LIST);
+    for (; is_pair(clauses); clauses = cdr(clauses)) cdr(cond) = cons(car(clauses), cdr(cond));
+    Obj count = list1(list2(n, list2(global_procedure(&sym_length, "length"), args)));
+    Obj dispatch = lambda(args, list1(list3(FORM_LET, count, cond)));
+    return list3(FORM_LET, binds, dispatch);
+}
+
+// ---- define-record-type ----
+// A record type is a REC_TYPE record (name, field names); an instance a
+// REC_INSTANCE record whose field 0 is its type. An accessor or modifier
+// carries #(type index name) for its checks and reports.
+
+static Obj make_record_instance(Obj args) {
+    long n = list_length(args);
+    Obj r = make_record(REC_INSTANCE, n, IMM_FALSE);
+    for (long i = 0; i < n; ++i, args = cdr(args)) record_field(r, i) = car(args);
+    return r;
+}
+
+static Obj record_of_type_p(Obj x, Obj type) { return make_bool(is_record_of(x, REC_INSTANCE) && record_field(x, 0) == type); }
+
+static Obj checked_instance(Obj r, Obj info) {
+    Obj* v = vector_elements(info);
+    if (!is_record_of(r, REC_INSTANCE) || record_field(r, 0) != v[0]) signal_error(r, ERR_ARG1, string_chars(symbol_name(v[2])));
+    return r;
+}
+
+static Obj record_ref(Obj r, Obj info) { return record_field(checked_instance(r, info), fixnum_value(vector_elements(info)[1])); }
+
+static Obj record_set(Obj r, Obj info, Obj v) {
+    record_field(checked_instance(r, info), fixnum_value(vector_elements(info)[1])) = v;
+    return IMM_UNSPECIFIED;
+}
+
+static Obj field_index(Obj fields, Obj name) {
+    long i = 1;
+    for (Obj l = fields; is_pair(l); l = cdr(l), ++i)
+        if (car(l) == name) return make_fixnum(i);
+    signal_error(name, ERR_ARG1, "define-record-type");
+}
+
+static Obj record_info(Obj type, Obj index, Obj name) {
+    Obj v = alloc_vector(3, IMM_FALSE, "define-record-type");
+    vector_elements(v)[0] = type;
+    vector_elements(v)[1] = index;
+    vector_elements(v)[2] = strip_alias(name);
+    return v;
+}
+
+// (define ctor (lambda (f ...) (make-record 'type <field or #f> ...))).
+static Obj record_constructor(Obj spec, Obj type, Obj fields, Obj x) {
+    // written (name field ...), or a bare name that takes every field
+    Obj name = is_pair(spec) ? car(spec) : spec;
+    Obj formals = is_pair(spec) ? cdr(spec) : fields;
+    if (!is_symbol_cell(name) || !is_proper(formals)) signal_error(x, ERR_ARG1, "define-record-type");
+    for (Obj l = formals; is_pair(l); l = cdr(l)) field_index(fields, car(l));
+    Obj vals = IMM_EMPTY_LIST;
+    for (Obj l = fields; is_pair(l); l = cdr(l)) vals = cons(memv(car(l), formals) != IMM_FALSE ? car(l) : IMM_FALSE, vals);
+    Obj args = IMM_EMPTY_LIST;
+    for (; is_pair(vals); vals = cdr(vals)) args = cons(car(vals), args);
+    Obj body = cons2(make_global_ref(p_make_record), quoted(type), args);
+    return list3(FORM_DEFINE, name, lambda(formals, list1(body)));
+}
+
+static Obj record_procedures(Obj specs, Obj type, Obj fields) {
+    Obj defs = IMM_EMPTY_LIST;
+    Obj r = temp("record"), v = temp("value");
+    for (Obj l = specs; is_pair(l); l = cdr(l)) {
+        Obj s = car(l);
+        Obj index = field_index(fields, car(s));
+        for (Obj p = cdr(s), k = IMM_FALSE; is_pair(p); p = cdr(p), k = IMM_TRUE) {
+            if (!is_symbol_cell(car(p))) signal_error(s, ERR_ARG1, "define-record-type");
+            Obj info = quoted(record_info(type, index, car(p)));
+            Obj code = k == IMM_FALSE ? lambda(list1(r), list1(list3(make_global_ref(p_record_ref), r, info)))
+                                      : lambda(list2(r, v), list1(list4(make_global_ref(p_record_set), r, info, v)));
+            defs = cons(list3(FORM_DEFINE, car(p), code), defs);
+        }
+    }
+    return defs;
+}
+
+static Obj expand_define_record_type(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (list_length(o) < 3) signal_error(x, ERR_ARG1, "define-record-type");
+    Obj tname = car(o), ctor = car(cdr(o)), pred = car(cdr(cdr(o))), specs = cdr(cdr(cdr(o)));
+    if (is_pair(tname)) tname = car(tname);
+    if (!is_symbol_cell(tname) || !is_symbol_cell(pred) || !is_proper(specs)) signal_error(x, ERR_ARG1, "define-record-type");
+    Obj fields = IMM_EMPTY_LIST, norm = IMM_EMPTY_LIST;  // a bare field name has no procedures
+    for (Obj l = specs; is_pair(l); l = cdr(l)) {
+        Obj s = is_symbol_cell(car(l)) ? list1(car(l)) : car(l);
+        if (!is_pair(s) || !is_symbol_cell(car(s)) || list_length(s) > 3) signal_error(s, ERR_ARG1, "define-record-type");
+        fields = cons(car(s), fields);
+        norm = cons(s, norm);
+    }
+    Obj names = IMM_EMPTY_LIST;
+    for (; is_pair(fields); fields = cdr(fields)) names = cons(car(fields), names);
+    specs = norm;
+    Obj type = make_record(REC_TYPE, 2, IMM_FALSE);
+    record_field(type, 0) = strip_alias(tname);
+    record_field(type, 1) = strip_syntax(names);
+    Obj y = temp("x");
+    Obj defs = record_procedures(specs, type, names);
+    defs = cons(list3(FORM_DEFINE, pred, lambda(list1(y), list1(list3(make_global_ref(p_record_p), y, quoted(type))))), defs);
+    if (ctor != IMM_FALSE) defs = cons(record_constructor(ctor, type, names, x), defs);
+    defs = cons(list3(FORM_DEFINE, tname, quoted(type)), defs);
+    return cons(FORM_BEGIN, defs);
+}
+
+// A type's name without the angle brackets it is usually written with.
+static void print_type_name(Obj type, std::FILE* f) {
+    Obj name = symbol_name(record_field(type, 0));
+    const char* s = string_chars(name);
+    long n = string_length(name);
+    if (n > 2 && s[0] == '<' && s[n - 1] == '>') {
+        std::fwrite(s + 1, 1, std::size_t(n - 2), f);
+        return;
+    }
+    std::fwrite(s, 1, std::size_t(n), f);
+}
+
+static void print_instance(Obj r, std::FILE* f, bool writing) {
+    Obj type = record_field(r, 0);
+    print_text("#[", f);
+    if (is_record_of(type, REC_TYPE)) print_type_name(type, f);
+    for (long i = 1; i < record_field_count(r); ++i) {
+        print_text(" ", f);
+        print_obj(record_field(r, i), f, writing);
+    }
+    print_text("]", f);
+}
+
+static void print_type(Obj type, std::FILE* f, bool) {
+    print_text("#[record-type ", f);
+    print_type_name(type, f);
+    print_text("]", f);
+}
+
+// ---- promises ----
+// A promise holds a box (state . value) that delay-force chains come to
+// share: state 0 means value is the result, 1 a thunk giving the result,
+// 2 a thunk giving another promise.
+inline constexpr long PROMISE_DONE = 0, PROMISE_DELAY = 1, PROMISE_DELAY_FORCE = 2;
+
+static Obj make_promise_of(long state, Obj value) {
+    Obj box = cons(make_fixnum(state), value);
+    Obj p = make_record(REC_PROMISE, 1, IMM_FALSE);
+    record_field(p, 0) = box;
+    return p;
+}
+
+static Obj delay_thunk(Obj thunk) { return make_promise_of(PROMISE_DELAY, thunk); }
+static Obj delay_force_thunk(Obj thunk) { return make_promise_of(PROMISE_DELAY_FORCE, thunk); }
+static Obj make_promise(Obj v) { return is_record_of(v, REC_PROMISE) ? v : make_promise_of(PROMISE_DONE, v); }
+static Obj promise_p(Obj v) { return make_bool(is_record_of(v, REC_PROMISE)); }
+
+// Forces p in a loop: a delay-force's promise takes over the box of the
+// promise its thunk gives, so a chain of any length runs in constant space.
+static Obj force(Obj p) {
+    if (!is_record_of(p, REC_PROMISE)) return p;
+    for (;;) {
+        Obj box = record_field(p, 0);
+        long state = fixnum_value(car(box));
+        if (state == PROMISE_DONE) return cdr(box);
+        Obj v = apply0(cdr(box));
+        box = record_field(p, 0);
+        if (fixnum_value(car(box)) == PROMISE_DONE) return cdr(box);  // forced again meanwhile
+        if (state == PROMISE_DELAY) {
+            car(box) = make_fixnum(PROMISE_DONE);
+            cdr(box) = v;
+            return v;
+        }
+        if (!is_record_of(v, REC_PROMISE)) signal_error(v, ERR_ARG1, "delay-force");
+        Obj next = record_field(v, 0);
+        car(box) = car(next);
+        cdr(box) = cdr(next);
+        record_field(v, 0) = box;
+    }
+}
+
+static Obj expand_delay(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "delay");
+    return list2(make_global_ref(p_delay), lambda(IMM_EMPTY_LIST, o));
+}
+
+static Obj expand_delay_force(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "delay-force");
+    return list2(make_global_ref(p_delay_force), lambda(IMM_EMPTY_LIST, o));
+}
+
+static void print_promise(Obj, std::FILE* f, bool) { print_text("#[promise]", f); }
+
+// ---- parameters ----
+// A parameter is a closure of no arguments whose frame, named
+// (make-parameter make-parameter), holds its value and its converter.
+
+static bool is_parameter(Obj p) {
+    if (!is_closure(p)) return false;
+    Obj env = closure_env(p);
+    return is_pair(env) && is_pair(car(env)) && is_pair(car(car(env))) && car(car(car(env))) == sym_make_parameter;
+}
+
+static Obj& parameter_value(Obj p) { return car(cdr(car(closure_env(p)))); }
+static Obj parameter_converter(Obj p) { return car(cdr(cdr(car(closure_env(p))))); }
+
+static Obj make_parameter(Obj value, Obj converter) {
+    if (converter == IMM_UNDEFINED) converter = IMM_FALSE;
+    else if (!procedure_p_test(converter)) signal_error(converter, ERR_ARG2, "make-parameter");
+    if (converter != IMM_FALSE) value = apply1(converter, value);
+    Obj names = cons2(sym_make_parameter, sym_make_parameter, IMM_EMPTY_LIST);
+    Obj env = list1(cons(names, list2(value, converter)));
+    Obj code = cons(IMM_EMPTY_LIST, list1(make_local_ref(1, 0, false)));  // the value, past the call's empty frame
+    return make_closure(code, env);
+}
+
+static Obj param_convert(Obj p, Obj v) {
+    if (!is_parameter(p)) signal_error(p, ERR_ARG1, "parameterize");
+    Obj c = parameter_converter(p);
+    return c == IMM_FALSE ? v : apply1(c, v);
+}
+
+static Obj param_swap(Obj p, Obj v) {
+    Obj old = parameter_value(p);
+    parameter_value(p) = v;
+    return old;
+}
+
+// (parameterize ((p v) ...) body ...): the converted values are swapped in
+// by a wind's before thunk and back out by its after thunk, so leaving
+// the body by any path restores them and re-entering it installs them.
+static Obj expand_parameterize(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, "parameterize");
+    if (car(o) == IMM_EMPTY_LIST) return cons2(FORM_LET, IMM_EMPTY_LIST, cdr(o));
+    Obj binds = IMM_EMPTY_LIST, swaps = IMM_EMPTY_LIST;
+    for (Obj l = car(o); is_pair(l); l = cdr(l)) {
+        Obj b = car(l);
+        if (list_length(b) != 2) signal_error(b, ERR_ARG1, "parameterize");
+        Obj p = temp("param"), v = temp("value");
+        binds = cons(list2(p, car(b)), binds);
+        binds = cons(list2(v, list3(make_global_ref(p_param_convert), p, car(cdr(b)))), binds);
+        swaps = cons(list3(FORM_SET, v, list3(make_global_ref(p_param_swap), p, v)), swaps);
+    }
+    Obj swap = temp("swap");
+    binds = cons(list2(swap, lambda(IMM_EMPTY_LIST, swaps)), binds);
+    Obj rev = IMM_EMPTY_LIST;
+    for (; is_pair(binds); binds = cdr(binds)) rev = cons(car(binds), rev);
+    Obj wind = list4(global_procedure(&sym_dynamic_wind, "dynamic-wind"), swap, lambda(IMM_EMPTY_LIST, cdr(o)), swap);
+    return list3(FORM_LET_STAR, rev, wind);
+}
+
+// ---- registration ----
+
+static const PrimEntry<PK_ARGS0> derived_args0[] = {
+    {"features", features},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS1> derived_args1[] = {
+    {"force", force},
+    {"make-promise", make_promise},
+    {"promise?", promise_p},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS2_OPT> derived_args2_opt[] = {
+    {"make-parameter", make_parameter},
+    {nullptr, nullptr},
+};
+
+void init_derived_forms() {
+    register_primitives(derived_args0);
+    register_primitives(derived_args1);
+    register_primitives(derived_args2_opt);
+    define_builtin_syntax("when", expand_when);
+    define_builtin_syntax("unless", expand_unless);
+    define_builtin_syntax("letrec*", expand_letrec_star);
+    define_builtin_syntax("assert", expand_assert);
+    define_builtin_syntax("cond-expand", expand_cond_expand);
+    define_builtin_syntax("let-values", expand_let_values);
+    define_builtin_syntax("let*-values", expand_let_star_values);
+    define_builtin_syntax("define-values", expand_define_values);
+    define_builtin_syntax("receive", expand_receive);
+    define_builtin_syntax("case-lambda", expand_case_lambda);
+    define_builtin_syntax("define-record-type", expand_define_record_type);
+    define_builtin_syntax("delay", expand_delay);
+    define_builtin_syntax("delay-force", expand_delay_force);
+    define_builtin_syntax("parameterize", expand_parameterize);
+    sym_not = intern("not", 3);
+    sym_make_parameter = intern("make-parameter", 14);
+    p_delay = private_primitive<PK_ARGS1>("delay", "make-delayed-promise", delay_thunk);
+    p_delay_force = private_primitive<PK_ARGS1>("delay-force", "make-delayed-force-promise", delay_force_thunk);
+    p_make_record = private_primitive<PK_LIST>("make-record", "make-record", make_record_instance);
+    p_record_p = private_primitive<PK_ARGS2>("record-of-type?", "record-of-type?", record_of_type_p);
+    p_record_ref = private_primitive<PK_ARGS2>("record-ref", "record-ref", record_ref);
+    p_record_set = private_primitive<PK_ARGS3>("record-set!", "record-set!", record_set);
+    p_param_convert = private_primitive<PK_ARGS2>("parameter-convert", "parameter-convert", param_convert);
+    p_param_swap = private_primitive<PK_ARGS2>("parameter-swap!", "parameter-swap!", param_swap);
+    p_assertion_failed = private_primitive<PK_ARGS1>("assertion-failed", "assertion-failed", assertion_failed);
+    record_printers[REC_INSTANCE] = print_instance;
+    record_printers[REC_TYPE] = print_type;
+    record_printers[REC_PROMISE] = print_promise;
+}

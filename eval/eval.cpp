@@ -393,6 +393,7 @@ loop:
         case FORM_CASE >> 3 & 15: {
             TailCall t = form_case(x, o, env);
             if (!t.holder) return t.value;
+            env = t.env;
             TAIL(t.holder);
         }
         case FORM_LET >> 3 & 15:

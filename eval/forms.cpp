@@ -149,6 +149,18 @@ static Obj checked_binding(Obj c, Obj o, Obj marker) {
     return b;
 }
 
+// The clause tail r = (receiver) of a => clause applied to the value t.
+static TailCall apply_receiver(Obj x, Obj r, Obj t, Obj env, Obj marker) {
+    if (!is_list_cell(r) || !is_code_pair(r)) bad_form(r, ERR_ARG3, marker);
+    Obj proc = eval_car(r, env);
+    if (is_immediate(proc)) wrong_type_to_apply(x, env, proc);
+    if (!is_closure(proc)) return {0, env, call_procedure(proc, 1, t, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env)};
+    check_closure_args(proc, list_of_empty, x, env);
+    Obj code = closure_code(proc);
+    Obj frame = acons(car(code), cons(t, IMM_EMPTY_LIST), closure_env(proc));
+    return {body_head(cdr(code), frame, FORM_LAMBDA), frame, 0};
+}
+
 TailCall form_cond(Obj x, Obj o, Obj env) {
     for (Obj cl = o; is_cell(cl); cl = cdr(cl)) {
         if (!is_pair(cl)) bad_form(cl, ERR_ARG1, FORM_COND);
@@ -160,15 +172,7 @@ TailCall form_cond(Obj x, Obj o, Obj env) {
         if (b == IMM_EMPTY_LIST) return {0, env, t};
         if (!is_list_cell(b) || !is_code_pair(b)) bad_form(b, ERR_ARG2, FORM_COND);
         if (car(b) != FORM_ARROW) return {body_head(b, env, FORM_COND), env, 0};
-        Obj r = cdr(b);
-        if (!is_list_cell(r) || !is_code_pair(r)) bad_form(r, ERR_ARG3, FORM_COND);
-        Obj proc = eval_car(r, env);
-        if (is_immediate(proc)) wrong_type_to_apply(x, env, proc);
-        if (!is_closure(proc)) return {0, env, call_procedure(proc, 1, t, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env)};
-        check_closure_args(proc, list_of_empty, x, env);
-        Obj code = closure_code(proc);
-        Obj frame = acons(car(code), cons(t, IMM_EMPTY_LIST), closure_env(proc));
-        return {body_head(cdr(code), frame, FORM_LAMBDA), frame, 0};
+        return apply_receiver(x, cdr(b), t, env, FORM_COND);
     }
     return {0, env, IMM_UNSPECIFIED};
 }
@@ -182,6 +186,7 @@ TailCall form_case(Obj x, Obj o, Obj env) {
         if (!is_list_cell(clause) || !is_pair(clause)) bad_form(clause, ERR_ARG1, FORM_CASE);
         if (car(clause) == FORM_ELSE || memv(k, car(clause)) != IMM_FALSE) {
             if (!is_list_cell(cdr(clause))) bad_form(clause, ERR_ARG1, FORM_CASE);
+            if (car(cdr(clause)) == FORM_ARROW) return apply_receiver(x, cdr(cdr(clause)), k, env, FORM_CASE);
             return {body_head(cdr(clause), env, FORM_CASE), env, 0};
         }
     }
