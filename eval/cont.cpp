@@ -7,6 +7,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include "../io/io.h"
 #include "../storage/storage.h"
 #include "../storage/signal.h"
 #include "eval.h"
@@ -36,6 +37,8 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
     auto* block = static_cast<ContinuationBlock*>(must_malloc_unlimited(bytes, 4 * n + 20, "continuation"));
     block->winds = control_slots[CONTROL_WINDS];
     block->handlers = control_slots[CONTROL_HANDLERS];
+    block->input = current_ports[CURRENT_INPUT];
+    block->output = current_ports[CURRENT_OUTPUT];
     Cell* c = new_cell();
     fill_typed_cell(c, (Obj(n) << 8) | TC_CONTINUATION, reinterpret_cast<Obj>(block));
     Obj k = make_obj(c);
@@ -65,6 +68,8 @@ void resume_continuation(Obj k, Obj v) {
     ContinuationBlock* block = continuation_block(k);
     if (block->winds != control_slots[CONTROL_WINDS]) travel_to_winds(block->winds);
     control_slots[CONTROL_HANDLERS] = block->handlers;
+    current_ports[CURRENT_INPUT] = block->input;
+    current_ports[CURRENT_OUTPUT] = block->output;
     long n = long(length_field(k));
     char* low = static_cast<char*>(stack_start_ptr) - n * long(sizeof(Obj));
     char* here = deeper_frame();

@@ -17,6 +17,13 @@ Obj make_port(std::FILE* stream, Obj first_word);
 // Makes the console ports, the current input on stream and the current
 // output on standard output; once, after the heap exists. May allocate.
 void init_console_ports(std::FILE* input);
+// The current ports, which the port procedures take when they are given
+// none: the console's unless a with- procedure or a continuation changed
+// them; a continuation keeps them and takes them back when resumed.
+enum CurrentPort { CURRENT_INPUT, CURRENT_OUTPUT, CURRENT_ERROR, CURRENT_PORT_COUNT };
+extern Obj* current_ports;
+// Makes the console's ports current again (after a jump to the top level).
+void reset_current_ports();
 // Closes a port's stream and marks it closed (the close procedures' routine).
 // Output still buffered that cannot be written is an error under name,
 // reported once the port is closed.

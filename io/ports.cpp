@@ -14,6 +14,7 @@
 #include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "../storage/signal.h"
+#include "internal.h"
 #include "io.h"
 
 Obj make_port(std::FILE* stream, Obj first_word) {
@@ -60,8 +61,12 @@ static const char* stream_file_name(std::FILE* f) {
 // the program as the end of input does (kav then exits with status 74); a
 // file that failed is an error naming it. The stream's error is cleared,
 // so each failure is reported once.
-static void check_written(Obj port, std::FILE* f, const char* name) {
+void check_written(Obj port, std::FILE* f, const char* name) {
     if (!std::ferror(f)) return;
+    if (car(port) & PORT_MEMORY) {
+        std::clearerr(f);
+        refuse_memory_write(name);
+    }
     if (f == stdout) {
         if (standard_output_failed()) signal_error(IMM_UNDEFINED, ERR_EXIT, name);
         return;
@@ -77,8 +82,8 @@ void close_port(Obj p, const char* name) {
     if (!(car(p) & PORT_OPEN)) return;
     bool outer = defer_interrupts();
     std::FILE* f = port_stream(p);
-    bool console = p == current_input || p == current_output;
-    bool lost = (car(p) & PORT_OUTPUT) && std::fflush(f) != 0 && !console;
+    bool console = p == current_input || p == current_output || p == current_ports[CURRENT_ERROR];
+    bool lost = (car(p) & (PORT_OUTPUT | PORT_MEMORY)) == PORT_OUTPUT && std::fflush(f) != 0 && !console;
     int error = errno;
     const char* file = lost ? stream_file_name(f) : nullptr;
     if (!console) std::fclose(f);
@@ -90,19 +95,25 @@ void close_port(Obj p, const char* name) {
 
 // ---- argument checks ----
 
-// The stream of an open input port; a missing port means the console.
-static std::FILE* input_stream(Obj port, int code, const char* name) {
-    if (port == IMM_UNDEFINED) port = current_input;
+Obj input_port_arg(Obj port, int code, const char* name) {
+    if (port == IMM_UNDEFINED) port = current_ports[CURRENT_INPUT];
     if (!is_open_input_port(port)) signal_error(port, code, name);
-    return port_stream(port);
+    return port;
 }
 
-// The open output port itself (newline needs to know it is the console).
-static Obj output_port(Obj port, int code, const char* name) {
-    if (port == IMM_UNDEFINED) port = current_output;
+Obj output_port_arg(Obj port, int code, const char* name) {
+    if (port == IMM_UNDEFINED) port = current_ports[CURRENT_OUTPUT];
     if (!is_open_output_port(port)) signal_error(port, code, name);
     return port;
 }
+
+// The stream of an open input port; a missing port means the current input.
+static std::FILE* input_stream(Obj port, int code, const char* name) {
+    return port_stream(input_port_arg(port, code, name));
+}
+
+// The open output port itself (newline needs to know it is the console).
+static Obj output_port(Obj port, int code, const char* name) { return output_port_arg(port, code, name); }
 
 static std::FILE* open_stream(Obj port, const char* name) {
     if (!is_port(port) || !(car(port) & PORT_OPEN)) signal_error(port, ERR_ARG1, name);
@@ -130,7 +141,7 @@ std::FILE* fopen_collecting(Obj name, const char* mode) {
 // without a cell that the collector can close it through. The stream's
 // buffer is allocated here, deferred, rather than by the first read,
 // which an interrupt may leave.
-static Obj open_file(Obj name, const char* mode, Obj flags, const char* proc) {
+Obj open_file_port(Obj name, const char* mode, Obj flags, const char* proc) {
     check_file_name(name, ERR_ARG1, proc);
     Obj port = make_port(nullptr, TC_PORT | flags);
     sys_errno = 0;
@@ -149,9 +160,9 @@ static Obj open_file(Obj name, const char* mode, Obj flags, const char* proc) {
     return port;
 }
 
-static Obj open_input_file(Obj name) { return open_file(name, "rb", PORT_INPUT, "open-input-file"); }
-static Obj open_output_file(Obj name) { return open_file(name, "wb", PORT_OUTPUT, "open-output-file"); }
-static Obj open_io_file(Obj name) { return open_file(name, "r+b", PORT_INPUT | PORT_OUTPUT, "open-io-file"); }
+static Obj open_input_file(Obj name) { return open_file_port(name, "rb", PORT_INPUT, "open-input-file"); }
+static Obj open_output_file(Obj name) { return open_file_port(name, "wb", PORT_OUTPUT, "open-output-file"); }
+static Obj open_io_file(Obj name) { return open_file_port(name, "r+b", PORT_INPUT | PORT_OUTPUT, "open-io-file"); }
 
 // One routine for all three close procedures, any direction.
 static Obj close_input_port(Obj port) {
@@ -162,8 +173,8 @@ static Obj close_input_port(Obj port) {
 
 static Obj input_port_p(Obj x) { return make_bool(is_port(x) && (car(x) & PORT_INPUT)); }
 static Obj output_port_p(Obj x) { return make_bool(is_port(x) && (car(x) & PORT_OUTPUT)); }
-static Obj current_input_port() { return current_input; }
-static Obj current_output_port() { return current_output; }
+static Obj current_input_port() { return current_ports[CURRENT_INPUT]; }
+static Obj current_output_port() { return current_ports[CURRENT_OUTPUT]; }
 
 // ---- reading ----
 
@@ -202,7 +213,7 @@ static Obj print_to_port(Obj x, Obj port, bool writing, const char* name) {
     bool outer = defer_interrupts();
     print_obj(x, f, writing);
     allow_interrupts(outer);
-    check_written(port == IMM_UNDEFINED ? current_output : port, f, name);
+    check_written(port == IMM_UNDEFINED ? current_ports[CURRENT_OUTPUT] : port, f, name);
     return IMM_UNSPECIFIED;
 }
 
@@ -227,19 +238,21 @@ static Obj write_char(Obj c, Obj port) {
     bool outer = defer_interrupts();
     putc_unlocked(int(char_code(c)), f);
     allow_interrupts(outer);
-    check_written(port == IMM_UNDEFINED ? current_output : port, f, "write-char");
+    check_written(port == IMM_UNDEFINED ? current_ports[CURRENT_OUTPUT] : port, f, "write-char");
     return IMM_UNSPECIFIED;
 }
 
-static Obj force_output(Obj port) {
-    port = output_port(port, ERR_ARG1, "force-output");
+Obj flush_port(Obj port, const char* name) {
+    port = output_port(port, ERR_ARG1, name);
     std::FILE* f = port_stream(port);
     bool outer = defer_interrupts();
     std::fflush(f);
     allow_interrupts(outer);
-    check_written(port, f, "force-output");
+    check_written(port, f, name);
     return IMM_UNSPECIFIED;
 }
+
+static Obj force_output(Obj port) { return flush_port(port, "force-output"); }
 
 // ---- positioning ----
 
@@ -326,16 +339,38 @@ static const PrimEntry<PK_ARGS2_OPT> port_args2_opt[] = {
     {nullptr, nullptr},
 };
 
+Obj* current_ports = nullptr;
+
+// The current ports live in a vector that a symbol no program names
+// holds, so the collector sees them.
 void init_console_ports(std::FILE* input) {
     current_input = make_port(input, TC_PORT | PORT_OPEN | PORT_INPUT);
     current_output = make_port(stdout, TC_PORT | PORT_OPEN | PORT_OUTPUT);
+    Obj v = alloc_vector(CURRENT_PORT_COUNT, IMM_FALSE, "vector");
+    symbol_value(intern_builtin_name(" current ports")) = v;
+    current_ports = vector_elements(v);
+    current_ports[CURRENT_ERROR] = make_port(stderr, TC_PORT | PORT_OPEN | PORT_OUTPUT);
+    reset_current_ports();
 }
 
-void register_io_primitives() {
+void reset_current_ports() {
+    if (!current_ports) return;
+    current_ports[CURRENT_INPUT] = current_input;
+    current_ports[CURRENT_OUTPUT] = current_output;
+}
+
+void register_port_primitives() {
     register_primitives(port_args0);
     register_primitives(port_args1);
     register_primitives(port_args2);
     register_primitives(port_args1_opt);
     register_primitives(port_args2_opt);
     register_format_primitives();
+}
+
+void register_io_primitives() {
+    register_port_primitives();
+    register_strport_primitives();
+    register_lineio_primitives();
+    register_portproc_primitives();
 }

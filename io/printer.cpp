@@ -12,6 +12,7 @@
 #include "../numbers/numbers.h"
 #include "../storage/storage.h"
 #include "../storage/signal.h"
+#include "internal.h"
 #include "io.h"
 
 static void put_byte(int c, std::FILE* f) { putc_unlocked(c, f); }
@@ -50,6 +51,7 @@ static void poll_interrupt() {
     if (fuzz_cell_budget >= 0 && fuzz_cell_budget-- == 0) fuzz_budget_spent();  // a fuzz input's work
 #endif
     if (interrupt_pending) raise_interrupt();
+    if (memory_port_refused) refuse_memory_write("write");  // a circular list to a string port ends here
 }
 
 // ---- immediates ----
@@ -136,14 +138,16 @@ static void print_primitive(Obj p, std::FILE* f) {
     put_byte(']', f);
 }
 
-// #[input-port 0], #[input-output-port 5], #[output-port closed] ...
+// #[input-port 0], #[input-output-port 5], #[output-port closed],
+// #[output-port string] ...
 static void print_port(Obj p, std::FILE* f) {
     Obj flags = car(p);
     print_text("#[", f);
     if (flags & PORT_INPUT) print_text("input-", f);
     if (flags & PORT_OUTPUT) print_text("output-", f);
     print_text(flags & PORT_PIPE ? "pipe " : "port ", f);
-    if (flags & PORT_OPEN) print_integer(long(fileno(port_stream(p))), 10, f);
+    if ((flags & (PORT_OPEN | PORT_MEMORY)) == (PORT_OPEN | PORT_MEMORY)) print_text(flags & PORT_BINARY ? "bytevector" : "string", f);
+    else if (flags & PORT_OPEN) print_integer(long(fileno(port_stream(p))), 10, f);
     else print_text("closed", f);
     put_byte(']', f);
 }

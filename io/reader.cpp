@@ -271,7 +271,7 @@ static Obj read_from(int b, std::FILE* f) {
 // Blanks, comments and stray ')' before the datum are passed over, so
 // input that ends in a comment of either kind ends with IMM_EOF.
 Obj read_object(Obj port) {
-    if (port == IMM_UNDEFINED) port = current_input;
+    if (port == IMM_UNDEFINED) port = current_ports[CURRENT_INPUT];
     if (!is_open_input_port(port)) signal_error(port, ERR_ARG1, "read");
     std::FILE* f = port_stream(port);
     for (;;) {

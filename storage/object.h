@@ -26,7 +26,9 @@
 //   (n << 8) | 31                  continuation of n saved stack words
 //   (index << 8) | kind, 39..119   primitive; second word the routine
 //   0x7F exactly                   free cell; second word the next free cell
-//   0x017F in the low 16 bits      port, flags in bits 16-19; second word FILE*
+//   0x017F in the low 16 bits      port, flags in bits 16-21 (a memory port's
+//                                  buffer record number in bits 32-63);
+//                                  second word FILE*
 //   0x027F in the low 16 bits      flonum, kind in bits 16-31
 //   (len << 16) | 0x057F           bytevector; second word the bytes
 //   0x047F in the low 16 bits      record, kind in bits 16-31; second word a
@@ -173,6 +175,10 @@ inline constexpr Obj PORT_OPEN = 0x10000;
 inline constexpr Obj PORT_INPUT = 0x20000;
 inline constexpr Obj PORT_OUTPUT = 0x40000;
 inline constexpr Obj PORT_PIPE = 0x80000;
+// Port kinds, bits 20-21: a port over memory (a string or bytevector port),
+// and a port opened for bytes (binary files and bytevector ports).
+inline constexpr Obj PORT_MEMORY = 0x100000;
+inline constexpr Obj PORT_BINARY = 0x200000;
 
 // Flonum kinds, bits 16-31 of a flonum's first word.
 inline constexpr unsigned FLO_SINGLE = 0;

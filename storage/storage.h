@@ -162,6 +162,8 @@ struct ContinuationBlock {
     std::jmp_buf context;
     Obj winds;     // the dynamic-wind list at the capture
     Obj handlers;  // the exception handlers at the capture
+    Obj input;     // the current input and output ports at the capture
+    Obj output;
     Obj words[1];  // the saved stack, in increasing address order
 };
 inline ContinuationBlock* continuation_block(Obj k) { return reinterpret_cast<ContinuationBlock*>(cdr(k)); }

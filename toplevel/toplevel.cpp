@@ -168,6 +168,7 @@ static void reset_after_jump() {
     restart_ok = 1;
     interrupt_pending = 0;
     interrupts_deferred = 0;
+    reset_current_ports();
 }
 
 // Runs the after thunks of the winds the program leaves, keeping r (the

@@ -1,0 +1,41 @@
+// What the files of io/ share with one another and no other folder calls.
+#pragma once
+#include <cstdio>
+
+#include "../storage/object.h"
+
+// ---- port arguments (ports.cpp) ----
+// The open input port given, or the current input when it is missing;
+// anything else is the wrong-type error of argument code. May signal.
+Obj input_port_arg(Obj port, int code, const char* name);
+// The same for output ports. May signal.
+Obj output_port_arg(Obj port, int code, const char* name);
+// After a write on the port's stream f: a failed write is an error under name. May signal.
+void check_written(Obj port, std::FILE* f, const char* name);
+// The routine of force-output under another name. May signal.
+Obj flush_port(Obj port, const char* name);
+// Opens the named file with the mode as a port with the flags (PORT_INPUT,
+// PORT_OUTPUT, PORT_BINARY); a failure is reported under proc. May signal.
+Obj open_file_port(Obj name, const char* mode, Obj flags, const char* proc);
+// Whether a port may be closed by a program (pipes may not).
+inline bool is_closable_port(Obj x) { return is_port(x) && !(car(x) & PORT_PIPE); }
+
+// ---- memory ports (strports.cpp) ----
+inline bool is_memory_port(Obj p) { return is_port(p) && (car(p) & PORT_MEMORY); }
+// An input port over a copy of len bytes, binary for a bytevector port.
+// May allocate, may signal.
+Obj open_memory_input(const unsigned char* bytes, long len, bool binary, const char* name);
+// An output port that gathers what is written, binary for a bytevector port.
+// May allocate, may signal.
+Obj open_memory_output(bool binary, const char* name);
+// Bytes of a failed write to a memory port since the last check (its size
+// past the limit, or the memory the system refused); 0 when none.
+extern long memory_port_refused;
+// Reports a memory port's failed write as "Could not allocate"; never returns.
+[[noreturn]] void refuse_memory_write(const char* name);
+
+// ---- registration ----
+void register_port_primitives();
+void register_strport_primitives();
+void register_lineio_primitives();
+void register_portproc_primitives();
