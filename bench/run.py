@@ -52,7 +52,11 @@ ITERATIONS_LINE = re.compile(r"^\(define iterations \d+\)", re.M)
 TINY_BROKEN = re.compile(
     r"\((vector-ref|vector-set!|string-ref|string-set!|string|string->list|"
     r"list->string|string-fill!|vector-fill!|vector->list|string-copy|"
-    r"string(-ci)?(=|<|>|<=|>=)\?)[\s)]")
+    r"string(-ci)?(=|<|>|<=|>=)\?|"
+    r"sort!?|merge!?|make-hash-table)[\s)]")
+# A line ";; prelude SYSTEM: TEXT" puts TEXT before the program for that
+# system ("guile" covers guile-interp too): guile needs its SRFI 69 module.
+PRELUDE_LINE = re.compile(r"^;; prelude (\S+): (.*)$", re.M)
 
 CPU_LIMIT = 300  # seconds of CPU for any one run: a stuck program is killed
 
@@ -113,17 +117,22 @@ class Program:
             sys.exit("%s: no (define iterations N) line" % path)
         m = TINY_BROKEN.search(self.text)
         self.tiny_reason = m.group(1) if m else None
+        self.preludes = dict(PRELUDE_LINE.findall(self.text))
         self.workdir = workdir
         self.files = {}
 
-    def file(self, n):
-        if n not in self.files:
-            path = os.path.join(self.workdir, "%s-%d.scm" % (self.name, n))
+    def file(self, n, system=None):
+        key = system.key.split("-")[0] if system else ""
+        prelude = self.preludes.get(key, "")
+        if (n, prelude) not in self.files:
+            tag = "-" + key if prelude else ""
+            path = os.path.join(self.workdir, "%s%s-%d.scm" % (self.name, tag, n))
             with open(path, "w") as f:
+                f.write(prelude + "\n" if prelude else "")
                 f.write(ITERATIONS_LINE.sub("(define iterations %d)" % n,
                                             self.text, count=1))
-            self.files[n] = path
-        return self.files[n]
+            self.files[(n, prelude)] = path
+        return self.files[(n, prelude)]
 
 
 class Result:
@@ -171,7 +180,7 @@ def calibrate(system, prog, cell, cal_time, target):
     """Pick the two iteration counts so the high one runs about target s."""
     n, estimate = 1, None
     while True:
-        t, out, err = run_file(system, prog.file(n))
+        t, out, err = run_file(system, prog.file(n, system))
         if err:
             cell.error = err
             return
@@ -195,7 +204,7 @@ def run_round(systems, progs, cells):
             if c.na or c.error:
                 continue
             for n, times in ((c.low, c.t_low), (c.high, c.t_high)):
-                t, out, err = run_file(s, prog.file(n))
+                t, out, err = run_file(s, prog.file(n, s))
                 if err:
                     c.error = err
                     break
