@@ -53,7 +53,7 @@ TINY_BROKEN = re.compile(
     r"\((vector-ref|vector-set!|string-ref|string-set!|string|string->list|"
     r"list->string|string-fill!|vector-fill!|vector->list|string-copy|"
     r"string(-ci)?(=|<|>|<=|>=)\?|"
-    r"sort!?|merge!?|make-hash-table)[\s)]")
+    r"sort!?|make-hash-table)[\s)]")
 # A line ";; prelude SYSTEM: TEXT" puts TEXT before the program for that
 # system ("guile" covers guile-interp too): guile needs its SRFI 69 module.
 PRELUDE_LINE = re.compile(r"^;; prelude (\S+): (.*)$", re.M)
