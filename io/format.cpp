@@ -94,7 +94,7 @@ static Obj format_to_port(Obj port, Obj control, Obj args) {
     std::FILE* f = port_stream(port);
     bool outer = defer_interrupts();
     write_directives(control, args, f);
-    if (port == current_output) std::fflush(f);
+    if (port == current_output) std::fflush(f);  // the console
     allow_interrupts(outer);
     return IMM_UNSPECIFIED;
 }
@@ -109,7 +109,7 @@ static Obj format(Obj args) {
         return format_to_string(dest, cdr(args));
     }
     if (!is_pair(cdr(args))) signal_error(args, ERR_WRONG_NUM_ARGS, "format");
-    if (dest == IMM_TRUE) dest = current_output;
+    if (dest == IMM_TRUE) dest = current_ports[CURRENT_OUTPUT];
     if (dest != IMM_FALSE && !is_open_output_port(dest)) signal_error(dest, ERR_ARG1, "format");
     Obj control = check_string(car(cdr(args)), ERR_ARG2, "format");
     Obj rest = cdr(cdr(args));

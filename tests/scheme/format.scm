@@ -24,6 +24,8 @@
 ;=> hello world
 ;.. #[unspecified]
 (format (current-output-port) "<~s>" 'p)  ;=> <p>#[unspecified]
+;; #t is the current output port, wherever it stands
+(with-output-to-string (lambda () (format #t "~a-~a" 1 2)))  ;=> "1-2"
 (define tf (tmpnam))
 (define out (open-output-file tf))
 (format out "~a-~a" 1 2)
