@@ -6,6 +6,7 @@
 #include "../storage/signal.h"
 #include "data.h"
 #include "internal.h"
+#include "internal.h"
 
 
 unsigned char upcase_table[256];
@@ -112,26 +113,26 @@ static const PrimEntry<PK_ARGS1> char_args1[] = {
     {nullptr, nullptr},
 };
 
-static const PrimEntry<PK_ARGS2> char_args2[] = {
-    {"char=?", eq_p},  // the routine of eq?
-    {"char<?", char_lt_p},
-    {"char<=?", char_le_p},
-    {"char-ci=?", char_ci_eq_p},
-    {"char-ci<?", char_ci_lt_p},
-    {"char-ci<=?", char_ci_le_p},
-    {nullptr, nullptr},
-};
+// More than two characters are compared a pair at a time, each pair by the
+// routine of two, so two arguments give the reports they always gave.
+template <Obj (*pair)(Obj, Obj)> static Obj chain(Obj a, Obj b, Obj rest) { return compare_chain(pair, false, a, b, rest); }
+template <Obj (*pair)(Obj, Obj)> static Obj chain_swapped(Obj a, Obj b, Obj rest) { return compare_chain(pair, true, a, b, rest); }
 
-static const PrimEntry<PK_ARGS2_SWAPPED> char_args2_swapped[] = {
-    {"char>?", char_lt_p},         // char<? swapped
-    {"char>=?", char_le_p},        // char<=? swapped
-    {"char-ci>?", char_ci_lt_p},   // char-ci<? swapped
-    {"char-ci>=?", char_ci_le_p},  // char-ci<=? swapped
+static const PrimEntry<PK_ARGS2_REST> char_args2_rest[] = {
+    {"char=?", chain<eq_p>},  // the routine of eq?
+    {"char<?", chain<char_lt_p>},
+    {"char<=?", chain<char_le_p>},
+    {"char-ci=?", chain<char_ci_eq_p>},
+    {"char-ci<?", chain<char_ci_lt_p>},
+    {"char-ci<=?", chain<char_ci_le_p>},
+    {"char>?", chain_swapped<char_lt_p>},         // char<? swapped
+    {"char>=?", chain_swapped<char_le_p>},        // char<=? swapped
+    {"char-ci>?", chain_swapped<char_ci_lt_p>},   // char-ci<? swapped
+    {"char-ci>=?", chain_swapped<char_ci_le_p>},  // char-ci<=? swapped
     {nullptr, nullptr},
 };
 
 void register_char_primitives() {
     register_primitives(char_args1);
-    register_primitives(char_args2);
-    register_primitives(char_args2_swapped);
+    register_primitives(char_args2_rest);
 }

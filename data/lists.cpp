@@ -292,6 +292,8 @@ void register_data_primitives() {
     register_char_primitives();
     register_string_primitives();
     register_vector_primitives();
+    register_textops_primitives();
+    register_vecops_primitives();
     register_bytevector_primitives();
     register_sort_primitives();
     register_hashtab_primitives();

@@ -47,13 +47,6 @@ static Obj list_to_string(Obj list) {
     return s;
 }
 
-static Obj string_copy(Obj s) {
-    check_string(s, ERR_ARG1, "string-copy");
-    Obj r = make_string_from(string_chars(s), string_length(s));
-    keep_alive(s);
-    return r;
-}
-
 static Obj substring(Obj s, Obj start, Obj end) {
     check_string(s, ERR_ARG1, "substring");
     long i = check_fixnum(start, ERR_ARG2, "substring");
@@ -110,20 +103,6 @@ static Obj string_set_x(Obj s, Obj k, Obj ch) {
     unsigned c = check_char(ch, ERR_ARG3, "string-set!");
     string_bytes(s)[check_byte_index(s, k, "string-set!")] = static_cast<unsigned char>(c);
     return IMM_UNSPECIFIED;
-}
-
-static Obj string_fill_x(Obj s, Obj ch) {
-    check_mutable_string(s, ERR_ARG1, "string-fill!");
-    unsigned c = check_char(ch, ERR_ARG2, "string-fill!");
-    std::memset(string_bytes(s), int(c), std::size_t(string_length(s)));
-    return IMM_UNSPECIFIED;
-}
-
-static Obj string_to_list(Obj s) {
-    check_string(s, ERR_ARG1, "string->list");
-    Obj l = IMM_EMPTY_LIST;
-    for (long i = string_length(s) - 1; i >= 0; --i) l = cons(make_char(string_bytes(s)[i]), l);
-    return l;
 }
 
 // ---- substring filling and moving ----
@@ -231,29 +210,34 @@ static Obj string_ci_le_p(Obj a, Obj b) { return make_bool(string_ci_lt_p(b, a) 
 static const PrimEntry<PK_ARGS1> string_args1[] = {
     {"string?", string_p},
     {"string-length", str_string_length},
-    {"string-copy", string_copy},
-    {"string->list", string_to_list},
     {"list->string", list_to_string},
     {nullptr, nullptr},
 };
 
 static const PrimEntry<PK_ARGS2> string_args2[] = {
     {"string-ref", string_ref},
-    {"string-fill!", string_fill_x},
-    {"string=?", string_eq_p},
-    {"string-ci=?", string_ci_eq_p},
-    {"string<?", string_lt_p},
-    {"string-ci<?", string_ci_lt_p},
-    {"string<=?", string_le_p},
-    {"string-ci<=?", string_ci_le_p},
     {nullptr, nullptr},
 };
 
-static const PrimEntry<PK_ARGS2_SWAPPED> string_args2_swapped[] = {
-    {"string>?", string_lt_p},         // string<? swapped
-    {"string-ci>?", string_ci_lt_p},   // string-ci<? swapped
-    {"string>=?", string_le_p},        // string<=? swapped
-    {"string-ci>=?", string_ci_le_p},  // string-ci<=? swapped
+// More than two strings are compared a pair at a time, each pair by the
+// routine of two, so two arguments give the reports they always gave.
+template <Obj (*pair)(Obj, Obj)> static Obj chain(Obj a, Obj b, Obj rest) { return compare_chain(pair, false, a, b, rest); }
+template <Obj (*pair)(Obj, Obj)> static Obj chain_swapped(Obj a, Obj b, Obj rest) { return compare_chain(pair, true, a, b, rest); }
+
+static const PrimEntry<PK_ARGS2_REST> string_args2_rest[] = {
+    {"string=?", chain<string_eq_p>},
+    {"string-ci=?", chain<string_ci_eq_p>},
+    {"string<?", chain<string_lt_p>},
+    {"string-ci<?", chain<string_ci_lt_p>},
+    {"string<=?", chain<string_le_p>},
+    {"string-ci<=?", chain<string_ci_le_p>},
+    {"string>?", chain_swapped<string_lt_p>},         // string<? swapped
+    {"string-ci>?", chain_swapped<string_ci_lt_p>},   // string-ci<? swapped
+    {"string>=?", chain_swapped<string_le_p>},        // string<=? swapped
+    {"string-ci>=?", chain_swapped<string_ci_le_p>},  // string-ci<=? swapped
+    {"substring-fill!", substring_fill_x},
+    {"substring-move-left!", substring_move_left_x},
+    {"substring-move-right!", substring_move_right_x},
     {nullptr, nullptr},
 };
 
@@ -268,13 +252,6 @@ static const PrimEntry<PK_ARGS3> string_args3[] = {
     {nullptr, nullptr},
 };
 
-static const PrimEntry<PK_ARGS2_REST> string_args2_rest[] = {
-    {"substring-fill!", substring_fill_x},
-    {"substring-move-left!", substring_move_left_x},
-    {"substring-move-right!", substring_move_right_x},
-    {nullptr, nullptr},
-};
-
 static const PrimEntry<PK_LIST> string_list[] = {
     {"string", list_to_string},  // also list->string
     {"string-append", string_append},
@@ -284,7 +261,6 @@ static const PrimEntry<PK_LIST> string_list[] = {
 void register_string_primitives() {
     register_primitives(string_args1);
     register_primitives(string_args2);
-    register_primitives(string_args2_swapped);
     register_primitives(string_args2_opt);
     register_primitives(string_args3);
     register_primitives(string_args2_rest);

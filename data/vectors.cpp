@@ -52,31 +52,15 @@ static Obj vector_set_x(Obj v, Obj k, Obj x) {
     return IMM_UNSPECIFIED;
 }
 
-static Obj vector_to_list(Obj v) {
-    check_vector(v, ERR_ARG1, "vector->list");
-    Obj l = IMM_EMPTY_LIST;
-    for (long i = vector_length(v) - 1; i >= 0; --i) l = cons(vector_elements(v)[i], l);
-    return l;
-}
-
-static Obj vector_fill_x(Obj v, Obj x) {
-    check_vector(v, ERR_ARG1, "vector-fill!");
-    Obj* elems = vector_elements(v);
-    for (long i = vector_length(v) - 1; i >= 0; --i) elems[i] = x;
-    return IMM_UNSPECIFIED;
-}
-
 static const PrimEntry<PK_ARGS1> vector_args1[] = {
     {"vector?", vector_p},
     {"vector-length", vec_vector_length},
     {"list->vector", list_to_vector},
-    {"vector->list", vector_to_list},
     {nullptr, nullptr},
 };
 
 static const PrimEntry<PK_ARGS2> vector_args2[] = {
     {"vector-ref", vector_ref},
-    {"vector-fill!", vector_fill_x},
     {nullptr, nullptr},
 };
 
