@@ -497,13 +497,25 @@ static Obj make_parameter(Obj value, Obj converter) {
     return make_closure(code, env);
 }
 
+// The current-port procedures act as parameters whose values must be ports
+// of their direction.
 static Obj param_convert(Obj p, Obj v) {
+    if (int slot = current_port_slot(p); slot >= 0) {
+        bool ok = slot == CURRENT_INPUT ? is_port(v) && (car(v) & PORT_INPUT) : is_port(v) && (car(v) & PORT_OUTPUT);
+        if (!ok) signal_error(v, ERR_ARG2, "parameterize");
+        return v;
+    }
     if (!is_parameter(p)) signal_error(p, ERR_ARG1, "parameterize");
     Obj c = parameter_converter(p);
     return c == IMM_FALSE ? v : apply1(c, v);
 }
 
 static Obj param_swap(Obj p, Obj v) {
+    if (int slot = current_port_slot(p); slot >= 0) {
+        Obj old = current_ports[slot];
+        current_ports[slot] = v;
+        return old;
+    }
     Obj old = parameter_value(p);
     parameter_value(p) = v;
     return old;

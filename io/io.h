@@ -24,6 +24,10 @@ enum CurrentPort { CURRENT_INPUT, CURRENT_OUTPUT, CURRENT_ERROR, CURRENT_PORT_CO
 extern Obj* current_ports;
 // Makes the console's ports current again (after a jump to the top level).
 void reset_current_ports();
+// Which current port the procedure names when it is current-input-port,
+// current-output-port or current-error-port (parameterize sets them as
+// parameters); -1 for any other object.
+int current_port_slot(Obj proc);
 // Closes a port's stream and marks it closed (the close procedures' routine).
 // Output still buffered that cannot be written is an error under name,
 // reported once the port is closed.

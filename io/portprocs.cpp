@@ -45,7 +45,6 @@ static Obj call_with_port(Obj p, Obj proc) {
     return v;
 }
 
-static Obj current_error_port() { return current_ports[CURRENT_ERROR]; }
 static Obj flush_output_port(Obj p) { return flush_port(p, "flush-output-port"); }
 static Obj eof_object() { return IMM_EOF; }
 
@@ -67,7 +66,6 @@ static Obj file_exists_p(Obj name) {
 // ---- tables ----
 
 static const PrimEntry<PK_ARGS0> portprocs_args0[] = {
-    {"current-error-port", current_error_port},
     {"eof-object", eof_object},
     {nullptr, nullptr},
 };

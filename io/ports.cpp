@@ -175,6 +175,16 @@ static Obj input_port_p(Obj x) { return make_bool(is_port(x) && (car(x) & PORT_I
 static Obj output_port_p(Obj x) { return make_bool(is_port(x) && (car(x) & PORT_OUTPUT)); }
 static Obj current_input_port() { return current_ports[CURRENT_INPUT]; }
 static Obj current_output_port() { return current_ports[CURRENT_OUTPUT]; }
+static Obj current_error_port() { return current_ports[CURRENT_ERROR]; }
+
+int current_port_slot(Obj proc) {
+    if (!is_primitive(proc)) return -1;
+    void* r = primitive_routine(proc);
+    if (r == reinterpret_cast<void*>(current_input_port)) return CURRENT_INPUT;
+    if (r == reinterpret_cast<void*>(current_output_port)) return CURRENT_OUTPUT;
+    if (r == reinterpret_cast<void*>(current_error_port)) return CURRENT_ERROR;
+    return -1;
+}
 
 // ---- reading ----
 
@@ -298,6 +308,7 @@ static Obj call_with_output_file(Obj name, Obj proc) {
 static const PrimEntry<PK_ARGS0> port_args0[] = {
     {"current-input-port", current_input_port},
     {"current-output-port", current_output_port},
+    {"current-error-port", current_error_port},
     {nullptr, nullptr},
 };
 

@@ -78,6 +78,17 @@ s                                   ;=> "x0"
 s                                   ;=> "x01"
 (current-output-port)               ;=> #[output-port 1]
 
+;; --- parameterize takes the current-port procedures as parameters ---
+(define po (open-output-string))
+(parameterize ((current-output-port po)) (display "in") (write (current-output-port)))
+(list (get-output-string po) (current-output-port))   ;=> ("in#[output-port string]" #[output-port 1])
+(parameterize ((current-input-port (open-input-string "42 x"))) (list (read) (read)))   ;=> (42 x)
+(call-with-current-continuation (lambda (k) (parameterize ((current-output-port po)) (k (current-output-port)))))
+;=> #[output-port string]
+(current-output-port)               ;=> #[output-port 1]
+(parameterize ((current-output-port 5)) 1)   ;error: parameterize: Wrong type in arg2 5
+(parameterize ((current-input-port po)) 1)   ;error: parameterize: Wrong type in arg2 (see errobj)
+
 ;; --- the printer's guards on a string port ---
 (define deep (let loop ((k 0) (x '())) (if (= k 100000) x (loop (+ k 1) (list x)))))
 (string-length (with-output-to-string (lambda () (write deep))))   ;=> 200002
