@@ -1,13 +1,20 @@
-// Multiple values and dynamic-wind. The dynamic state is two lists kept in
+// Multiple values, dynamic-wind and exceptions. The dynamic state is two lists kept in
 // a vector that a symbol no program names holds, so the collector sees
 // them: the active winds, innermost first, each a pair (before . after),
 // and the exception handlers, innermost first. A continuation remembers
 // both; resuming it runs the after thunks of the winds it leaves and the
 // before thunks of those it re-enters.
+#include <csetjmp>
+#include <cstring>
+#ifdef KAV_SANITIZE
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "../data/data.h"
 #include "../io/io.h"
 #include "../storage/storage.h"
 #include "eval.h"
+#include "internal.h"
 
 Obj* control_slots = nullptr;
 
@@ -52,6 +59,41 @@ Obj dynamic_wind(Obj before, Obj thunk, Obj after) {
     return v;
 }
 
+// Winds whose thunks are C++ routines: the frame is (index . data), the
+// index a fixnum into this table.
+inline constexpr int HOST_WIND_LIMIT = 16;
+static HostWind host_winds[HOST_WIND_LIMIT];
+static int host_wind_count = 0;
+
+int register_host_wind(HostWind w) {
+    if (host_wind_count == HOST_WIND_LIMIT) config_error("raise HOST_WIND_LIMIT", "");
+    host_winds[host_wind_count] = w;
+    return host_wind_count++;
+}
+
+Obj host_dynamic_wind(int kind, Obj data, Obj (*body)(Obj), Obj arg) {
+    if (host_winds[kind].before) host_winds[kind].before(data);
+    Obj outer = control_slots[CONTROL_WINDS];
+    control_slots[CONTROL_WINDS] = cons(cons(make_fixnum(kind), data), outer);
+    Obj v = body(arg);
+    control_slots[CONTROL_WINDS] = outer;
+    host_winds[kind].after(data);
+    return v;
+}
+
+static void run_before(Obj w) {
+    if (is_fixnum(car(w))) {
+        if (host_winds[fixnum_value(car(w))].before) host_winds[fixnum_value(car(w))].before(cdr(w));
+    } else {
+        apply0(car(w));
+    }
+}
+
+static void run_after(Obj w) {
+    if (is_fixnum(car(w))) host_winds[fixnum_value(car(w))].after(cdr(w));
+    else apply0(cdr(w));
+}
+
 static Obj dynamic_wind_prim(Obj before, Obj thunk, Obj after) {
     if (!procedure_p_test(before)) signal_error(before, ERR_ARG1, "dynamic-wind");
     if (!procedure_p_test(thunk)) signal_error(thunk, ERR_ARG2, "dynamic-wind");
@@ -66,7 +108,7 @@ void unwind_all_winds() {
     while (is_pair(control_slots[CONTROL_WINDS])) {
         Obj w = car(control_slots[CONTROL_WINDS]);
         control_slots[CONTROL_WINDS] = cdr(control_slots[CONTROL_WINDS]);
-        apply0(cdr(w));
+        run_after(w);
     }
 }
 
@@ -74,7 +116,7 @@ void unwind_all_winds() {
 static void rewind_to(Obj to, Obj common) {
     if (to == common) return;
     rewind_to(cdr(to), common);
-    apply0(car(car(to)));
+    run_before(car(to));
     control_slots[CONTROL_WINDS] = to;
 }
 
@@ -91,18 +133,249 @@ void travel_to_winds(Obj to) {
     while (control_slots[CONTROL_WINDS] != a) {
         Obj w = car(control_slots[CONTROL_WINDS]);
         control_slots[CONTROL_WINDS] = cdr(control_slots[CONTROL_WINDS]);
-        apply0(cdr(w));
+        run_after(w);
     }
     rewind_to(to, a);
 }
 
+
+// ---- exceptions ----
+// A handler is a procedure, or a guard's entry: a bytevector holding the
+// address of the GuardFrame in guard_call's frame. Raising to a guard
+// leaves the winds between, then jumps back into that frame, which is live
+// whenever the entry is on the handler list (a continuation that re-enters
+// the guard's body restores the frame with the stack).
+
+// Fields of an error object.
+enum ConditionField : long {
+    COND_KIND,       // fixnum ConditionKind
+    COND_MESSAGE,    // string
+    COND_IRRITANTS,  // list
+    COND_WHO,        // symbol of the procedure that signalled, or #f
+    COND_BACKTRACE,  // list of (name file line), innermost first
+    COND_CODE,       // fixnum: the error code, 0 for a message
+    COND_TEXT,       // string: the message as the report writes it
+    COND_OBJECT,     // the offending object as signalled
+    COND_FIELDS,
+};
+
+Obj make_condition(ConditionKind kind, Obj message, Obj irritants, const char* who, int code, const char* text,
+                   Obj object) {
+    Obj c = make_record(REC_CONDITION, COND_FIELDS, IMM_FALSE);
+    record_field(c, COND_KIND) = make_fixnum(kind);
+    record_field(c, COND_MESSAGE) = message;
+    record_field(c, COND_IRRITANTS) = irritants;
+    record_field(c, COND_BACKTRACE) = IMM_EMPTY_LIST;
+    record_field(c, COND_CODE) = make_fixnum(code);
+    record_field(c, COND_OBJECT) = object;
+    if (who && *who) record_field(c, COND_WHO) = intern(who, long(std::strlen(who)));
+    if (text) record_field(c, COND_TEXT) = make_string_from_cstr(text);
+    return c;
+}
+
+Obj condition_irritants(Obj c) { return record_field(c, COND_IRRITANTS); }
+Obj condition_message(Obj c) { return record_field(c, COND_MESSAGE); }
+void set_condition_backtrace(Obj c, Obj trace) { record_field(c, COND_BACKTRACE) = trace; }
+bool is_user_condition(Obj c) { return is_record_of(c, REC_CONDITION) && record_field(c, COND_KIND) == make_fixnum(COND_USER); }
+
+struct GuardFrame {
+    std::jmp_buf context;
+    Obj winds;
+    Obj handlers;
+    Obj condition;
+    bool continuable;
+};
+
+static bool is_guard_entry(Obj h) { return is_bytevector(h); }
+static GuardFrame* guard_frame_of(Obj h) {
+    GuardFrame* g;
+    std::memcpy(&g, bytevector_bytes(h), sizeof g);
+    return g;
+}
+
+// Leaves for the guard g with obj: the handlers outside the guard take
+// errors of the after thunks that run on the way.
+[[noreturn]] static void escape_to_guard(GuardFrame* g, Obj obj, bool continuable) {
+    control_slots[CONTROL_HANDLERS] = g->handlers;
+    travel_to_winds(g->winds);
+    control_slots[CONTROL_HANDLERS] = g->handlers;
+    g->condition = obj;
+    g->continuable = continuable;
+#ifdef KAV_SANITIZE
+    char* here = static_cast<char*>(__builtin_frame_address(0));
+    __asan_unpoison_memory_region(here, std::size_t(reinterpret_cast<char*>(g) - here));
+#endif
+    std::longjmp(g->context, 1);
+}
+
+// obj raised with no handler: the report an error gives with none.
+[[noreturn]] static void unhandled(Obj obj) {
+    static char text[512], who[128];
+    if (!is_record_of(obj, REC_CONDITION)) signal_error(obj, "uncaught exception", "raise");
+    Obj w = record_field(obj, COND_WHO);
+    who[0] = 0;
+    if (is_symbol_cell(w)) std::snprintf(who, sizeof who, "%s", string_chars(symbol_name(w)));
+    Obj t = is_user_condition(obj) ? record_field(obj, COND_MESSAGE) : record_field(obj, COND_TEXT);
+    std::snprintf(text, sizeof text, "%s", is_string(t) ? string_chars(t) : "");
+    if (is_user_condition(obj)) signal_error(obj, text, who);
+    long code = fixnum_value(record_field(obj, COND_CODE));
+    if (code > 0) signal_error(record_field(obj, COND_OBJECT), int(code), who);
+    signal_error(record_field(obj, COND_OBJECT), text, who);
+}
+
+// Calls the innermost handler on obj with the handlers outside it in force.
+static Obj call_handler(Obj obj, bool continuable) {
+    Obj hs = control_slots[CONTROL_HANDLERS];
+    if (!is_pair(hs)) unhandled(obj);
+    Obj h = car(hs);
+    if (is_guard_entry(h)) escape_to_guard(guard_frame_of(h), obj, continuable);
+    control_slots[CONTROL_HANDLERS] = cdr(hs);
+    Obj v = apply1(h, obj);
+    control_slots[CONTROL_HANDLERS] = hs;
+    return v;
+}
+
+void drop_exception_handlers() {
+    if (control_slots) control_slots[CONTROL_HANDLERS] = IMM_EMPTY_LIST;
+}
+
+void raise_object(Obj obj) {
+    Obj hs = control_slots[CONTROL_HANDLERS];
+    call_handler(obj, false);
+    // The handler returned: an error in its dynamic environment.
+    if (is_pair(hs)) control_slots[CONTROL_HANDLERS] = cdr(hs);
+    signal_error(obj, "handler returned from non-continuable", "raise");
+}
+
+static Obj raise_prim(Obj obj) { raise_object(obj); }
+
+static Obj raise_continuable(Obj obj) { return call_handler(obj, true); }
+
+static Obj with_exception_handler(Obj handler, Obj thunk) {
+    if (!procedure_p_test(handler)) signal_error(handler, ERR_ARG1, "with-exception-handler");
+    if (!procedure_p_test(thunk)) signal_error(thunk, ERR_ARG2, "with-exception-handler");
+    Obj outer = control_slots[CONTROL_HANDLERS];
+    control_slots[CONTROL_HANDLERS] = cons(handler, outer);
+    Obj v = apply0(thunk);
+    control_slots[CONTROL_HANDLERS] = outer;
+    return v;
+}
+
+// What guard's clause procedure gives when no clause takes the condition.
+static Obj guard_no_match() { return control_slots[CONTROL_GUARD_MISS]; }
+
+// The body thunk under a guard entry; on a raise, the clause procedure on
+// the condition, in the guard's dynamic environment. No clause: the
+// condition is raised again, the same way, to the handlers outside.
+static __attribute__((noinline)) Obj guard_call(Obj thunk, Obj clauses) {
+    GuardFrame frame;
+    GuardFrame* volatile g = &frame;
+    g->winds = control_slots[CONTROL_WINDS];
+    g->handlers = control_slots[CONTROL_HANDLERS];
+    g->condition = IMM_FALSE;
+    Obj entry = make_bytevector(sizeof g, "guard");
+    GuardFrame* gp = g;
+    std::memcpy(bytevector_bytes(entry), &gp, sizeof gp);
+    if (setjmp(g->context) == 0) {
+        control_slots[CONTROL_HANDLERS] = cons(entry, g->handlers);
+        Obj v = apply0(thunk);
+        control_slots[CONTROL_HANDLERS] = g->handlers;
+        keep_alive(entry);
+        return v;
+    }
+    Obj c = g->condition;
+    Obj r = apply1(clauses, c);
+    if (r != guard_no_match()) return r;
+    if (g->continuable) return raise_continuable(c);
+    raise_object(c);
+}
+
+static Obj error_prim(Obj args) {
+    if (!is_pair(args)) signal_error(args, ERR_WRONG_NUM_ARGS, "error");
+    Obj message = check_string(car(args), ERR_ARG1, "error");
+    raise_object(make_condition(COND_USER, message, cdr(args), nullptr, 0, nullptr, IMM_UNDEFINED));
+}
+
+static Obj check_condition(Obj c, const char* name) {
+    if (!is_record_of(c, REC_CONDITION)) signal_error(c, ERR_ARG1, name);
+    return c;
+}
+
+static Obj error_object_p(Obj x) { return make_bool(is_record_of(x, REC_CONDITION)); }
+static Obj error_object_message(Obj c) { return record_field(check_condition(c, "error-object-message"), COND_MESSAGE); }
+static Obj error_object_irritants(Obj c) {
+    return record_field(check_condition(c, "error-object-irritants"), COND_IRRITANTS);
+}
+static Obj error_object_procedure(Obj c) { return record_field(check_condition(c, "error-object-procedure"), COND_WHO); }
+static Obj error_object_backtrace(Obj c) {
+    return record_field(check_condition(c, "error-object-backtrace"), COND_BACKTRACE);
+}
+static Obj read_error_p(Obj x) { return make_bool(is_record_of(x, REC_CONDITION) && record_field(x, COND_KIND) == make_fixnum(COND_READ)); }
+static Obj file_error_p(Obj x) { return make_bool(is_record_of(x, REC_CONDITION) && record_field(x, COND_KIND) == make_fixnum(COND_FILE)); }
+
+static void print_condition(Obj c, std::FILE* f, bool) {
+    print_text("#[error-object ", f);
+    print_obj(record_field(c, COND_MESSAGE), f, true);
+    put_irritants(c, f);
+    std::fputc(']', f);
+}
+
+void put_irritants(Obj c, std::FILE* f) {
+    for (Obj l = record_field(c, COND_IRRITANTS); is_pair(l); l = cdr(l)) {
+        std::fputc(' ', f);
+        print_obj(car(l), f, true);
+    }
+}
+
+// (guard (var clause ...) body ...) is
+// ('guard-call (lambda () body ...) (lambda (var) (cond clause ... (else 'miss))))
+// with the else clause left out when the last clause is one.
+static Obj expand_guard(Obj x, Obj, Obj) {
+    Obj spec = is_pair(cdr(x)) ? car(cdr(x)) : IMM_UNDEFINED;
+    if (!is_pair(spec) || !is_symbol(car(spec)) || !is_pair(cdr(cdr(x)))) signal_error(x, ERR_ARG1, "guard");
+    Obj head = IMM_EMPTY_LIST, tail = 0, last = IMM_FALSE;
+    for (Obj l = cdr(spec); l != IMM_EMPTY_LIST; l = cdr(l)) {
+        if (!is_pair(l) || !is_pair(car(l))) signal_error(x, ERR_ARG1, "guard");
+        last = car(l);
+        Obj cell = cons(last, IMM_EMPTY_LIST);
+        if (tail) cdr(tail) = cell;
+        else head = cell;
+        tail = cell;
+    }
+    if (!is_pair(last) || car(last) != FORM_ELSE) {
+        Obj miss = cons2(FORM_ELSE, cons2(FORM_QUOTE, guard_no_match(), IMM_EMPTY_LIST), IMM_EMPTY_LIST);
+        Obj cell = cons(miss, IMM_EMPTY_LIST);
+        if (tail) cdr(tail) = cell;
+        else head = cell;
+    }
+    Obj handler = cons2(FORM_LAMBDA, cons(car(spec), IMM_EMPTY_LIST), cons(cons(FORM_COND, head), IMM_EMPTY_LIST));
+    Obj body = cons(FORM_LAMBDA, cons(IMM_EMPTY_LIST, cdr(cdr(x))));
+    Obj op = cons2(FORM_QUOTE, control_slots[CONTROL_GUARD_CALL], IMM_EMPTY_LIST);
+    return cons2(op, body, cons(handler, IMM_EMPTY_LIST));
+}
+
 static const PrimEntry<PK_LIST> control_list[] = {
     {"values", values},
+    {"error", error_prim},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS1> control_args1[] = {
+    {"raise", raise_prim},
+    {"raise-continuable", raise_continuable},
+    {"error-object?", error_object_p},
+    {"error-object-message", error_object_message},
+    {"error-object-irritants", error_object_irritants},
+    {"error-object-procedure", error_object_procedure},
+    {"error-object-backtrace", error_object_backtrace},
+    {"read-error?", read_error_p},
+    {"file-error?", file_error_p},
     {nullptr, nullptr},
 };
 
 static const PrimEntry<PK_ARGS2> control_args2[] = {
     {"call-with-values", call_with_values},
+    {"with-exception-handler", with_exception_handler},
     {nullptr, nullptr},
 };
 
@@ -116,7 +389,17 @@ void register_control_primitives() {
     symbol_value(intern_builtin_name(" dynamic state")) = v;
     control_slots = vector_elements(v);
     record_printers[REC_VALUES] = print_values;
+    record_printers[REC_CONDITION] = print_condition;
     register_primitives(control_list);
+    register_primitives(control_args1);
     register_primitives(control_args2);
     register_primitives(control_args3);
+    // guard's expansion calls these by value, so no binding can capture them
+    static const PrimEntry<PK_ARGS2> guard_args2[] = {{"guard-call", guard_call}, {nullptr, nullptr}};
+    register_primitives(guard_args2);
+    Obj sym = intern("guard-call", 10);
+    control_slots[CONTROL_GUARD_CALL] = symbol_value(sym);
+    symbol_value(sym) = IMM_UNDEFINED;
+    control_slots[CONTROL_GUARD_MISS] = cons(IMM_FALSE, IMM_FALSE);
+    define_builtin_syntax("guard", expand_guard);
 }

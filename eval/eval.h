@@ -1,6 +1,8 @@
 // Evaluator: primitive procedures and their registration, environments,
 // the eval loop and special forms, apply/map/for-each, continuations.
 #pragma once
+#include <cstdio>
+
 #include "../storage/object.h"
 
 #include "../storage/prims.h"
@@ -110,7 +112,7 @@ Obj capture_continuation(Obj proc);
 // The dynamic state: control_slots[CONTROL_WINDS] the active winds,
 // innermost first, each (before . after); control_slots[CONTROL_HANDLERS]
 // the exception handlers, innermost first.
-enum ControlSlot { CONTROL_WINDS, CONTROL_HANDLERS, CONTROL_SLOT_COUNT };
+enum ControlSlot { CONTROL_WINDS, CONTROL_HANDLERS, CONTROL_GUARD_CALL, CONTROL_GUARD_MISS, CONTROL_SLOT_COUNT };
 extern Obj* control_slots;
 // The values of the list as one object: its element when it has one, else
 // a values record. May allocate.
@@ -128,6 +130,38 @@ void unwind_all_winds();
 // Runs the afters and befores that take the active winds to the list to.
 // May allocate, may signal.
 void travel_to_winds(Obj to);
+// A wind whose thunks are C++ routines on a datum (before may be null).
+struct HostWind {
+    void (*before)(Obj data);
+    void (*after)(Obj data);
+};
+// Registers the routines of a kind of host wind; its index. At start-up.
+int register_host_wind(HostWind w);
+// body(arg) under a host wind of the kind on data, which runs before (if
+// any) first and after last, and again when a continuation leaves or
+// re-enters. May allocate, may signal.
+Obj host_dynamic_wind(int kind, Obj data, Obj (*body)(Obj), Obj arg);
+
+// ---- exceptions ----
+enum ConditionKind { COND_USER, COND_BUILTIN, COND_READ, COND_FILE };
+// An error object: the message string, the irritants, the name of the
+// procedure that signalled (or null), the error code (0 for a message),
+// the message as the report writes it (or null) and the object as
+// signalled. May allocate.
+Obj make_condition(ConditionKind kind, Obj message, Obj irritants, const char* who, int code, const char* text,
+                   Obj object);
+Obj condition_irritants(Obj c);
+Obj condition_message(Obj c);
+void set_condition_backtrace(Obj c, Obj trace);
+// Whether c is an error object that error made.
+bool is_user_condition(Obj c);
+// Writes a space and each irritant of c in the form of write.
+void put_irritants(Obj c, std::FILE* f);
+// Forgets every exception handler (after a jump to the top level).
+void drop_exception_handlers();
+// raise: obj to the innermost handler; never returns (a handler that
+// returns is itself an error). May allocate, may signal.
+[[noreturn]] void raise_object(Obj obj);
 
 // Registers the primitives of this folder.
 void register_eval_primitives();

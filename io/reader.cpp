@@ -34,7 +34,7 @@ inline constexpr int HASH = 0x100;
 
 static int get_byte(std::FILE* f) { return getc_unlocked(f); }
 
-[[noreturn]] static void eof_in(const char* name) { signal_error(IMM_UNDEFINED, "end of file in ", name); }
+[[noreturn]] static void eof_in(const char* name) { signal_read_error(IMM_UNDEFINED, "end of file in ", name); }
 
 static bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\f' || c == '\r'; }
 
@@ -143,7 +143,7 @@ static Obj read_list(std::FILE* f, const char* name) {
         Obj x = read_from(b, f);
         if (x == FORM_DOT) {
             Obj y = read_datum(f);
-            if (skip_atmosphere(f, name) != ')') signal_error(IMM_UNDEFINED, "missing close paren", "");
+            if (skip_atmosphere(f, name) != ')') signal_read_error(IMM_UNDEFINED, "missing close paren", "");
             if (tail == IMM_EMPTY_LIST) return y;
             cdr(tail) = y;
             return head;
@@ -188,7 +188,7 @@ static Obj read_number(int first, std::FILE* f) {
     long n = read_token(first, f);
     Obj v = parse_number(tok_buf, n, 10);
     if (v != IMM_FALSE) return v;
-    if (first == '#') signal_error(IMM_UNDEFINED, "unknown # object", tok_buf);
+    if (first == '#') signal_read_error(IMM_UNDEFINED, "unknown # object", tok_buf);
     return intern(tok_buf, n);
 }
 
@@ -201,7 +201,7 @@ static Obj read_char_literal(std::FILE* f) {
     for (const CharName& c : char_names)
         if (long(std::strlen(c.name)) == n && std::memcmp(c.name, tok_buf, std::size_t(n)) == 0)
             return make_char(unsigned(c.code));
-    signal_error(IMM_UNDEFINED, "unknown # object: #\\", tok_buf);
+    signal_read_error(IMM_UNDEFINED, "unknown # object: #\\", tok_buf);
 }
 
 // After "#u": "8(" and bytes up to the closing parenthesis.
@@ -232,7 +232,7 @@ static Obj read_hash(int s, std::FILE* f) {
     case '|':
         skip_block_comment(f);
         return read_datum(f);
-    default: signal_error(make_char(unsigned(s)), "unknown # object", "");
+    default: signal_read_error(make_char(unsigned(s)), "unknown # object", "");
     }
 }
 

@@ -75,8 +75,47 @@ static Obj errobj() { return is_symbol_cell(errobj_symbol) ? symbol_value(errobj
     jump_to_top_level(JUMP_HANDLER_FAILED);
 }
 
+// Errors a handler may take: not the keyboard interrupt, nor what comes
+// on the signal stack, nor anything while a collection runs.
+static bool catchable(int code) {
+    return control_slots && is_pair(control_slots[CONTROL_HANDLERS]) && restart_ok && code != ERR_INTERRUPT &&
+           code != ERR_SEGV && code != ERR_EXIT;
+}
+
+static ConditionKind next_error_kind = COND_BUILTIN;
+static bool raising = false;  // building the error object: an error now goes to the top level
+
+// The error as an error object, raised to the innermost handler.
+[[noreturn]] static void raise_signalled(Obj object, int code, const char* message, const char* name,
+                                         ConditionKind kind) {
+    raising = true;
+    interrupts_deferred = 0;  // the section the error left is abandoned, as at a return to the prompt
+    char wrong[32];
+    const char* text = message;
+    if (!text && code < 6) {
+        std::snprintf(wrong, sizeof wrong, "Wrong type in arg%d", code);
+        text = wrong;
+    } else if (!text) {
+        text = error_table[code - 6].message;
+    }
+    long n = long(std::strlen(text));
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == ':')) --n;
+    Obj msg = make_string_from(text, n);
+    Obj irritants = object == IMM_UNDEFINED ? IMM_EMPTY_LIST : cons(object, IMM_EMPTY_LIST);
+    if (code == ERR_OPEN_FAILED) kind = COND_FILE;
+    Obj c = make_condition(kind, msg, irritants, name, message ? 0 : code, text, object);
+    raising = false;
+    sys_errno = 0;
+    if (interrupt_pending) raise_interrupt();
+    raise_object(c);
+}
+
 [[noreturn]] static void record_and_jump(Obj expr, Obj env, Obj object, int code, const char* message,
                                          const char* name) {
+    ConditionKind kind = next_error_kind;
+    next_error_kind = COND_BUILTIN;
+    if (raising) raising = false;
+    else if (catchable(message ? 0 : code)) raise_signalled(object, code, message, name, kind);
     if (running_handler && restart_ok && is_symbol_cell(errobj_symbol))
         report_handler_failure(expr, env, object, code, message, name);
     error_expression = expr;
@@ -131,6 +170,11 @@ void on_ending_signal(int sig) {
 
 void end_by_pending_signal() {
     if (ending_signal) end_by_signal();
+}
+
+void signal_read_error(Obj object, const char* message, const char* name) {
+    next_error_kind = COND_READ;
+    record_and_jump(IMM_UNDEFINED, IMM_EMPTY_LIST, object, 0, message, name);
 }
 
 void raise_interrupt() {
@@ -203,7 +247,9 @@ void report_error() {
     else if (error_code < 6) std::fprintf(stderr, "Wrong type in arg%d", error_code);
     else std::fputs(error_table[error_code - 6].message, stderr);
     if (obj != IMM_UNDEFINED) {
-        if (error_message == nullptr && error_code >= 6) {
+        if (is_user_condition(obj)) {
+            put_irritants(obj, stderr);
+        } else if (error_message == nullptr && error_code >= 6) {
             std::fputc(' ', stderr);
             print_obj(obj, stderr, true);
         } else if (is_immediate(obj) || is_symbol_cell(obj)) {

@@ -55,14 +55,27 @@ Obj load_file(Obj name) {
     return IMM_TRUE;
 }
 
+// A load that an error or a continuation leaves gives back the position
+// of the file or console it was called from: (path . line).
+static void leave_load(Obj saved) {
+    symbol_value(load_pathname_symbol) = car(saved);
+    input_line_number = fixnum_value(cdr(saved));
+}
+static int load_wind = register_host_wind({nullptr, leave_load});
+
+static Obj load_forms(Obj port) {
+    for (;;) {
+        Obj x = read_object(port);
+        if (x == IMM_EOF) return IMM_TRUE;
+        if (is_cell(x)) eval_expr(x, IMM_EMPTY_LIST);
+    }
+}
+
 void load_stream(std::FILE* f, Obj name, long first_line) {
+    Obj saved = cons(symbol_value(load_pathname_symbol), make_fixnum(input_line_number));
     Obj port = make_port(f, TC_PORT | PORT_OPEN | PORT_INPUT);
     symbol_value(load_pathname_symbol) = name;
     input_line_number = first_line;
-    for (;;) {
-        Obj x = read_object(port);
-        if (x == IMM_EOF) break;
-        if (is_cell(x)) eval_expr(x, IMM_EMPTY_LIST);
-    }
+    host_dynamic_wind(load_wind, saved, load_forms, port);
     close_port(port);
 }

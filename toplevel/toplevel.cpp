@@ -169,6 +169,7 @@ static void reset_after_jump() {
     interrupt_pending = 0;
     interrupts_deferred = 0;
     reset_current_ports();
+    drop_exception_handlers();  // the frames of guards the jump left are gone
 }
 
 // Runs the after thunks of the winds the program leaves, keeping r (the
@@ -245,9 +246,11 @@ int call_at_top_level(void (*fn)(void*), void* arg) {
         fn(arg);
         return 0;
     }
-    if (int failed = failed_handler(c); failed && dispatch_error(failed, true)) return -1;
-    if (c > 0 && dispatch_error(c)) return -1;
-    return c;
+    bool leave = false;
+    if (int failed = failed_handler(c); failed && dispatch_error(failed, true)) leave = true;
+    else if (c > 0 && dispatch_error(c)) leave = true;
+    leave_winds(IMM_UNDEFINED);
+    return leave ? -1 : c;
 }
 
 static int report_failed_output() {

@@ -40,5 +40,11 @@ with tempfile.TemporaryDirectory() as d:
     check("program error runs afters", st == 70 and out == "in in2 out2 out", repr((st, out, err)))
     check("program error report", "ERROR: car: Wrong type in arg1 5" in err, repr(err))
 
+    st, out, err = run([program("error.scm", '(display "a")\n(error "Bad input:" 42 "x")\n(display "b")\n')])
+    check("program error status", st == 70 and out == "a", repr((st, out, err)))
+    check("program error message", 'line 2: ERROR: Bad input: 42 "x"' in err, repr(err))
+    st, out, err = run([program("caught.scm", '(display (guard (e (#t (error-object-message e))) (error "m")))\n')])
+    check("program caught error", st == 0 and out == "m" and err == "", repr((st, out, err)))
+
 print(f"{checks - fails} passed, {fails} failed")
 sys.exit(1 if fails else 0)

@@ -1,0 +1,117 @@
+;; Exceptions: raise, handlers, guard, error objects, and the errors kav
+;; signals itself raised to the innermost handler.
+
+;; --- raise and raise-continuable ---
+(with-exception-handler (lambda (e) (* e 10)) (lambda () (+ 1 (raise-continuable 4))))   ;=> 41
+(with-exception-handler (lambda (e) 0) (lambda () (+ 1 (raise 'x))))
+;error: raise: handler returned from non-continuable x
+(raise 'boom)                                               ;error: raise: uncaught exception boom
+(raise (list 1 2))                                          ;error: raise: uncaught exception (see errobj)
+errobj                                                      ;=> (1 2)
+(raise-continuable 5)                                       ;error: raise: uncaught exception 5
+(with-exception-handler 1 (lambda () 2))                    ;error: with-exception-handler: Wrong type in arg1 1
+(with-exception-handler (lambda (e) 1) 2)                   ;error: with-exception-handler: Wrong type in arg2 2
+;; a handler runs with the handlers outside it: its own raise goes outward
+(with-exception-handler
+  (lambda (e) (list 'outer e))
+  (lambda ()
+    (with-exception-handler
+      (lambda (e) (raise-continuable (list 'inner e)))
+      (lambda () (raise-continuable 1)))))                  ;=> (outer (inner 1))
+(guard (e (#t (list 'caught e)))
+  (with-exception-handler (lambda (e) (car e)) (lambda () (raise 7))))
+;=> (caught #[error-object "Wrong type in arg1" 7])
+;; the handler of a non-continuable raise that returns meets the next one out
+(guard (e ((error-object? e) (error-object-message e)))
+  (with-exception-handler (lambda (e) 'ignored) (lambda () (raise 'x))))
+;=> "handler returned from non-continuable"
+(call-with-current-continuation
+  (lambda (k) (with-exception-handler (lambda (e) (k (list 'escaped e))) (lambda () (raise 'up)))))   ;=> (escaped up)
+;; a handler left by a continuation is no longer installed
+(define saved #f)
+(with-exception-handler (lambda (e) 'wrong) (lambda () (call-with-current-continuation (lambda (k) (set! saved k))) 1))   ;=> 1
+(raise 'after)                                              ;error: raise: uncaught exception after
+
+;; --- guard ---
+(guard (e (#t (list 'caught e))) (raise 'boom))             ;=> (caught boom)
+(guard (e ((string? e) 'string) ((symbol? e) (list 'symbol e))) (raise 'boom))   ;=> (symbol boom)
+(guard (e ((assq 'a e) => cdr) ((assq 'b e))) (raise (list (cons 'a 42))))   ;=> 42
+(guard (e ((assq 'a e) => cdr) ((assq 'b e))) (raise (list (cons 'b 23))))   ;=> (b . 23)
+(guard (e ((number? e) 'num) (else (list 'else e))) (raise 'x))   ;=> (else x)
+(guard (e (#t 'unused)) 1 2 3)                              ;=> 3
+(guard (e (#t 'unused)) (define x 5) (* x x))               ;=> 25
+(guard (e ((string? e) 'string)) (raise 42))                ;error: raise: uncaught exception 42
+;; no clause matches: raised again to the handlers outside
+(guard (e (#t (list 'outer e))) (guard (e ((number? e) 'num)) (raise 'sym)))   ;=> (outer sym)
+(with-exception-handler (lambda (e) 10)
+  (lambda () (+ 1 (guard (e ((string? e) 's)) (raise-continuable 'c)))))   ;=> 11
+(guard (e ((string? e) 's)) (car 5))                        ;error: car: Wrong type in arg1 5
+(guard (e ((string? e) 's)) (error "not caught" 1 2))       ;error: not caught 1 2
+(guard)                                                     ;error: guard: Wrong type in arg1 (see errobj)
+(guard (e))                                                 ;error: guard: Wrong type in arg1 (see errobj)
+(guard (1 (#t 2)) 3)                                        ;error: guard: Wrong type in arg1 (see errobj)
+;; a guard leaves the winds it crosses, and its clauses run outside them
+(define out '())
+(define (note x) (set! out (cons x out)))
+(guard (e (#t (note (list 'clause e)) (reverse out)))
+  (dynamic-wind (lambda () (note 'in)) (lambda () (raise 'x)) (lambda () (note 'out))))   ;=> (in out (clause x))
+(define (loop n) (if (= n 0) 'done (begin (guard (e (#t e)) (raise n)) (loop (- n 1)))))
+(loop 10000)                                                ;=> done
+
+;; --- error and error objects ---
+(guard (e ((error-object? e) (list (error-object-message e) (error-object-irritants e)))) (error "Bad thing:" 1 "two" 'three))
+;=> ("Bad thing:" (1 "two" three))
+(guard (e (#t (list (error-object? e) (read-error? e) (file-error? e) (error-object-procedure e)))) (error "x"))   ;=> (#t #f #f #f)
+(error "Something bad:" 1 "two" 'three)                     ;error: Something bad: 1 "two" three
+(error-object-message errobj)                               ;=> "Something bad:"
+(error 'sym "text")                                         ;error: error: Wrong type in arg1 sym
+(error)                                                     ;error: error: Wrong number of args to ()
+(map error-object? (list 1 'a "s" (guard (e (#t e)) (error "m"))))   ;=> (#f #f #f #t)
+(map read-error? (list 1 'a))                               ;=> (#f #f)
+(error-object-message 5)                                    ;error: error-object-message: Wrong type in arg1 5
+(error-object-irritants 'x)                                 ;error: error-object-irritants: Wrong type in arg1 x
+(guard (e (#t e)) (error "shown" 1 'b))                     ;=> #[error-object "shown" 1 b]
+
+;; --- the errors kav signals, as error objects ---
+(define (catch thunk)
+  (guard (e ((error-object? e) (list (error-object-procedure e) (error-object-message e) (error-object-irritants e)))
+            (#t (list 'raised e)))
+    (thunk)))
+(catch (lambda () (car 5)))                                 ;=> (car "Wrong type in arg1" (5))
+(catch (lambda () (vector-ref (vector 1 2) 5)))             ;=> (vector-ref "Argument out of range" (5))
+(catch (lambda () (string-ref "abc" 10)))                   ;=> (string-ref "Argument out of range" (10))
+(catch (lambda () (+ 536870911 1)))                         ;=> (+ "numerical overflow" (-536870912))
+(catch (lambda () ((lambda (x) x))))                        ;=> (#f "Wrong number of args to" (#[CLOSURE (x) x]))
+(catch (lambda () (car)))                                   ;=> (#f "Wrong number of args to" (#[primitive-procedure car]))
+(catch (lambda () no-such-variable))                        ;=> (#f "unbound variable" (no-such-variable))
+(catch (lambda () (make-vector 536870911)))                 ;=> (vector "Could not allocate" (+2.147483644e9))
+(catch (lambda () (open-input-file "no/such/file")))        ;=> (open-input-file "Could not open file" ("no/such/file"))
+(guard (e (#t (list (file-error? e) (read-error? e)))) (open-input-file "no/such/file"))   ;=> (#t #f)
+;; (the sanitizer build may warn of the deep stack a jump leaves)
+(define (deep n) (+ 1 (deep (+ n 1))))
+(catch (lambda () (deep 0)))                                ;~ (#f "stack overflow" ())
+(catch (lambda () (deep 0)))                                ;~ (#f "stack overflow" ())
+(+ 1 2)                                                     ;=> 3
+;; with-exception-handler sees them too; an escape goes on from there
+(call-with-current-continuation
+  (lambda (k) (with-exception-handler (lambda (e) (k (error-object-message e))) (lambda () (cdr 'x)))))   ;=> "Wrong type in arg1"
+;; handlers that leave nothing changed: the report at the prompt is as always
+(car 5)                                                     ;error: car: Wrong type in arg1 5
+(define arithmetic-error (lambda () (display "arith handler")))
+(catch (lambda () (vector-ref (vector 1 2) 5)))             ;=> (vector-ref "Argument out of range" (5))
+(vector-ref (vector 1 2) 5)
+;=> arith handler
+;.. ERROR: vector-ref: Argument out of range 5
+(define arithmetic-error #f)
+
+;; --- reader errors ---
+(define (read-file name)
+  (let ((p (open-input-file name)))
+    (let next ((x (read p))) (if (eof-object? x) 'eof (next (read p))))))
+(guard (e ((read-error? e) (list 'read (error-object-message e) (file-error? e)))) (read-file "errors/unclosed-list.scm"))
+;=> (read "end of file in" #f)
+(guard (e ((read-error? e) (list 'read (error-object-message e)))) (read-file "errors/bad-hash.scm"))
+;=> (read "unknown # object")
+;; a guarded load that fails gives back the position it was called from
+(guard (e (#t (list (read-error? e) *load-pathname*))) (load "errors/unclosed-string.scm"))   ;=> (#t #f)
+(guard (e (#t (list (error-object-message e) *load-pathname*))) (load "load/third-line-fails.scm"))   ;=> ("Wrong type in arg1" #f)
