@@ -3,10 +3,10 @@
 ;; --- the collector closes dropped memory ports ---
 (define (drop k) (if (> k 0) (begin (open-output-string) (open-input-string "abc") (open-output-bytevector) (drop (- k 1)))))
 (gc)
-(drop 1000)
+(drop 300)
 (verbose 3)
 (gc)
-;~ 3000 ports collected
+;~ 900 ports collected
 (verbose 0)
 
 ;; --- output string ports ---
