@@ -89,7 +89,9 @@ static std::FILE* input_arg(Obj port, int code, const char* name) {
 // one is still a line; the eof object once nothing is left.
 static Obj read_line(Obj port) {
     std::FILE* f = input_arg(port, ERR_ARG1, "read-line");
-    return read_bytes(f, '\n', STRING_LIMIT, "read-line");
+    Obj s = read_bytes(f, '\n', STRING_LIMIT + 1, "read-line");
+    keep_alive(port);  // a collection while reading must not close the stream
+    return s;
 }
 
 // (read-string k [port]): up to k characters, fewer at the end of input.
@@ -98,7 +100,9 @@ static Obj read_string(Obj k, Obj port) {
     if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "read-string");
     std::FILE* f = input_arg(port, ERR_ARG2, "read-string");
     if (n == 0) return empty_string;
-    return read_bytes(f, -1, n, "read-string");
+    Obj s = read_bytes(f, -1, n, "read-string");
+    keep_alive(port);
+    return s;
 }
 
 // (read-bytevector k [port]): up to k bytes, fewer at the end of input.
@@ -108,6 +112,7 @@ static Obj read_bytevector(Obj k, Obj port) {
     std::FILE* f = input_arg(port, ERR_ARG2, "read-bytevector");
     if (n == 0) return make_bytevector(0, "read-bytevector");
     Obj s = read_bytes(f, -1, n, "read-bytevector");
+    keep_alive(port);
     if (s == IMM_EOF) return s;
     Obj b = make_bytevector(string_length(s), "read-bytevector");
     std::memcpy(bytevector_bytes(b), string_chars(s), std::size_t(string_length(s)));

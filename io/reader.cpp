@@ -277,7 +277,11 @@ Obj read_object(Obj port) {
     for (;;) {
         int b = skip_atmosphere(f, nullptr);
         if (b == -1) return IMM_EOF;
-        if (b != ')') return read_from(b, f);
+        if (b != ')') {
+            Obj x = read_from(b, f);
+            keep_alive(port);  // a collection while reading must not close the stream
+            return x;
+        }
         signal_warning("unexpected \")\"", "");
     }
 }

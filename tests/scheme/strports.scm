@@ -35,6 +35,11 @@ i                                   ;=> #[input-port string]
 (let ((p (open-input-string "abcdef"))) (read-char p) (list (file-position p) (file-set-position p 4) (read-char p)))
 ;=> (1 #t #\e)
 
+;; A collection while reading keeps the port the reader reads.
+(define vtext (with-output-to-string (lambda () (write (make-vector 200000 'abc)))))
+(vector-length (read (open-input-string vtext)))   ;=> 200000
+(string-length (read-line (open-input-string (make-string 3000000 #\a))))   ;=> 3000000
+
 ;; --- closed string ports ---
 (define c (open-output-string))
 (display "kept" c)
