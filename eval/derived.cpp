@@ -54,6 +54,15 @@ static Obj p_delay, p_delay_force, p_make_record, p_record_p, p_record_ref, p_re
     p_param_swap, p_assertion_failed;
 static Obj sym_make_parameter;
 
+static void init_private_primitives();
+
+// A reference to one of the expansions' own primitives, made when the
+// first expansion needs them rather than at start-up.
+static Obj private_ref(Obj* p) {
+    if (!*p) init_private_primitives();
+    return make_global_ref(*p);
+}
+
 static bool is_proper(Obj l) {
     while (is_pair(l)) l = cdr(l);
     return l == IMM_EMPTY_LIST;
@@ -105,7 +114,7 @@ static Obj expand_letrec_star(Obj x, Obj, Obj) {
 static Obj expand_assert(Obj x, Obj, Obj) {
     Obj o = cdr(x);
     if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "assert");
-    Obj fail = list2(make_global_ref(p_assertion_failed), quoted(copy_code(car(o))));
+    Obj fail = list2(private_ref(&p_assertion_failed), quoted(copy_code(car(o))));
     return list4(FORM_IF, car(o), IMM_UNSPECIFIED, fail);
 }
 
@@ -341,7 +350,7 @@ static Obj record_constructor(Obj spec, Obj type, Obj fields, Obj x) {
     for (Obj l = fields; is_pair(l); l = cdr(l)) vals = cons(memv(car(l), formals) != IMM_FALSE ? car(l) : IMM_FALSE, vals);
     Obj args = IMM_EMPTY_LIST;
     for (; is_pair(vals); vals = cdr(vals)) args = cons(car(vals), args);
-    Obj body = cons2(make_global_ref(p_make_record), quoted(type), args);
+    Obj body = cons2(private_ref(&p_make_record), quoted(type), args);
     return list3(FORM_DEFINE, name, lambda(formals, list1(body)));
 }
 
@@ -354,8 +363,8 @@ static Obj record_procedures(Obj specs, Obj type, Obj fields) {
         for (Obj p = cdr(s), k = IMM_FALSE; is_pair(p); p = cdr(p), k = IMM_TRUE) {
             if (!is_symbol_cell(car(p))) signal_error(s, ERR_ARG1, "define-record-type");
             Obj info = quoted(record_info(type, index, car(p)));
-            Obj code = k == IMM_FALSE ? lambda(list1(r), list1(list3(make_global_ref(p_record_ref), r, info)))
-                                      : lambda(list2(r, v), list1(list4(make_global_ref(p_record_set), r, info, v)));
+            Obj code = k == IMM_FALSE ? lambda(list1(r), list1(list3(private_ref(&p_record_ref), r, info)))
+                                      : lambda(list2(r, v), list1(list4(private_ref(&p_record_set), r, info, v)));
             defs = cons(list3(FORM_DEFINE, car(p), code), defs);
         }
     }
@@ -383,7 +392,7 @@ static Obj expand_define_record_type(Obj x, Obj, Obj) {
     record_field(type, 1) = strip_syntax(names);
     Obj y = temp("x");
     Obj defs = record_procedures(specs, type, names);
-    defs = cons(list3(FORM_DEFINE, pred, lambda(list1(y), list1(list3(make_global_ref(p_record_p), y, quoted(type))))), defs);
+    defs = cons(list3(FORM_DEFINE, pred, lambda(list1(y), list1(list3(private_ref(&p_record_p), y, quoted(type))))), defs);
     if (ctor != IMM_FALSE) defs = cons(record_constructor(ctor, type, names, x), defs);
     defs = cons(list3(FORM_DEFINE, tname, quoted(type)), defs);
     return cons(FORM_BEGIN, defs);
@@ -463,13 +472,13 @@ static Obj force(Obj p) {
 static Obj expand_delay(Obj x, Obj, Obj) {
     Obj o = cdr(x);
     if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "delay");
-    return list2(make_global_ref(p_delay), lambda(IMM_EMPTY_LIST, o));
+    return list2(private_ref(&p_delay), lambda(IMM_EMPTY_LIST, o));
 }
 
 static Obj expand_delay_force(Obj x, Obj, Obj) {
     Obj o = cdr(x);
     if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "delay-force");
-    return list2(make_global_ref(p_delay_force), lambda(IMM_EMPTY_LIST, o));
+    return list2(private_ref(&p_delay_force), lambda(IMM_EMPTY_LIST, o));
 }
 
 static void print_promise(Obj, std::FILE* f, bool) { print_text("#[promise]", f); }
@@ -534,8 +543,8 @@ static Obj expand_parameterize(Obj x, Obj, Obj) {
         if (list_length(b) != 2) signal_error(b, ERR_ARG1, "parameterize");
         Obj p = temp("param"), v = temp("value");
         binds = cons(list2(p, car(b)), binds);
-        binds = cons(list2(v, list3(make_global_ref(p_param_convert), p, car(cdr(b)))), binds);
-        swaps = cons(list3(FORM_SET, v, list3(make_global_ref(p_param_swap), p, v)), swaps);
+        binds = cons(list2(v, list3(private_ref(&p_param_convert), p, car(cdr(b)))), binds);
+        swaps = cons(list3(FORM_SET, v, list3(private_ref(&p_param_swap), p, v)), swaps);
     }
     Obj swap = temp("swap");
     binds = cons(list2(swap, lambda(IMM_EMPTY_LIST, swaps)), binds);
@@ -546,6 +555,18 @@ static Obj expand_parameterize(Obj x, Obj, Obj) {
 }
 
 // ---- registration ----
+
+static void init_private_primitives() {
+    p_delay = private_primitive<PK_ARGS1>("delay", "make-delayed-promise", delay_thunk);
+    p_delay_force = private_primitive<PK_ARGS1>("delay-force", "make-delayed-force-promise", delay_force_thunk);
+    p_make_record = private_primitive<PK_LIST>("make-record", "make-record", make_record_instance);
+    p_record_p = private_primitive<PK_ARGS2>("record-of-type?", "record-of-type?", record_of_type_p);
+    p_record_ref = private_primitive<PK_ARGS2>("record-ref", "record-ref", record_ref);
+    p_record_set = private_primitive<PK_ARGS3>("record-set!", "record-set!", record_set);
+    p_param_convert = private_primitive<PK_ARGS2>("parameter-convert", "parameter-convert", param_convert);
+    p_param_swap = private_primitive<PK_ARGS2>("parameter-swap!", "parameter-swap!", param_swap);
+    p_assertion_failed = private_primitive<PK_ARGS1>("assertion-failed", "assertion-failed", assertion_failed);
+}
 
 static const PrimEntry<PK_ARGS0> derived_args0[] = {
     {"features", features},
@@ -584,15 +605,6 @@ void init_derived_forms() {
     define_builtin_syntax("parameterize", expand_parameterize);
     sym_not = intern("not", 3);
     sym_make_parameter = intern("make-parameter", 14);
-    p_delay = private_primitive<PK_ARGS1>("delay", "make-delayed-promise", delay_thunk);
-    p_delay_force = private_primitive<PK_ARGS1>("delay-force", "make-delayed-force-promise", delay_force_thunk);
-    p_make_record = private_primitive<PK_LIST>("make-record", "make-record", make_record_instance);
-    p_record_p = private_primitive<PK_ARGS2>("record-of-type?", "record-of-type?", record_of_type_p);
-    p_record_ref = private_primitive<PK_ARGS2>("record-ref", "record-ref", record_ref);
-    p_record_set = private_primitive<PK_ARGS3>("record-set!", "record-set!", record_set);
-    p_param_convert = private_primitive<PK_ARGS2>("parameter-convert", "parameter-convert", param_convert);
-    p_param_swap = private_primitive<PK_ARGS2>("parameter-swap!", "parameter-swap!", param_swap);
-    p_assertion_failed = private_primitive<PK_ARGS1>("assertion-failed", "assertion-failed", assertion_failed);
     record_printers[REC_INSTANCE] = print_instance;
     record_printers[REC_TYPE] = print_type;
     record_printers[REC_PROMISE] = print_promise;
