@@ -24,6 +24,7 @@ static Obj apply_closure(Obj proc, Obj args) {
     Obj env = acons(car(code), args, closure_env(proc));
     Obj value = IMM_UNSPECIFIED;
     Obj b = cdr(code);
+    if (is_cell_pointer(b) && cdr(b) != IMM_EMPTY_LIST && may_define(car(b))) scan_body(b, env);
     for (; is_cell_pointer(b); b = cdr(b)) value = eval_car(b, env);
     if (b != IMM_EMPTY_LIST) signal_error(cdr(code), ERR_ARG1, "lambda");
     return value;

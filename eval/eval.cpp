@@ -255,8 +255,13 @@ Obj eval_car_cell(Obj cell, Obj env) {
 
 // Evaluates every element of body b but the last; returns the last cell,
 // whose car the caller tail-evaluates.
+static __attribute__((noinline, cold)) void scan_if_body(Obj b, Obj env, Obj marker) {
+    if (marker == FORM_LAMBDA || marker == FORM_LET || marker == FORM_LET_STAR || marker == FORM_LETREC) scan_body(b, env);
+}
+
 Obj body_head(Obj b, Obj env, Obj marker) {
     if (!is_list_cell(b)) bad_form(b, ERR_ARG1, marker);
+    if (__builtin_expect(may_define(car(b)), 0)) scan_if_body(b, env, marker);
     for (;;) {
         Obj next = cdr(b);
         if (next == IMM_EMPTY_LIST) return b;
@@ -379,6 +384,7 @@ loop:
         case FORM_LAMBDA >> 3 & 15:
             if (!is_list_cell(o) || !is_pair(o) || !is_list_cell(cdr(o)) || !is_code_pair(cdr(o)))
                 bad_form(o, ERR_ARG1, FORM_LAMBDA);
+            if (cdr(cdr(o)) == IMM_EMPTY_LIST && is_pair(car(cdr(o))) && car(car(cdr(o))) == FORM_BEGIN) splice_lone_begin(o);
             return make_closure(o, env);
         case FORM_DEFINE >> 3 & 15:
             return form_define(o, env);

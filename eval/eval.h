@@ -67,6 +67,11 @@ Obj macro_transformer(Obj macro);
 inline bool is_macro(Obj x) { return is_record_of(x, REC_MACRO); }
 // Expands the use x of macro in place and returns x. May allocate, may signal.
 Obj expand_macro_use(Obj macro, Obj x, Obj env);
+// The same for a use at a body's level, whose definitions the body binds.
+Obj expand_macro_in_body(Obj macro, Obj x, Obj env);
+// The expansion e, or (let () . forms) when e is a begin of definitions
+// met outside a body's scan, so they bind in a frame of their own. May allocate.
+Obj local_definitions(Obj e, Obj env);
 // Signals that the keyword in cell (memoized from sym) was used as a variable.
 [[noreturn]] void keyword_as_variable(Obj cell, Obj sym, Obj env);
 

@@ -16,21 +16,20 @@ Obj form_define(Obj o, Obj env) {
     }
     if (!is_symbol_cell(target)) bad_form(target, ERR_ARG1, FORM_DEFINE);
     if (!is_code_pair(v)) bad_form(v, ERR_WRONG_NUM_ARGS, FORM_DEFINE);
+    if (env != IMM_EMPTY_LIST) {  // the body's scan made the slot
+        Obj* slot = frame_slot(car(env), target);
+        if (!slot) signal_error(target, "not at the start of a body:", "define");
+        Obj value = eval_car(v, env);
+        *slot = value;
+        return IMM_UNSPECIFIED;
+    }
     Obj value = eval_car(v, env);
-    if (env == IMM_EMPTY_LIST) {
+    {
         target = strip_alias(target);  // a macro's top-level definition defines the name itself
         Obj old = symbol_value(target);
         if (is_primitive(old) && primitive_name_cell(old) == symbol_name(target))
             signal_warning("redefining built-in ", string_chars(symbol_name(target)));
         symbol_value(target) = value;
-    } else {
-        Obj f = car(env);
-        Obj names = cons(target, car(f));
-        Obj values = cons(value, cdr(f));
-        bool outer = defer_interrupts();
-        car(f) = names;
-        cdr(f) = values;
-        allow_interrupts(outer);
     }
     return IMM_UNSPECIFIED;
 }

@@ -47,6 +47,23 @@ void register_environment_primitives();
 // whose car the caller tail-evaluates. marker names the form in reports.
 Obj body_head(Obj b, Obj env, Obj marker);
 
+// Extends env's innermost frame with the names body b defines, expanding
+// the macro uses at its level first. May allocate, may signal.
+void scan_body(Obj b, Obj env);
+// A lambda (formals (begin form ...)) whose begin holds definitions
+// becomes (formals form ...), a body they can bind in. May signal.
+void splice_lone_begin(Obj o);
+// The slot of sym in the frame, or null.
+Obj* frame_slot(Obj frame, Obj sym);
+// Whether a body whose first element is e may hold definitions to bind
+// before it runs: e is a define, a begin, or a call not yet run (maybe a
+// macro use).
+inline bool may_define(Obj e) {
+    if (!is_cell_pointer(e)) return false;
+    Obj h = car(e);
+    return h == FORM_DEFINE || h == FORM_BEGIN || (is_cell_pointer(h) && (car(h) & 7) == TC_SYMBOL_TAG);
+}
+
 // Calls a primitive or continuation with n evaluated arguments p, q and,
 // for n = 3, the unevaluated rest a. x is the call, for error reports.
 Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env);

@@ -34,11 +34,15 @@ void define_builtin_syntax(const char* name, SyntaxExpander expander) {
 // syntax-rules transformers, until a fuller expander registers itself.
 SyntaxExpander rules_expander = nullptr;
 
-Obj expand_macro_use(Obj macro, Obj x, Obj env) {
+static Obj expansion_of(Obj macro, Obj x, Obj env) {
     Obj t = macro_transformer(macro);
     SyntaxExpander f = is_fixnum(t) ? builtin_expanders[fixnum_value(t)] : rules_expander;
     if (!f) signal_error(x, "no transformer for macro ", string_chars(symbol_name(macro_name(macro))));
-    Obj e = f(x, env, macro);
+    return f(x, env, macro);
+}
+
+// Rewrites the use x in place into the expansion e.
+static Obj rewrite_use(Obj x, Obj e) {
     // A constant or variable expansion becomes (begin e), so x stays a form.
     Obj head = is_pair(e) ? car(e) : FORM_BEGIN;
     Obj tail = is_pair(e) ? cdr(e) : cons(e, IMM_EMPTY_LIST);
@@ -48,6 +52,16 @@ Obj expand_macro_use(Obj macro, Obj x, Obj env) {
     allow_interrupts(outer);
     return x;
 }
+
+// Met by the eval loop, a use is not at a body's level (those the body's
+// scan expands): definitions it expands into get a body of their own.
+Obj expand_macro_use(Obj macro, Obj x, Obj env) {
+    Obj e = expansion_of(macro, x, env);
+    if (env != IMM_EMPTY_LIST) e = local_definitions(e, env);
+    return rewrite_use(x, e);
+}
+
+Obj expand_macro_in_body(Obj macro, Obj x, Obj env) { return rewrite_use(x, expansion_of(macro, x, env)); }
 
 void keyword_as_variable(Obj cell, Obj sym, Obj env) {
     car(cell) = sym;  // unmemoized, so the report comes again next time
