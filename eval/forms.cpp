@@ -57,6 +57,8 @@ Obj form_defined_p(Obj x) {
     return ans;
 }
 
+static Obj expand_quasiquote_tail(Obj t, Obj env, int depth);
+
 static Obj expand_quasiquote(Obj t, Obj env, int depth) {
     check_stack("quasiquote");
     if (is_immediate(t)) return t;
@@ -80,14 +82,24 @@ static Obj expand_quasiquote(Obj t, Obj env, int depth) {
         if (!is_list_cell(a)) signal_error(head, ERR_ARG1, "quasiquote");
         if (depth - 1 == 0) {
             Obj spliced = eval_car(a, env);
-            Obj rest = expand_quasiquote(cdr(t), env, depth);
+            Obj rest = expand_quasiquote_tail(cdr(t), env, depth);
             return append(cons2(spliced, rest, IMM_EMPTY_LIST));
         }
         car_depth = depth - 1;
     }
-    Obj d = expand_quasiquote(cdr(t), env, depth);
+    Obj d = expand_quasiquote_tail(cdr(t), env, depth);
     Obj a = expand_quasiquote(head, env, car_depth);
     return cons(a, d);
+}
+
+// The tail of a template's list: (a . ,@e), read as (a unquote-splicing e),
+// takes e's value as its tail, as (a . ,e) does.
+static Obj expand_quasiquote_tail(Obj t, Obj env, int depth) {
+    if (!is_code_pair(t) || car(t) != FORM_UNQUOTE_SPLICING) return expand_quasiquote(t, env, depth);
+    Obj a = cdr(t);
+    if (!is_list_cell(a) || !is_code_pair(a) || cdr(a) != IMM_EMPTY_LIST) signal_error(a, ERR_ARG1, "quasiquote");
+    if (depth == 1) return eval_car(a, env);
+    return cons2(FORM_UNQUOTE_SPLICING, expand_quasiquote(car(a), env, depth - 1), IMM_EMPTY_LIST);
 }
 
 Obj form_quasiquote(Obj o, Obj env) {

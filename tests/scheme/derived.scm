@@ -145,3 +145,14 @@ trail                               ;=> (2 2)
 (positive 3)                        ;=> 3
 (positive -3)                       ;error: assert: assertion failed: (> n 0)
 (assert)                            ;error: assert: Wrong type in arg1 (see errobj)
+
+;; --- quasiquote ---
+(define qs '(2 3))
+`(1 . ,@qs)                         ;=> (1 2 3)
+`(1 ,@qs . 4)                       ;=> (1 2 3 . 4)
+`(,@qs . ,@qs)                      ;=> (2 3 2 3)
+`(0 . ,qs)                          ;=> (0 2 3)
+`#(1 ,@qs 4)                        ;=> #(1 2 3 4)
+`(1 `(2 ,(3 ,(+ 1 3))))             ;=> (1 (quasiquote (2 (unquote (3 4)))))
+`(1 `(2 . ,@(3 ,@qs)))              ;=> (1 (quasiquote (2 unquote-splicing (3 2 3))))
+`(1 . ,@5)                          ;=> (1 . 5)
