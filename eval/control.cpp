@@ -293,7 +293,9 @@ static __attribute__((noinline)) Obj guard_call(Obj thunk, Obj clauses) {
 static Obj error_prim(Obj args) {
     if (!is_pair(args)) signal_error(args, ERR_WRONG_NUM_ARGS, "error");
     Obj message = check_string(car(args), ERR_ARG1, "error");
-    raise_object(make_condition(COND_USER, message, cdr(args), nullptr, 0, nullptr, IMM_UNDEFINED));
+    Obj c = make_condition(COND_USER, message, cdr(args), nullptr, 0, nullptr, IMM_UNDEFINED);
+    set_condition_backtrace(c, backtrace_from_stack());
+    raise_object(c);
 }
 
 static Obj check_condition(Obj c, const char* name) {

@@ -50,6 +50,23 @@ extern const CharName char_names[40];
 // May allocate, may signal.
 Obj read_object(Obj port);
 
+// ---- places of procedures read from files ----
+// From now on the lambdas read from port are noted with the file name;
+// gives what to hand end_noting_places to go back. May allocate.
+Obj begin_noting_places(Obj port, Obj file);
+void end_noting_places(Obj previous);
+// Whether the reader notes the places of what it reads from port.
+bool notes_places_of(Obj port);
+// Notes the place of the list x read from line, if it makes a procedure. May allocate.
+void note_place(Obj x, long line);
+// The procedures read from files that are active on the stack, innermost
+// first, at most ten: a list of (name file line). May allocate.
+Obj backtrace_from_stack();
+// The backtrace that the report of the recorded error writes.
+Obj& last_backtrace();
+// Writes a line ";   in NAME at FILE:LINE" for each entry of the trace.
+void print_backtrace(Obj trace, std::FILE* stream);
+
 // ---- printer ----
 // Writes obj on the stream, in the form of write when writing is set.
 // May signal a pending interrupt between list and vector elements.

@@ -380,6 +380,8 @@ void register_port_primitives() {
 }
 
 void register_io_primitives() {
+    extern void init_places();
+    init_places();
     register_port_primitives();
     register_strport_primitives();
     register_lineio_primitives();

@@ -155,6 +155,17 @@ static Obj read_list(std::FILE* f, const char* name) {
     }
 }
 
+// Whether the datum being read comes from a file whose procedures are noted.
+static bool noting_places = false;
+
+static Obj read_code_list(std::FILE* f) {
+    if (!noting_places) return read_list(f, "list");
+    long line = input_line_number;
+    Obj x = read_list(f, "list");
+    if (is_pair(x)) note_place(x, line);
+    return x;
+}
+
 // (marker datum) for the quotation marks.
 static Obj read_quoted(Obj marker, std::FILE* f) {
     Obj x = read_datum(f);
@@ -242,7 +253,7 @@ static Obj read_from(int b, std::FILE* f) {
     for (;;) {
         if (b & HASH) return read_hash(b & 0xFF, f);
         switch (b) {
-        case '(': return read_list(f, "list");
+        case '(': return read_code_list(f);
         case ')':
             signal_warning("unexpected \")\"", "");
             b = skip_atmosphere(f, "read");
@@ -274,6 +285,7 @@ Obj read_object(Obj port) {
     if (port == IMM_UNDEFINED) port = current_ports[CURRENT_INPUT];
     if (!is_open_input_port(port)) signal_error(port, ERR_ARG1, "read");
     std::FILE* f = port_stream(port);
+    noting_places = notes_places_of(port);
     for (;;) {
         int b = skip_atmosphere(f, nullptr);
         if (b == -1) return IMM_EOF;

@@ -75,6 +75,20 @@ static Obj errobj() { return is_symbol_cell(errobj_symbol) ? symbol_value(errobj
     jump_to_top_level(JUMP_HANDLER_FAILED);
 }
 
+// The active procedures read from files, for the report and the error
+// object; not for the asynchronous events, which may come at any point.
+static void note_backtrace(int code) {
+    static bool tracing = false;  // an error while the trace is made (memory) goes without one
+    if (tracing || !restart_ok || code >= ERR_INTERRUPT || !is_symbol_cell(errobj_symbol)) {
+        if (is_symbol_cell(errobj_symbol)) last_backtrace() = IMM_EMPTY_LIST;
+        tracing = false;
+        return;
+    }
+    tracing = true;
+    last_backtrace() = backtrace_from_stack();
+    tracing = false;
+}
+
 // Errors a handler may take: not the keyboard interrupt, nor what comes
 // on the signal stack, nor anything while a collection runs.
 static bool catchable(int code) {
@@ -104,6 +118,8 @@ static bool raising = false;  // building the error object: an error now goes to
     Obj irritants = object == IMM_UNDEFINED ? IMM_EMPTY_LIST : cons(object, IMM_EMPTY_LIST);
     if (code == ERR_OPEN_FAILED) kind = COND_FILE;
     Obj c = make_condition(kind, msg, irritants, name, message ? 0 : code, text, object);
+    set_condition_backtrace(c, last_backtrace());
+    last_backtrace() = IMM_EMPTY_LIST;
     raising = false;
     sys_errno = 0;
     if (interrupt_pending) raise_interrupt();
@@ -114,6 +130,7 @@ static bool raising = false;  // building the error object: an error now goes to
                                          const char* name) {
     ConditionKind kind = next_error_kind;
     next_error_kind = COND_BUILTIN;
+    note_backtrace(message ? 0 : code);
     if (raising) raising = false;
     else if (catchable(message ? 0 : code)) raise_signalled(object, code, message, name, kind);
     if (running_handler && restart_ok && is_symbol_cell(errobj_symbol))
@@ -261,6 +278,10 @@ void report_error() {
     }
     if (error_expression != IMM_UNDEFINED) report_expression();
     std::fputc('\n', stderr);
+    if (is_symbol_cell(errobj_symbol)) {
+        print_backtrace(last_backtrace(), stderr);
+        last_backtrace() = IMM_EMPTY_LIST;
+    }
     std::fflush(stderr);
     error_environment = IMM_UNDEFINED;
     error_expression = IMM_UNDEFINED;

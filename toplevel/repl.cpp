@@ -56,10 +56,11 @@ Obj load_file(Obj name) {
 }
 
 // A load that an error or a continuation leaves gives back the position
-// of the file or console it was called from: (path . line).
+// of the file or console it was called from: (path line places).
 static void leave_load(Obj saved) {
     symbol_value(load_pathname_symbol) = car(saved);
-    input_line_number = fixnum_value(cdr(saved));
+    input_line_number = fixnum_value(car(cdr(saved)));
+    end_noting_places(car(cdr(cdr(saved))));
 }
 static int load_wind = register_host_wind({nullptr, leave_load});
 
@@ -72,10 +73,12 @@ static Obj load_forms(Obj port) {
 }
 
 void load_stream(std::FILE* f, Obj name, long first_line) {
-    Obj saved = cons(symbol_value(load_pathname_symbol), make_fixnum(input_line_number));
     Obj port = make_port(f, TC_PORT | PORT_OPEN | PORT_INPUT);
+    Obj places = begin_noting_places(is_string(name) ? port : IMM_FALSE, name);
+    Obj saved = cons(symbol_value(load_pathname_symbol), cons(make_fixnum(input_line_number), cons(places, IMM_EMPTY_LIST)));
     symbol_value(load_pathname_symbol) = name;
     input_line_number = first_line;
     host_dynamic_wind(load_wind, saved, load_forms, port);
+    end_noting_places(places);
     close_port(port);
 }

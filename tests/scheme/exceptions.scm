@@ -115,3 +115,31 @@ errobj                                                      ;=> (1 2)
 ;; a guarded load that fails gives back the position it was called from
 (guard (e (#t (list (read-error? e) *load-pathname*))) (load "errors/unclosed-string.scm"))   ;=> (#t #f)
 (guard (e (#t (list (error-object-message e) *load-pathname*))) (load "load/third-line-fails.scm"))   ;=> ("Wrong type in arg1" #f)
+
+;; --- where an error happened: the procedures read from files ---
+(load "errors/three-deep.scm")                              ;=> #t
+;; inner called loop in its tail, so only loop's frames stand for it
+(outer 5)
+;=> ERROR: car: Wrong type in arg1 5
+;.. ;   in loop at errors/three-deep.scm:10
+;.. ;   in loop at errors/three-deep.scm:10
+;.. ;   in loop at errors/three-deep.scm:10
+;.. ;   in loop at errors/three-deep.scm:10
+;.. ;   in middle at errors/three-deep.scm:6
+;.. ;   in outer at errors/three-deep.scm:2
+(thunk-caller)
+;~ ;   in outer at errors/three-deep.scm:2
+;.. ;   in thunk-caller at errors/three-deep.scm:15
+(guard (e (#t (error-object-backtrace e))) (middle 'x))
+;=> ((loop "errors/three-deep.scm" 10) (loop "errors/three-deep.scm" 10) (loop "errors/three-deep.scm" 10) (loop "errors/three-deep.scm" 10) (middle "errors/three-deep.scm" 6))
+(guard (e (#t (map car (error-object-backtrace e)))) (outer-error))
+;=> (lambda outer-error)
+(outer-error)
+;=> ERROR: from the file 1
+;.. ;   in lambda at errors/three-deep.scm:18
+;.. ;   in outer-error at errors/three-deep.scm:17
+;; code typed at the prompt has no place
+(define (here) (car (outer 7)))
+(here)                                                      ;~ ;   in outer at errors/three-deep.scm:2
+(guard (e (#t (error-object-backtrace e))) (car 1))         ;=> ()
+(deep-in-file 0)                                            ;~ ;   in deep-in-file at errors/three-deep.scm:20

@@ -46,5 +46,11 @@ with tempfile.TemporaryDirectory() as d:
     st, out, err = run([program("caught.scm", '(display (guard (e (#t (error-object-message e))) (error "m")))\n')])
     check("program caught error", st == 0 and out == "m" and err == "", repr((st, out, err)))
 
+    # the backtrace of a program file names the procedures with its path
+    prog = program("deep.scm", "(define (a x) (+ 1 (b x)))\n(define (b x)\n  (* 2 (c x)))\n(define (c x) (car x))\n(a 5)\n")
+    st, out, err = run([prog])
+    want = f";   in c at {prog}:4\n;   in b at {prog}:2\n;   in a at {prog}:1\n"
+    check("program backtrace", st == 70 and err.endswith("ERROR: car: Wrong type in arg1 5\n" + want), repr((st, err)))
+
 print(f"{checks - fails} passed, {fails} failed")
 sys.exit(1 if fails else 0)
