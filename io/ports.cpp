@@ -58,8 +58,9 @@ static const char* stream_file_name(std::FILE* f) {
 }
 
 // After a write or flush on a port: standard output failing for good ends
-// the program as the end of input does (kav then exits with status 74); a
-// file that failed is an error naming it. The stream's error is cleared,
+// the program as the end of input does (kav then exits with status 74),
+// once: what the end-of-program handler writes after it is lost quietly. A
+// file that failed is an error naming it; the stream's error is cleared,
 // so each failure is reported once.
 void check_written(Obj port, std::FILE* f, const char* name) {
     if (!std::ferror(f)) return;
@@ -68,7 +69,11 @@ void check_written(Obj port, std::FILE* f, const char* name) {
         refuse_memory_write(name);
     }
     if (f == stdout) {
-        if (standard_output_failed()) signal_error(IMM_UNDEFINED, ERR_EXIT, name);
+        static bool ending = false;
+        if (standard_output_failed() && !ending) {
+            ending = true;
+            signal_error(IMM_UNDEFINED, ERR_EXIT, name);
+        }
         return;
     }
     int error = errno ? errno : EIO;
