@@ -72,7 +72,7 @@ with tempfile.TemporaryDirectory() as tmp:
           f"{st} {out[-60:]!r} {err!r}")
 
     # The sanitizer's shadow memory needs more address space than any limit here.
-    if b"AddressSanitizer" not in open(kav, "rb").read():
+    if b"__asan_init" not in open(kav, "rb").read():
         address_space_cases(tmp)
 
 for f in fails:
