@@ -115,8 +115,12 @@ static const PrimEntry<PK_ARGS1> char_args1[] = {
 
 // More than two characters are compared a pair at a time, each pair by the
 // routine of two, so two arguments give the reports they always gave.
-template <Obj (*pair)(Obj, Obj)> static Obj chain(Obj a, Obj b, Obj rest) { return compare_chain(pair, false, a, b, rest); }
-template <Obj (*pair)(Obj, Obj)> static Obj chain_swapped(Obj a, Obj b, Obj rest) { return compare_chain(pair, true, a, b, rest); }
+template <Obj (*pair)(Obj, Obj)> static Obj chain(Obj a, Obj b, Obj rest) {
+    return compare_chain(pair, false, a, b, rest);
+}
+template <Obj (*pair)(Obj, Obj)> static Obj chain_swapped(Obj a, Obj b, Obj rest) {
+    return compare_chain(pair, true, a, b, rest);
+}
 
 static const PrimEntry<PK_ARGS2_REST> char_args2_rest[] = {
     {"char=?", chain<eq_p>},  // the routine of eq?

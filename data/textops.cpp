@@ -102,6 +102,7 @@ static Obj string_fill_x(Obj s, Obj ch, Obj rest) {
     check_mutable_string(s, ERR_ARG1, "string-fill!");
     unsigned c = check_char(ch, ERR_ARG2, "string-fill!");
     Range r = check_range(string_length(s), a[0], a[1], ERR_ARG3, "string-fill!");
+    if (r.end == r.start) return IMM_UNSPECIFIED;
     std::memset(string_bytes(s) + r.start, int(c), std::size_t(r.end - r.start));
     return IMM_UNSPECIFIED;
 }
@@ -117,6 +118,7 @@ static Obj string_copy_x(Obj to, Obj at, Obj rest) {
     if (k < 0 || k > string_length(to)) signal_error(at, ERR_OUT_OF_RANGE, "string-copy!");
     Range r = check_range(string_length(a[0]), a[1], a[2], ERR_ARG4, "string-copy!");
     if (k + (r.end - r.start) > string_length(to)) signal_error(at, ERR_OUT_OF_RANGE, "string-copy!");
+    if (r.end == r.start) return IMM_UNSPECIFIED;
     std::memmove(string_bytes(to) + k, string_bytes(a[0]) + r.start, std::size_t(r.end - r.start));
     return IMM_UNSPECIFIED;
 }

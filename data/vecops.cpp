@@ -15,7 +15,9 @@
 static Obj vector_to_list_prim = 0;
 
 // A fresh vector of n elements, the shared empty one for none.
-static Obj new_vector(long n, const char* name) { return n == 0 ? empty_vector : alloc_vector(n, IMM_UNSPECIFIED, name); }
+static Obj new_vector(long n, const char* name) {
+    return n == 0 ? empty_vector : alloc_vector(n, IMM_UNSPECIFIED, name);
+}
 
 // ---- ranges ----
 
@@ -64,6 +66,7 @@ static Obj vector_copy_x(Obj to, Obj at, Obj rest) {
     if (k < 0 || k > vector_length(to)) signal_error(at, ERR_OUT_OF_RANGE, "vector-copy!");
     Range r = check_range(vector_length(a[0]), a[1], a[2], ERR_ARG4, "vector-copy!");
     if (k + (r.end - r.start) > vector_length(to)) signal_error(at, ERR_OUT_OF_RANGE, "vector-copy!");
+    if (r.end == r.start) return IMM_UNSPECIFIED;  // the empty vector has no element block
     std::memmove(vector_elements(to) + k, vector_elements(a[0]) + r.start, std::size_t(r.end - r.start) * sizeof(Obj));
     return IMM_UNSPECIFIED;
 }
@@ -78,6 +81,7 @@ static Obj vector_append(Obj args) {
     long k = 0;
     for (Obj l = args; is_pair(l); l = cdr(l)) {
         long n = vector_length(car(l));
+        if (n == 0) continue;  // the empty vector has no element block
         std::memcpy(vector_elements(v) + k, vector_elements(car(l)), std::size_t(n) * sizeof(Obj));
         k += n;
     }
