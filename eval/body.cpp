@@ -121,7 +121,13 @@ Obj local_definitions(Obj e, Obj env) {
     return cons2(FORM_LET, IMM_EMPTY_LIST, cdr(e));
 }
 
-void splice_lone_begin(Obj o) {
-    Obj b = car(cdr(o));
-    if (is_pair(cdr(b)) && holds_definition(cdr(b), IMM_EMPTY_LIST)) cdr(o) = cdr(b);
+void prepare_lambda_body(Obj o, Obj env) {
+    Obj b = cdr(o);
+    if (cdr(b) == IMM_EMPTY_LIST) {  // (lambda formals (begin form ...))
+        Obj e = car(b);
+        if (is_pair(cdr(e)) && holds_definition(cdr(e), env)) cdr(o) = cdr(e);
+        return;
+    }
+    // the scan starts only at a body whose first form may define
+    if (holds_definition(cdr(b), env)) cdr(o) = cons(cons(FORM_BEGIN, IMM_EMPTY_LIST), b);
 }

@@ -50,9 +50,11 @@ Obj body_head(Obj b, Obj env, Obj marker);
 // Extends env's innermost frame with the names body b defines, expanding
 // the macro uses at its level first. May allocate, may signal.
 void scan_body(Obj b, Obj env);
-// A lambda (formals (begin form ...)) whose begin holds definitions
-// becomes (formals form ...), a body they can bind in. May signal.
-void splice_lone_begin(Obj o);
+// Readies the body of the lambda (formals . body) evaluated in env for
+// its definitions: a lone begin of them is spliced into the body, and a
+// body that defines after a first form that starts no scan gets an empty
+// (begin) in front. May allocate.
+void prepare_lambda_body(Obj o, Obj env);
 // The slot of sym in the frame, or null.
 Obj* frame_slot(Obj frame, Obj sym);
 // Whether a body whose first element is e may hold definitions to bind

@@ -29,6 +29,13 @@ g                                   ;=> #[CLOSURE () (define a 1) (define b 2) (
 (define (closures) (define v 1) (define (get) v) (set! v 2) (get))
 (closures)                          ;=> 2
 
+(define (if-first x) (if x 'ignored) (define a 2) (set! a (+ a 1)) a)
+(if-first #t)                       ;=> 3
+if-first                            ;=> #[CLOSURE (x) (begin) (if #@0+1 (quote ignored)) (define a 2) (set! #@0+0 (#@+ #@0+0 1)) #@0+0]
+(define a 'global)
+(define (macro-after-if) (if #t 1) (define-values (a b) (values 1 2)) a)
+(macro-after-if)                    ;=> 1
+
 ;; --- bodies of let, let*, letrec and lambda ---
 (let () (define a 1) (define b (+ a 1)) (list a b))   ;=> (1 2)
 (let* ((p 1)) (define q (+ p 1)) (list p q))   ;=> (1 2)
