@@ -88,6 +88,33 @@ with tempfile.TemporaryDirectory() as d:
     check("#! script output", out == "hello (one two)\n", repr((st, out, err)))
     check("#! script line count", f'"{prog}", line 5: ERROR: car: Wrong type in arg1 5' in err, repr(err))
     check("#! script status", st == 70, st)
+    # A word count as a user writes one: lines by read-line, counts in a
+    # hash table, written sorted, run as an executable script.
+    text = write(os.path.join(d, "words.txt"), "the cat and the hat\n\nThe end of the cat\nlast line, no newline")
+    wc = write(os.path.join(d, "wc"), """#!/usr/bin/env kav
+(define (words line)
+  (let loop ((cs (string->list line)) (word '()) (out '()))
+    (define (flush) (if (null? word) out (cons (list->string (reverse word)) out)))
+    (cond ((null? cs) (reverse (flush)))
+          ((char-alphabetic? (car cs)) (loop (cdr cs) (cons (char-downcase (car cs)) word) out))
+          (else (loop (cdr cs) '() (flush))))))
+(define counts (make-hash-table))
+(define port (open-input-file (caddr (command-line))))
+(let loop ((line (read-line port)))
+  (if (not (eof-object? line))
+      (begin
+        (for-each (lambda (w) (hash-table-update!/default counts w (lambda (n) (+ n 1)) 0)) (words line))
+        (loop (read-line port)))))
+(for-each (lambda (p) (display (cdr p)) (display " ") (display (car p)) (newline))
+          (sort (hash-table->alist counts)
+                (lambda (a b) (or (> (cdr a) (cdr b))
+                                  (and (= (cdr a) (cdr b)) (string<? (car a) (car b)))))))
+""")
+    os.chmod(wc, 0o755)
+    st, out, err = run([text], env={"PATH": path}, cmd=[wc])
+    check("word count script", (st, err) == (0, "") and out ==
+          "4 the\n2 cat\n1 and\n1 end\n1 hat\n1 last\n1 line\n1 newline\n1 no\n1 of\n", repr((st, out, err)))
+
     # Other first bytes are the program's, also from a pipe that cannot rewind.
     block = write(os.path.join(d, "block.scm"), '#| a comment |#\n(display "block")\n')
     st, out, err = run([block])
