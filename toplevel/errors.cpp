@@ -47,6 +47,29 @@ int error_next_code(int code) { return error_table[code - 6].next; }
 static Obj early_errobj = IMM_UNDEFINED;
 static Obj errobj() { return is_symbol_cell(errobj_symbol) ? symbol_value(errobj_symbol) : early_errobj; }
 
+// SIGTERM or SIGHUP once one has come: kav ends by it, as by default, but
+// only after the output still buffered for files has been written, and
+// never in the middle of a critical section (output half written).
+static volatile std::sig_atomic_t ending_signal = 0;
+
+[[noreturn]] static void end_by_signal() {
+    std::fflush(nullptr);
+    int sig = int(ending_signal);
+    std::signal(sig, SIG_DFL);
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, sig);
+    pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+    raise(sig);
+    std::_Exit(128 + sig);
+}
+
+void on_ending_signal(int sig) {
+    ending_signal = sig;
+    if (interrupts_deferred) interrupt_pending = 1;
+    else end_by_signal();
+}
+
 // An error raised while a handler runs is reported at once, and the error
 // that called the handler stays the recorded one: the chain then goes on as
 // if the handler had returned, instead of calling it again.
@@ -128,6 +151,7 @@ static bool raising = false;  // building the error object: an error now goes to
 
 [[noreturn]] static void record_and_jump(Obj expr, Obj env, Obj object, int code, const char* message,
                                          const char* name) {
+    if (ending_signal) end_by_signal();  // held back by a section this error leaves: a jump would lose it
     ConditionKind kind = next_error_kind;
     next_error_kind = COND_BUILTIN;
     note_backtrace(message ? 0 : code);
@@ -160,29 +184,6 @@ void signal_error(Obj object, int code, const char* name) {
 }
 void signal_error(Obj object, const char* message, const char* name) {
     record_and_jump(IMM_UNDEFINED, IMM_EMPTY_LIST, object, 0, message, name);
-}
-
-// SIGTERM or SIGHUP once one has come: kav ends by it, as by default, but
-// only after the output still buffered for files has been written, and
-// never in the middle of a critical section (output half written).
-static volatile std::sig_atomic_t ending_signal = 0;
-
-[[noreturn]] static void end_by_signal() {
-    std::fflush(nullptr);
-    int sig = int(ending_signal);
-    std::signal(sig, SIG_DFL);
-    sigset_t s;
-    sigemptyset(&s);
-    sigaddset(&s, sig);
-    pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
-    raise(sig);
-    std::_Exit(128 + sig);
-}
-
-void on_ending_signal(int sig) {
-    ending_signal = sig;
-    if (interrupts_deferred) interrupt_pending = 1;
-    else end_by_signal();
 }
 
 void end_by_pending_signal() {
