@@ -17,6 +17,10 @@
 #include "io.h"
 
 long input_line_number = 1;
+// Where the reader counts newlines: input_line_number, or a scratch count
+// for memory ports; set at the start of every read.
+static long memory_port_lines = 0;
+static long* line_counter = &input_line_number;
 
 // Codes 0 to 32 by index, then the reader's extra names, then del.
 const CharName char_names[40] = {
@@ -45,14 +49,14 @@ static int skip_whitespace(std::FILE* f, const char* name) {
         int c = get_byte(f);
         if (is_blank(c)) continue;
         if (c == '\n') {
-            ++input_line_number;
+            ++*line_counter;
             continue;
         }
         if (c == ';') {
             do c = get_byte(f);
             while (c != '\n' && c != EOF);
             if (c == '\n') {
-                ++input_line_number;
+                ++*line_counter;
                 continue;
             }
         }
@@ -71,7 +75,7 @@ static void skip_block_comment(std::FILE* f) {
     int c = get_byte(f);
     for (;;) {
         if (c == EOF) eof_in("balanced comment");
-        if (c == '\n') ++input_line_number;
+        if (c == '\n') ++*line_counter;
         if (c == '#') {
             c = get_byte(f);
             if (c == '|') {
@@ -115,7 +119,7 @@ static long read_token(int first, std::FILE* f) {
         int d = get_byte(f);
         if (d == EOF || is_blank(d)) break;
         if (d == '\n') {
-            ++input_line_number;
+            ++*line_counter;
             break;
         }
         if (d == '"' || d == '(' || d == ')' || d == ';') {
@@ -186,7 +190,7 @@ static Obj read_string(std::FILE* f) {
             d = get_byte(f);
             if (d == EOF) eof_in("string");
         }
-        if (d == '\n') ++input_line_number;
+        if (d == '\n') ++*line_counter;
         buf[i++] = char(d);
     }
     if (i == 0) return empty_string;
@@ -281,9 +285,7 @@ static Obj read_from(int b, std::FILE* f) {
 
 // Blanks, comments and stray ')' before the datum are passed over, so
 // input that ends in a comment of either kind ends with IMM_EOF.
-Obj read_object(Obj port) {
-    if (port == IMM_UNDEFINED) port = current_ports[CURRENT_INPUT];
-    if (!is_open_input_port(port)) signal_error(port, ERR_ARG1, "read");
+static Obj read_from_port(Obj port) {
     std::FILE* f = port_stream(port);
     noting_places = notes_places_of(port);
     for (;;) {
@@ -296,4 +298,13 @@ Obj read_object(Obj port) {
         }
         signal_warning("unexpected \")\"", "");
     }
+}
+
+// Only the console and files count lines: a string read in the middle of
+// loading a file leaves the file's line number as it was.
+Obj read_object(Obj port) {
+    if (port == IMM_UNDEFINED) port = current_ports[CURRENT_INPUT];
+    if (!is_open_input_port(port)) signal_error(port, ERR_ARG1, "read");
+    line_counter = car(port) & PORT_MEMORY ? &memory_port_lines : &input_line_number;
+    return read_from_port(port);
 }

@@ -1,13 +1,5 @@
 ;; String and bytevector ports, and the current ports the with- procedures set.
-
-;; --- the collector closes dropped memory ports ---
-(define (drop k) (if (> k 0) (begin (open-output-string) (open-input-string "abc") (open-output-bytevector) (drop (- k 1)))))
-(gc)
-(drop 300)
-(verbose 3)
-(gc)
-;~ 900 ports collected
-(verbose 0)
+;; (sessions/strports_gc.py: the collector closes the dropped ones.)
 
 ;; --- output string ports ---
 (define o (open-output-string))
@@ -39,6 +31,11 @@ i                                   ;=> #[input-port string]
 (define vtext (with-output-to-string (lambda () (write (make-vector 200000 'abc)))))
 (vector-length (read (open-input-string vtext)))   ;=> 200000
 (string-length (read-line (open-input-string (make-string 3000000 #\a))))   ;=> 3000000
+
+;; Newlines read from a string port are not lines of the file being loaded.
+(load "load/string-port-lines.scm")
+;~ "load/string-port-lines.scm", line 3: ERROR: list: end of file in
+got                                 ;=> (a 2)
 
 ;; --- closed string ports ---
 (define c (open-output-string))
