@@ -38,7 +38,19 @@ inline constexpr int HASH = 0x100;
 
 static int get_byte(std::FILE* f) { return getc_unlocked(f); }
 
-[[noreturn]] static void eof_in(const char* name) { signal_read_error(IMM_UNDEFINED, "end of file in ", name); }
+// Whether the datum being read comes from a file whose procedures are
+// noted, and the line it begins on.
+static bool noting_places = false;
+static long datum_line = 0;
+
+// In a loaded file the report names where the unclosed datum begins, which
+// is where the missing parenthesis or quote belongs.
+[[noreturn]] static void eof_in(const char* name) {
+    static char text[80];
+    if (!noting_places || datum_line >= input_line_number) signal_read_error(IMM_UNDEFINED, "end of file in ", name);
+    std::snprintf(text, sizeof text, "end of file in the datum begun on line %ld", datum_line);
+    signal_read_error(IMM_UNDEFINED, text, name);
+}
 
 static bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\f' || c == '\r'; }
 
@@ -158,9 +170,6 @@ static Obj read_list(std::FILE* f, const char* name) {
         tail = cell;
     }
 }
-
-// Whether the datum being read comes from a file whose procedures are noted.
-static bool noting_places = false;
 
 static Obj read_code_list(std::FILE* f) {
     if (!noting_places) return read_list(f, "list");
@@ -291,6 +300,7 @@ static Obj read_from_port(Obj port) {
     for (;;) {
         int b = skip_atmosphere(f, nullptr);
         if (b == -1) return IMM_EOF;
+        datum_line = input_line_number;
         if (b != ')') {
             Obj x = read_from(b, f);
             keep_alive(port);  // a collection while reading must not close the stream

@@ -232,6 +232,19 @@ static void report_position(const char* prefix) {
     std::fflush(stderr);
 }
 
+// The name a memoized reference in code stands for: a global's symbol,
+// a local's name in the frames of env; other words as they are.
+static Obj reference_name(Obj ref, Obj env) {
+    if (is_global_ref(ref)) return global_ref_symbol(ref);
+    if (!is_local_ref(ref)) return ref;
+    for (unsigned d = local_ref_depth(ref); d > 0 && is_pair(env); --d) env = cdr(env);
+    if (!is_pair(env) || !is_pair(car(env))) return ref;
+    Obj names = car(car(env));
+    for (unsigned p = local_ref_pos(ref); p > 0 && is_pair(names); --p) names = cdr(names);
+    if (local_ref_rest(ref)) return is_symbol(names) ? names : ref;
+    return is_pair(names) && is_symbol(car(names)) ? car(names) : ref;
+}
+
 static void report_expression() {
     Obj x = error_expression;
     if (is_cell(x)) {
@@ -239,6 +252,12 @@ static void report_expression() {
         if (x == make_obj(&lookup_scratch)) print_obj(car(x), stderr, true);
         else if ((car(x) & 1) && !is_global_ref(car(x))) print_obj(x, stderr, true);
         else print_list("(... ", x, ')', stderr, true);
+        // the expression whose value is no procedure, which the object alone may not show
+        if (error_message && std::strcmp(error_message, "Wrong type to apply: ") == 0 && is_code_pair(x) &&
+            !is_form_marker(car(x))) {
+            std::fputs("\n; operator: ", stderr);
+            print_obj(reference_name(car(x), error_environment), stderr, true);
+        }
     }
     if (error_environment == IMM_EMPTY_LIST) {
         std::fputs("\n; in top level environment.", stderr);

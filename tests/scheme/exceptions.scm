@@ -143,3 +143,21 @@ errobj                                                      ;=> (1 2)
 (here)                                                      ;~ ;   in outer at errors/three-deep.scm:2
 (guard (e (#t (error-object-backtrace e))) (car 1))         ;=> ()
 (deep-in-file 0)                                            ;~ ;   in deep-in-file at errors/three-deep.scm:20
+
+;; --- the places of reader errors and of calls of non-procedures ---
+(load "errors/unclosed-list.scm")
+;=> "errors/unclosed-list.scm", line 5: ERROR: list: end of file in the datum begun on line 2
+(load "errors/unclosed-string.scm")
+;=> "errors/unclosed-string.scm", line 3: ERROR: string: end of file in the datum begun on line 1
+(define (apply-it g) (g 1))
+(apply-it 3)
+;=> ERROR: Wrong type to apply:  3
+;.. ; in expression: (... #@0+0 1)
+;.. ; operator: g
+;.. ; in scope:
+;.. ;   (g)
+(define four 4)
+(four)                                                      ;~ ; operator: four
+((car (list 1)) 2)                                          ;~ ; operator: (#@car (#@list 1))
+(define (with-rest a . r) (r 1))
+(with-rest 1 2)                                             ;~ ; operator: r
