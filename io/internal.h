@@ -34,6 +34,11 @@ extern long memory_port_refused;
 // Reports a memory port's failed write as "Could not allocate"; never returns.
 [[noreturn]] void refuse_memory_write(const char* name);
 
+// ---- procedure places (places.cpp) ----
+// Makes the table of where procedures were read; once, before the
+// primitives are registered. May allocate.
+void init_places();
+
 // ---- registration ----
 void register_port_primitives();
 void register_strport_primitives();

@@ -14,6 +14,7 @@
 
 #include "../storage/signal.h"
 #include "../storage/storage.h"
+#include "internal.h"
 #include "io.h"
 
 // Fields of the vector a hidden symbol holds, so the collector keeps them.

@@ -385,7 +385,6 @@ void register_port_primitives() {
 }
 
 void register_io_primitives() {
-    extern void init_places();
     init_places();
     register_port_primitives();
     register_strport_primitives();
