@@ -67,7 +67,7 @@ static ssize_t memory_read(void* cookie, char* buf, std::size_t size) {
     auto* r = static_cast<MemoryRecord*>(cookie);
     std::size_t n = r->pos < r->len ? r->len - r->pos : 0;
     if (n > size) n = size;
-    std::memcpy(buf, r->bytes + r->pos, n);
+    if (n > 0) std::memcpy(buf, r->bytes + r->pos, n);
     r->pos += n;
     return ssize_t(n);
 }

@@ -22,6 +22,7 @@ i                                   ;=> #[input-port string]
 (list (read i) (read-char i) (peek-char i) (read-char i) (read i) (read i))
 ;=> ((1 2) #\space #\f #\f oo bar)
 (list (read i) (read-char i) (peek-char i) (char-ready? i))   ;=> (#[eof] #[eof] #[eof] #t)
+(let ((e (open-input-string ""))) (list (read-char e) (read e) (read-line e) (read-string 3 e)))   ;=> (#[eof] #[eof] #[eof] #[eof])
 (let* ((s (string #\a #\b)) (p (open-input-string s))) (string-set! s 0 #\z) (read-char p))  ;=> #\a
 (open-input-string 'x)              ;error: open-input-string: Wrong type in arg1 x
 (let ((p (open-input-string "abcdef"))) (read-char p) (list (file-position p) (file-set-position p 4) (read-char p)))
