@@ -51,28 +51,46 @@ Obj env_at_depth(Obj env, long depth) {
     return env;
 }
 
+// Whether d holds an alias; recurs only into cars, so long lists are cheap.
+static bool holds_alias(Obj d) {
+    for (;;) {
+        if (is_alias(d)) return true;
+        if (is_vector(d)) {
+            for (long i = 0; i < vector_length(d); ++i)
+                if (holds_alias(vector_elements(d)[i])) return true;
+            return false;
+        }
+        if (!is_pair(d)) return false;
+        check_stack("syntax-rules");
+        if (holds_alias(car(d))) return true;
+        d = cdr(d);
+    }
+}
+
 // d without aliases: d itself when it holds none, a copy otherwise.
 Obj strip_syntax(Obj d) {
+    if (!holds_alias(d)) return d;
     if (is_alias(d)) return strip_alias(d);
-    if (is_pair(d)) {
-        check_stack("syntax-rules");
-        Obj a = strip_syntax(car(d));
-        Obj b = strip_syntax(cdr(d));
-        return a == car(d) && b == cdr(d) ? d : cons(a, b);
-    }
-    if (is_vector(d) && vector_length(d) > 0) {
+    if (is_vector(d)) {
         Obj l = IMM_EMPTY_LIST;
         for (long i = vector_length(d) - 1; i >= 0; --i) l = cons(vector_elements(d)[i], l);
-        Obj s = strip_syntax(l);
-        return s == l ? d : list_to_vector(s);
+        return list_to_vector(strip_syntax(l));
     }
-    return d;
+    Obj head = cons(strip_syntax(car(d)), IMM_EMPTY_LIST), tail = head;
+    for (d = cdr(d); is_pair(d); d = cdr(d)) {
+        Obj c = cons(strip_syntax(car(d)), IMM_EMPTY_LIST);
+        cdr(tail) = c;
+        tail = c;
+    }
+    cdr(tail) = strip_syntax(d);
+    return head;
 }
 
 static void strip_quoted(Obj x);
 
 // A quasiquote template without aliases outside its unquoted parts.
 static Obj strip_quasi(Obj t, int depth) {
+    if (!holds_alias(t)) return t;
     if (is_alias(t)) return strip_alias(t);
     if (is_vector(t)) {
         Obj l = IMM_EMPTY_LIST;
