@@ -144,40 +144,53 @@ static Obj frame_place(Obj w) {
     return 0;
 }
 
-__attribute__((noinline)) Obj backtrace_from_stack() {
+// A frame's cells are held in its own words and, through the registers its
+// callees save, in deeper frames too; so an activation is placed by the
+// highest word that holds its cell, and frames are ordered by that. The
+// search ends a few activations past the tenth, once the outer frames begin.
+// The stack is read word by word, red zones and all.
+__attribute__((noinline, no_sanitize("address"))) Obj backtrace_from_stack() {
     if (!slots || table_used == 0) return IMM_EMPTY_LIST;
     char* here = static_cast<char*>(__builtin_frame_address(0));
     char* top = static_cast<char*>(stack_start_ptr);
     if (here >= top || here < stack_limit - (64 << 10)) return IMM_EMPTY_LIST;  // not the interpreter's stack
-    Obj places[TRACE_LIMIT], frames[TRACE_LIMIT];
+    struct Found {
+        Obj key;  // the environment cell, or the place of a body
+        Obj place;
+        const Obj* last;
+    };
+    constexpr int MAX_FOUND = TRACE_LIMIT + 4;
+    Found found[MAX_FOUND];
     int n = 0;
-    Obj last_body_place = 0;
     const Obj* w = reinterpret_cast<const Obj*>(reinterpret_cast<Obj>(here) & ~Obj(7));
     const Obj* end = reinterpret_cast<const Obj*>(top);
-    for (long scanned = 0; w < end && n < TRACE_LIMIT && scanned < SCAN_LIMIT; ++w, ++scanned) {
+    for (long scanned = 0; w < end && n < MAX_FOUND && scanned < SCAN_LIMIT; ++w, ++scanned) {
         Obj v = *w;
         if ((v & 15) != 0 || v == 0) continue;
+        Obj key = 0, place = 0;
         if (const PlaceEntry* e = find(v)) {
-            if (!e->by_frame && e->place != last_body_place) {
-                places[n] = e->place;
-                frames[n++] = 0;
-                last_body_place = e->place;
-            }
+            if (e->by_frame) continue;
+            key = place = e->place;
+        } else if (heap_cell_containing(v) == v && (place = frame_place(v))) {
+            key = v;
+        } else {
             continue;
         }
-        if (heap_cell_containing(v) != v) continue;
-        Obj p = frame_place(v);
-        if (!p) continue;
-        bool seen = false;
-        for (int i = 0; i < n; ++i) seen = seen || frames[i] == v;
-        if (seen) continue;
-        places[n] = p;
-        frames[n++] = v;
-        last_body_place = 0;
+        int i = 0;
+        while (i < n && found[i].key != key) ++i;
+        if (i == n) found[n++] = {key, place, w};
+        else found[i].last = w;
     }
+    // innermost first: by the highest word, an insertion sort of a few
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && found[j].last < found[j - 1].last; --j) {
+            Found t = found[j];
+            found[j] = found[j - 1];
+            found[j - 1] = t;
+        }
     Obj trace = IMM_EMPTY_LIST;
-    for (int i = n - 1; i >= 0; --i) {
-        Obj* f = vector_elements(places[i]);
+    for (int i = (n < TRACE_LIMIT ? n : TRACE_LIMIT) - 1; i >= 0; --i) {
+        Obj* f = vector_elements(found[i].place);
         Obj name = is_symbol_cell(f[PLACE_NAME]) ? f[PLACE_NAME] : FORM_LAMBDA;
         trace = cons(cons(name, cons(f[PLACE_FILE], cons(f[PLACE_LINE], IMM_EMPTY_LIST))), trace);
     }

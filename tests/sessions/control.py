@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Leaving a program runs the after thunks of its winds: quit, the end of a
 program file, and an error that ends one."""
-import os, subprocess, sys, tempfile
+import os, signal, subprocess, sys, tempfile, time
 
 kav = sys.argv[1]
 fails = 0
@@ -51,6 +51,19 @@ with tempfile.TemporaryDirectory() as d:
     st, out, err = run([prog])
     want = f";   in c at {prog}:4\n;   in b at {prog}:2\n;   in a at {prog}:1\n"
     check("program backtrace", st == 70 and err.endswith("ERROR: car: Wrong type in arg1 5\n" + want), repr((st, err)))
+
+# The keyboard interrupt is no exception: a guard does not take it.
+e = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
+e.pop("KAV_INIT_PATH", None)
+p = subprocess.Popen([kav, "x"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=e)
+p.stdin.write(b"(guard (e (#t (display 'caught))) (let loop () (loop)))\n")
+p.stdin.flush()
+time.sleep(0.5)
+p.send_signal(signal.SIGINT)
+time.sleep(0.2)
+out, err = p.communicate(b"(+ 1 2)\n", timeout=60)
+out, err = out.decode("latin-1"), err.decode("latin-1")
+check("interrupt passes guards", "ERROR: user interrupt" in err and "caught" not in out and "3" in out, repr((out, err)))
 
 print(f"{checks - fails} passed, {fails} failed")
 sys.exit(1 if fails else 0)
