@@ -384,8 +384,7 @@ loop:
         case FORM_LAMBDA >> 3 & 15:
             if (!is_list_cell(o) || !is_pair(o) || !is_list_cell(cdr(o)) || !is_code_pair(cdr(o)))
                 bad_form(o, ERR_ARG1, FORM_LAMBDA);
-            if (cdr(cdr(o)) == IMM_EMPTY_LIST ? is_pair(car(cdr(o))) && car(car(cdr(o))) == FORM_BEGIN : !may_define(car(cdr(o))))
-                prepare_lambda_body(o, env);
+            ready_body(o, env);
             return make_closure(o, env);
         case FORM_DEFINE >> 3 & 15:
             return form_define(o, env);

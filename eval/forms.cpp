@@ -211,7 +211,8 @@ TailCall form_let(Obj first, Obj o, Obj env) {
         env = acons(IMM_EMPTY_LIST, IMM_EMPTY_LIST, env);
         Obj body = cdr(o);
         if (!is_list_cell(body)) signal_error(body, ERR_ARG2, "let");
-        return {body_head(body, env, FORM_LET), env, 0};
+        ready_body(o, env);
+        return {body_head(cdr(o), env, FORM_LET), env, 0};
     }
     if (!is_list_cell(cdr(o))) bad_form(o, ERR_ARG1, first);
     if (first == FORM_LET_STAR) {
@@ -229,6 +230,7 @@ TailCall form_let(Obj first, Obj o, Obj env) {
         for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) vals = cons(eval_car(cdr(car(cl)), env), vals);
         cdr(car(env)) = vals;
     }
+    ready_body(o, env);
     return {body_head(cdr(o), env, first), env, 0};
 }
 

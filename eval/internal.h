@@ -65,6 +65,12 @@ inline bool may_define(Obj e) {
     Obj h = car(e);
     return h == FORM_DEFINE || h == FORM_BEGIN || (is_cell_pointer(h) && (car(h) & 7) == TC_SYMBOL_TAG);
 }
+// prepare_lambda_body where it may have work: a lone begin, or a body whose
+// first form starts no scan. o is (formals-or-bindings . body), body a list.
+inline void ready_body(Obj o, Obj env) {
+    Obj b = cdr(o);
+    if (cdr(b) == IMM_EMPTY_LIST ? is_pair(car(b)) && car(car(b)) == FORM_BEGIN : !may_define(car(b))) prepare_lambda_body(o, env);
+}
 
 // Calls a primitive or continuation with n evaluated arguments p, q and,
 // for n = 3, the unevaluated rest a. x is the call, for error reports.

@@ -43,6 +43,8 @@ if-first                            ;=> #[CLOSURE (x) (begin) (if #@0+1 (quote i
 (let ((k 3)) (define d (* k 2)) d)  ;=> 6
 (map (lambda (k) (define d (* k 2)) d) '(1 2 3))   ;=> (2 4 6)
 (apply (lambda () (define a 4) a) '())   ;=> 4
+(let* ((p 1)) (if p 'ignored) (define q (+ p 1)) q)   ;=> 2
+(let () (set! x 'x) (define w 5) w) ;=> 5
 
 ;; --- definitions made by begin and by macros ---
 (define (in-begin) (begin (define q 4) (define r 5)) (+ q r))
