@@ -3,8 +3,8 @@
 // A table is a record whose fields hold its count, its bucket count (a
 // power of two), the buckets and how keys are compared and hashed. A bucket
 // is a chain of (entry . next) pairs, an entry being (key . value). Up to
-// SEGMENT buckets sit in one vector; a larger table keeps a vector of such
-// vectors, since one vector holds at most 16383 words. Tables double when
+// HT_SEGMENT_BUCKETS buckets sit in one vector; a larger table keeps a
+// vector of such vectors, since one vector holds at most 16383 words. Tables double when
 // their count passes the bucket count.
 //
 // eq? and eqv? keys hash by their word (cells never move, so that stays
@@ -29,10 +29,6 @@ inline constexpr long HT_EQUIV = 3;      // the equivalence procedure
 inline constexpr long HT_HASH = 4;       // the hash procedure
 inline constexpr long HT_KINDS = 5;      // fixnum: equivalence kind + 8 * hash kind
 inline constexpr long HT_FIELDS = 6;
-
-inline constexpr long SEGMENT = 4096;      // buckets per vector
-inline constexpr long INITIAL_SIZE = 8;    // buckets of a new table
-inline constexpr int HASH_PARTS = 32;      // parts of a key equal-hash looks at
 
 // How keys are compared and hashed; CUSTOM calls the table's procedure.
 enum HashKind : long { K_EQ = 0, K_EQV, K_EQUAL, K_STRING, K_STRING_CI, K_CUSTOM };
@@ -96,7 +92,7 @@ static std::uint64_t hash_equal(Obj x, int& budget) {
 
 static std::uint64_t hash_equal(Obj x) {
     check_stack("hash");
-    int budget = HASH_PARTS;
+    int budget = HT_HASH_PARTS;
     return hash_equal(x, budget);
 }
 
@@ -134,10 +130,10 @@ static Obj check_table(Obj x, int code, const char* name) {
 
 // Buckets for size chains, all empty. May allocate.
 static Obj make_buckets(long size) {
-    if (size <= SEGMENT) return alloc_vector(size, IMM_EMPTY_LIST, "make-hash-table");
-    Obj top = alloc_vector(size / SEGMENT, IMM_EMPTY_LIST, "make-hash-table");
-    for (long i = 0; i < size / SEGMENT; ++i) {
-        Obj seg = alloc_vector(SEGMENT, IMM_EMPTY_LIST, "make-hash-table");
+    if (size <= HT_SEGMENT_BUCKETS) return alloc_vector(size, IMM_EMPTY_LIST, "make-hash-table");
+    Obj top = alloc_vector(size / HT_SEGMENT_BUCKETS, IMM_EMPTY_LIST, "make-hash-table");
+    for (long i = 0; i < size / HT_SEGMENT_BUCKETS; ++i) {
+        Obj seg = alloc_vector(HT_SEGMENT_BUCKETS, IMM_EMPTY_LIST, "make-hash-table");
         vector_elements(top)[i] = seg;
     }
     return top;
@@ -145,8 +141,8 @@ static Obj make_buckets(long size) {
 
 static Obj* bucket_in(Obj buckets, long size, std::uint64_t h) {
     std::uint64_t i = h & std::uint64_t(size - 1);
-    if (size <= SEGMENT) return &vector_elements(buckets)[i];
-    return &vector_elements(vector_elements(buckets)[i / SEGMENT])[i % SEGMENT];
+    if (size <= HT_SEGMENT_BUCKETS) return &vector_elements(buckets)[i];
+    return &vector_elements(vector_elements(buckets)[i / HT_SEGMENT_BUCKETS])[i % HT_SEGMENT_BUCKETS];
 }
 
 static Obj* bucket_of(Obj t, std::uint64_t h) { return bucket_in(record_field(t, HT_BUCKETS), table_size(t), h); }
@@ -233,7 +229,7 @@ static void table_set(Obj t, Obj key, Obj value, const char* name) {
     *b = cons(entry, *b);
     long count = hash_table_count(t) + 1;
     record_field(t, HT_COUNT) = make_fixnum(count);
-    if (count > table_size(t) && table_size(t) < SEGMENT * 16383 / 2) grow(t);
+    if (count > table_size(t) && table_size(t) < HT_SEGMENT_BUCKETS * 16383 / 2) grow(t);
 }
 
 // The entries of t as a fresh list of its (key . value) pairs.
@@ -283,7 +279,7 @@ static Obj table_from_args(Obj args, int code, const char* name) {
         Obj defaults[] = {prim_hash_by_identity, prim_hash, prim_hash, prim_string_hash, prim_string_ci_hash};
         hash = defaults[hkind == K_EQV ? 1 : hkind];
     }
-    return new_table(ekind, hkind, equiv, hash, INITIAL_SIZE);
+    return new_table(ekind, hkind, equiv, hash, HT_INITIAL_BUCKETS);
 }
 
 static Obj make_hash_table(Obj args) { return table_from_args(args, ERR_ARG1, "make-hash-table"); }
@@ -454,9 +450,9 @@ static Obj hash_table_fold(Obj a, Obj b, Obj c) {
 
 static Obj hash_table_clear_x(Obj t) {
     check_table(t, ERR_ARG1, "hash-table-clear!");
-    Obj buckets = make_buckets(INITIAL_SIZE);
+    Obj buckets = make_buckets(HT_INITIAL_BUCKETS);
     record_field(t, HT_BUCKETS) = buckets;
-    record_field(t, HT_SIZE) = make_fixnum(INITIAL_SIZE);
+    record_field(t, HT_SIZE) = make_fixnum(HT_INITIAL_BUCKETS);
     record_field(t, HT_COUNT) = make_fixnum(0);
     return IMM_UNSPECIFIED;
 }

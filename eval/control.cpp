@@ -61,7 +61,6 @@ Obj dynamic_wind(Obj before, Obj thunk, Obj after) {
 
 // Winds whose thunks are C++ routines: the frame is (index . data), the
 // index a fixnum into this table.
-inline constexpr int HOST_WIND_LIMIT = 16;
 static HostWind host_winds[HOST_WIND_LIMIT];
 static int host_wind_count = 0;
 

@@ -131,9 +131,6 @@ void note_place(Obj x, long line) {
 
 // ---- the search ----
 
-inline constexpr int TRACE_LIMIT = 10;
-inline constexpr long SCAN_LIMIT = 4L << 20;  // words: a very deep stack is searched near its top only
-
 // The place of the frame whose environment is the word w, or 0.
 static Obj frame_place(Obj w) {
     if (!is_pair(w) || !is_pair(car(w))) return 0;
@@ -164,7 +161,7 @@ __attribute__((noinline, no_sanitize("address"))) Obj backtrace_from_stack() {
     int n = 0;
     const Obj* w = reinterpret_cast<const Obj*>(reinterpret_cast<Obj>(here) & ~Obj(7));
     const Obj* end = reinterpret_cast<const Obj*>(top);
-    for (long scanned = 0; w < end && n < MAX_FOUND && scanned < SCAN_LIMIT; ++w, ++scanned) {
+    for (long scanned = 0; w < end && n < MAX_FOUND && scanned < TRACE_SCAN_WORDS; ++w, ++scanned) {
         Obj v = *w;
         if ((v & 15) != 0 || v == 0) continue;
         Obj key = 0, place = 0;

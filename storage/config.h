@@ -78,11 +78,24 @@ inline constexpr std::size_t NAME_INDEX_INITIAL = 4096;
 inline constexpr unsigned CHECKED_CALL_SLOTS = 256;
 // Keywords that may have a C++ expander (the built-in syntax).
 inline constexpr int BUILTIN_SYNTAX_LIMIT = 64;
+// C++ routines that may serve as the before and after thunks of winds.
+inline constexpr int HOST_WIND_LIMIT = 16;
 // Resuming a continuation from a frame closer than CONT_RESTORE_MARGIN bytes
 // to the region it overwrites first moves CONT_RESTORE_PAD bytes further
 // down, so the frames that copy the stack back lie below the region.
 inline constexpr long CONT_RESTORE_MARGIN = 4096;
 inline constexpr std::size_t CONT_RESTORE_PAD = 8192;
+// Procedures an error report's trace names at most, and the stack words
+// searched for them: a very deep stack is searched near its top only.
+inline constexpr int TRACE_LIMIT = 10;
+inline constexpr long TRACE_SCAN_WORDS = 4L << 20;
+// Hash tables: buckets of a new table; buckets per vector, a larger table
+// keeping a vector of such vectors, so growing one never asks for one huge
+// block; the parts of a key (pairs, elements, characters) equal-hash looks at, so
+// hashing a long list or string stays cheap.
+inline constexpr long HT_INITIAL_BUCKETS = 8;
+inline constexpr long HT_SEGMENT_BUCKETS = 4096;
+inline constexpr int HT_HASH_PARTS = 32;
 // The number writers' shared buffer: the longest text is a 64-bit integer
 // in radix 2 with its sign.
 inline constexpr int NUMBER_BUFFER_SIZE = 64;
