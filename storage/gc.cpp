@@ -69,6 +69,27 @@ Obj heap_cell_at_index(long index) {
     return 0;
 }
 
+// ---- the start-up cells ----
+// The cells made at start-up (the symbols with their names and values, the
+// primitives, the symbol table) stay for the whole session. They are made
+// first, in ascending order from the first segment's first cell, so they
+// form one range. Once that range is frozen, a collection neither marks
+// nor sweeps it: it only scans the range's cells for references to newer
+// cells, which keeps every cell a start-up cell refers to alive, however
+// it was changed since.
+static Obj startup_lo = 0;
+static Obj startup_bytes = 0;
+static long collections = 0;
+
+static inline bool is_startup_cell(Obj v) { return v - startup_lo < startup_bytes; }
+
+void freeze_startup_cells() {
+    if (collections != 0 || hplims_used != 2 || !is_cell_pointer(freelist)) return;
+    if (freelist < hplims[0] || freelist >= hplims[1]) return;
+    startup_lo = hplims[0];
+    startup_bytes = freelist - hplims[0];
+}
+
 // ---- marking ----
 
 // Explicit mark stack on the C heap, so deep nesting costs no machine stack.
@@ -100,6 +121,7 @@ static inline void mark_child(Obj v) {
         push_mark(v);  // a stray global_ref: mark_one reports it
         return;
     }
+    if (is_startup_cell(v)) return;
     Obj first = car(v);
     if (!is_typed_first_word(first)) {
         if (!(cdr(v) & CDR_MARK)) push_mark(v);
@@ -117,7 +139,7 @@ static inline void mark_child(Obj v) {
 // As mark_child, but a symbol (most cars of the symbol table's lists and
 // of code) is marked at once with its name, and only its value may be pushed.
 static inline void mark_child_or_symbol(Obj v) {
-    if (is_cell_pointer(v)) {
+    if (is_cell_pointer(v) && !is_startup_cell(v)) {
         Obj first = car(v);
         if ((first & 7) == TC_SYMBOL_TAG) {
             Obj d = cdr(v);
@@ -136,6 +158,7 @@ static void mark_one(Obj p) {
     for (;;) {
         if (is_immediate(p)) return;
         if (p & 1) signal_error(IMM_UNDEFINED, "rogue pointer in ", "heap");
+        if (is_startup_cell(p)) return;
         Cell* c = as_cell(p);
         Obj first = c->car;
         switch (first & 7) {
@@ -193,6 +216,27 @@ static void mark_one(Obj p) {
 static void gc_mark(Obj p) {
     if (is_immediate(p)) return;
     push_mark(p);
+    while (mark_top > 0) mark_one(mark_stack[--mark_top]);
+}
+
+// The references from the start-up cells to newer cells, marked.
+static void mark_from_startup_cells() {
+    for (Obj c = startup_lo; c < startup_lo + startup_bytes; c += sizeof(Cell)) {
+        Obj first = car(c);
+        if (!is_typed_first_word(first)) {
+            if (!(first & 1)) mark_child_or_symbol(first);  // else a global_ref's symbol, marked from the table
+            mark_child(cdr(c));
+            continue;
+        }
+        unsigned tc = unsigned(first) & 0x7F;
+        unsigned ext = unsigned(first) & 0xFFFF;
+        if ((first & 7) == TC_CLOSURE_TAG) mark_child(first & ~Obj(7)), mark_child(cdr(c));
+        else if ((first & 7) == TC_SYMBOL_TAG) mark_child(cdr(c));
+        else if (tc == TC_VECTOR)
+            for (long i = long(first >> 8) - 1; i >= 0; --i) mark_child(vector_elements(c)[i]);
+        else if (ext == TC_RECORD) mark_child(cdr(c));
+        else if (tc == TC_CONTINUATION) mark_region(reinterpret_cast<const Obj*>(cdr(c)), continuation_block_words(c));
+    }
     while (mark_top > 0) mark_one(mark_stack[--mark_top]);
 }
 
@@ -323,7 +367,8 @@ static void gc_sweep() {
     for (int i = 0; i < hplims_used; i += 2) {
         Cell* first = as_cell(hplims[i]);
         Cell* end = as_cell(hplims[i + 1]);
-        long count = (end - first) - sweep_segment(first, end, list);
+        Cell* from = hplims[i] == startup_lo ? as_cell(startup_lo + startup_bytes) : first;
+        long count = (end - from) - sweep_segment(from, end, list);
         if (count == end - first) report_growth("heap seg", 0, "cells");
         gc_cells_collected += count;
     }
@@ -341,6 +386,8 @@ Obj gc_collect() {
     if (verbose_level >= 3) std::fputs(";GC ", stdout);
     std::fflush(stdout);
     if (collection_hook) collection_hook();
+    ++collections;
+    mark_from_startup_cells();
     for (int i = 7; i >= 0; --i) gc_mark(gc_roots[i]);
     mark_registers_and_stack();
     gc_sweep();

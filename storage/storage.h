@@ -136,6 +136,9 @@ extern long gc_cells_collected;
 extern long gc_malloc_collected;
 extern long gc_ports_collected;
 extern long gc_vector_words_marked;  // elements of the vectors the last collection marked
+// Ends start-up: the cells made so far are kept for good, and collections
+// only scan them for references (none is made when a collection came first).
+void freeze_startup_cells();
 // One full collection. May signal only fatally.
 Obj gc_collect();
 // Run at the start of every collection, before marking, when set: the

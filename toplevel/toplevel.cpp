@@ -94,6 +94,7 @@ void init_system(bool interactive) {
         if (const char* h = error_handler_name(code)) intern(h, long(std::strlen(h)));
     init_graphics();
     register_turtle_primitives();
+    freeze_startup_cells();
     if (interactive) print_banner();
 }
 
