@@ -123,9 +123,10 @@ Obj local_definitions(Obj e, Obj env) {
 
 void prepare_lambda_body(Obj o, Obj env) {
     Obj b = cdr(o);
-    if (cdr(b) == IMM_EMPTY_LIST) {  // (lambda formals (begin form ...))
+    if (cdr(b) == IMM_EMPTY_LIST) {  // (lambda formals (begin form ...)) or (lambda formals (define ...))
         Obj e = car(b);
-        if (is_pair(cdr(e)) && holds_definition(cdr(e), env)) cdr(o) = cdr(e);
+        if (car(e) == FORM_DEFINE) cdr(b) = cons(IMM_UNSPECIFIED, IMM_EMPTY_LIST);
+        else if (is_pair(cdr(e)) && holds_definition(cdr(e), env)) cdr(o) = cdr(e);
         return;
     }
     // the scan starts only at a body whose first form may define

@@ -51,8 +51,9 @@ Obj body_head(Obj b, Obj env, Obj marker);
 // the macro uses at its level first. May allocate, may signal.
 void scan_body(Obj b, Obj env);
 // Readies the body of the lambda (formals . body) evaluated in env for
-// its definitions: a lone begin of them is spliced into the body, and a
-// body that defines after a first form that starts no scan gets an empty
+// its definitions: a lone begin of them is spliced into the body, a lone
+// define gets the unspecified value after it, as its value was, and a body
+// that defines after a first form that starts no scan gets an empty
 // (begin) in front. May allocate.
 void prepare_lambda_body(Obj o, Obj env);
 // The slot of sym in the frame, or null.
@@ -65,11 +66,13 @@ inline bool may_define(Obj e) {
     Obj h = car(e);
     return h == FORM_DEFINE || h == FORM_BEGIN || (is_cell_pointer(h) && (car(h) & 7) == TC_SYMBOL_TAG);
 }
-// prepare_lambda_body where it may have work: a lone begin, or a body whose
-// first form starts no scan. o is (formals-or-bindings . body), body a list.
+// prepare_lambda_body where it may have work: a lone begin or define, or a
+// body whose first form starts no scan. o is (formals-or-bindings . body), body a list.
 inline void ready_body(Obj o, Obj env) {
     Obj b = cdr(o);
-    if (cdr(b) == IMM_EMPTY_LIST ? is_pair(car(b)) && car(car(b)) == FORM_BEGIN : !may_define(car(b))) prepare_lambda_body(o, env);
+    if (cdr(b) == IMM_EMPTY_LIST ? is_pair(car(b)) && (car(car(b)) == FORM_BEGIN || car(car(b)) == FORM_DEFINE)
+                                 : !may_define(car(b)))
+        prepare_lambda_body(o, env);
 }
 
 // Calls a primitive or continuation with n evaluated arguments p, q and,

@@ -26,6 +26,9 @@ g                                   ;=> #[CLOSURE () (define a 1) (define b 2) (
 (twice)                             ;=> 2
 (define (param p) (define p 5) p)
 (param 1)                           ;=> 5
+(define (only-define) (define v 1))
+(only-define)                       ;=> #[unspecified]
+(let () (define v 1))               ;=> #[unspecified]
 (define (closures) (define v 1) (define (get) v) (set! v 2) (get))
 (closures)                          ;=> 2
 
