@@ -181,6 +181,8 @@ struct GuardFrame {
     std::jmp_buf context;
     Obj winds;
     Obj handlers;
+    Obj input;   // the current ports at the guard, which a raise to it takes back
+    Obj output;
     Obj condition;
     bool continuable;
 };
@@ -198,6 +200,8 @@ static GuardFrame* guard_frame_of(Obj h) {
     control_slots[CONTROL_HANDLERS] = g->handlers;
     travel_to_winds(g->winds);
     control_slots[CONTROL_HANDLERS] = g->handlers;
+    current_ports[CURRENT_INPUT] = g->input;
+    current_ports[CURRENT_OUTPUT] = g->output;
     g->condition = obj;
     g->continuable = continuable;
 #ifdef KAV_SANITIZE
@@ -271,6 +275,8 @@ static __attribute__((noinline)) Obj guard_call(Obj thunk, Obj clauses) {
     GuardFrame* volatile g = &frame;
     g->winds = control_slots[CONTROL_WINDS];
     g->handlers = control_slots[CONTROL_HANDLERS];
+    g->input = current_ports[CURRENT_INPUT];
+    g->output = current_ports[CURRENT_OUTPUT];
     g->condition = IMM_FALSE;
     Obj entry = make_bytevector(sizeof g, "guard");
     GuardFrame* gp = g;

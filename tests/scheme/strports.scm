@@ -81,6 +81,17 @@ s                                   ;=> "x0"
 s                                   ;=> "x01"
 (current-output-port)               ;=> #[output-port 1]
 
+;; A raise caught by a guard outside takes the guard's ports back; a
+;; handler runs where the raise was, with its ports.
+(guard (e (#t (list e (current-output-port)))) (with-output-to-string (lambda () (display 1) (raise 'x))))
+;=> (x #[output-port 1])
+(guard (e (#t (current-input-port))) (with-input-from-string "" (lambda () (car 1))))   ;=> #[input-port 0]
+(with-output-to-string (lambda () (display (guard (e (#t (current-output-port))) (with-output-to-file (tmpnam) (lambda () (raise 1)))))))
+;=> "#[output-port string]"
+(with-exception-handler (lambda (e) (write (current-output-port)) 2) (lambda () (with-output-to-string (lambda () (display (raise-continuable 'c))))))
+;=> "#[output-port string]2"
+(current-output-port)               ;=> #[output-port 1]
+
 ;; --- parameterize takes the current-port procedures as parameters ---
 (define po (open-output-string))
 (parameterize ((current-output-port po)) (display "in") (write (current-output-port)))
