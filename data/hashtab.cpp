@@ -4,8 +4,9 @@
 // power of two), the buckets and how keys are compared and hashed. A bucket
 // is a chain of (entry . next) pairs, an entry being (key . value). Up to
 // HT_SEGMENT_BUCKETS buckets sit in one vector; a larger table keeps a
-// vector of such vectors, since one vector holds at most 16383 words. Tables double when
-// their count passes the bucket count.
+// vector of such vectors (at most 16383 of them), so that no one block of
+// a table grows large. Tables double when their count passes the bucket
+// count.
 //
 // eq? and eqv? keys hash by their word (cells never move, so that stays
 // right across collections), flonums by value; equal? keys by contents,
