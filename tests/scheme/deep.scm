@@ -17,3 +17,13 @@
 (wrapped 100000000)                 ;error: stack overflow
 (count-up 100000000)                ;error: stack overflow
 (count-up 1000)                     ;=> 1000
+
+;; --- a guard takes a stack overflow, and the program goes on with its stack ---
+;; (the sanitizer build may warn of the deep stack a jump leaves)
+(define (deep n) (+ 1 (deep (+ n 1))))
+(define (catch thunk) (guard (e ((error-object? e) (list (error-object-message e) (error-object-irritants e)))) (thunk)))
+(catch (lambda () (deep 0)))                                ;~ ("stack overflow" ())
+(catch (lambda () (deep 0)))                                ;~ ("stack overflow" ())
+(+ 1 2)                                                     ;=> 3
+(load "errors/three-deep.scm")                              ;=> #t
+(deep-in-file 0)                                            ;~ ;   in deep-in-file at errors/three-deep.scm:20

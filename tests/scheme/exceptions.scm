@@ -87,11 +87,6 @@ errobj                                                      ;=> (1 2)
 (catch (lambda () (make-vector 536870911)))                 ;=> (vector "Could not allocate" (+2.147483644e9))
 (catch (lambda () (open-input-file "no/such/file")))        ;=> (open-input-file "Could not open file" ("no/such/file"))
 (guard (e (#t (list (file-error? e) (read-error? e)))) (open-input-file "no/such/file"))   ;=> (#t #f)
-;; (the sanitizer build may warn of the deep stack a jump leaves)
-(define (deep n) (+ 1 (deep (+ n 1))))
-(catch (lambda () (deep 0)))                                ;~ (#f "stack overflow" ())
-(catch (lambda () (deep 0)))                                ;~ (#f "stack overflow" ())
-(+ 1 2)                                                     ;=> 3
 ;; with-exception-handler sees them too; an escape goes on from there
 (call-with-current-continuation
   (lambda (k) (with-exception-handler (lambda (e) (k (error-object-message e))) (lambda () (cdr 'x)))))   ;=> "Wrong type in arg1"
@@ -142,7 +137,6 @@ errobj                                                      ;=> (1 2)
 (define (here) (car (outer 7)))
 (here)                                                      ;~ ;   in outer at errors/three-deep.scm:2
 (guard (e (#t (error-object-backtrace e))) (car 1))         ;=> ()
-(deep-in-file 0)                                            ;~ ;   in deep-in-file at errors/three-deep.scm:20
 
 ;; --- the places of reader errors and of calls of non-procedures ---
 (load "errors/unclosed-list.scm")
