@@ -88,8 +88,20 @@ errobj                                                      ;=> (1 2)
 (catch (lambda () (open-input-file "no/such/file")))        ;=> (open-input-file "Could not open file" ("no/such/file"))
 (guard (e (#t (list (file-error? e) (read-error? e)))) (open-input-file "no/such/file"))   ;=> (#t #f)
 ;; with-exception-handler sees them too; an escape goes on from there
-(call-with-current-continuation
-  (lambda (k) (with-exception-handler (lambda (e) (k (error-object-message e))) (lambda () (cdr 'x)))))   ;=> "Wrong type in arg1"
+(define (catch-h thunk)
+  (call-with-current-continuation
+    (lambda (k)
+      (with-exception-handler
+        (lambda (e) (k (list (error-object-procedure e) (error-object-message e) (error-object-irritants e))))
+        thunk))))
+(catch-h (lambda () (cdr 'x)))                              ;=> (cdr "Wrong type in arg1" (x))
+(catch-h (lambda () (vector-ref (vector) 0)))               ;=> (vector-ref "Argument out of range" (0))
+(catch-h (lambda () (* 65536 65536)))                       ;=> (* "numerical overflow" (0))
+(catch-h (lambda () ((lambda (a b) a) 1)))                  ;=> (#f "Wrong number of args to" (#[CLOSURE (a b) a]))
+(catch-h (lambda () still-unbound))                         ;=> (#f "unbound variable" (still-unbound))
+(catch-h (lambda () (open-input-file "no/such/file")))      ;=> (open-input-file "Could not open file" ("no/such/file"))
+(catch-h (lambda () (error "mine" 1)))                      ;=> (#f "mine" (1))
+(catch-h (lambda () ("not a procedure")))                   ;=> (#f "Wrong type to apply" ("not a procedure"))
 ;; handlers that leave nothing changed: the report at the prompt is as always
 (car 5)                                                     ;error: car: Wrong type in arg1 5
 (define arithmetic-error (lambda () (display "arith handler")))
