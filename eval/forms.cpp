@@ -51,7 +51,7 @@ Obj form_defined_p(Obj x) {
     Obj o = cdr(x);
     if (!is_list_cell(o)) bad_form(o, ERR_ARG1, FORM_DEFINED_P);
     car(x) = FORM_QUOTE;
-    Obj s = car(o);
+    Obj s = strip_alias(car(o));  // a name a macro wrote asks about the name itself
     Obj ans = make_bool(is_form_marker(s) || (is_symbol_cell(s) && symbol_value(s) != IMM_UNDEFINED));
     car(o) = ans;
     return ans;

@@ -66,6 +66,8 @@
 (let ((tmp 9)) (qq tmp))            ;=> (tmp 9 tmp)
 (define-syntax case-sym (syntax-rules () ((_ e) (case e ((tmp) 'hit) (else 'miss)))))
 (case-sym 'tmp)                     ;=> hit
+(define-syntax ask-defined (syntax-rules () ((_) (list (defined? car) (defined? no-such-global)))))
+(ask-defined)                       ;=> (#t #f)
 (define-syntax def-global (syntax-rules () ((_ v) (define made-by-macro v))))
 (def-global 42)
 made-by-macro                       ;=> 42
