@@ -22,10 +22,14 @@ static Obj lambda(Obj formals, Obj body) { return cons2(FORM_LAMBDA, formals, bo
 // symbol as anything the use site names.
 static Obj temp(const char* name) { return make_alias(intern(name, long(std::strlen(name))), 0); }
 
-// A symbol cell named name holding value, entered in no table.
+// A symbol cell named name holding value, entered in no table. Code refers
+// to it through global references, which the collector does not follow,
+// so it is also kept on a list under a symbol no program can name.
 static Obj private_symbol(Obj name_sym, Obj value) {
     Cell* c = new_cell();
     fill_typed_cell(c, symbol_name(name_sym) + TC_SYMBOL_TAG, value);
+    Obj keep = intern_builtin_name(" private symbols");
+    symbol_value(keep) = cons(make_obj(c), symbol_value(keep) == IMM_UNDEFINED ? IMM_EMPTY_LIST : symbol_value(keep));
     return make_obj(c);
 }
 

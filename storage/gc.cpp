@@ -291,7 +291,10 @@ __attribute__((noinline, no_sanitize("address"))) void scrub_stack() {
 // its separate storage then released; its mark is cleared otherwise.
 static bool sweep_typed(Cell* c) {
     Obj first = c->car;
-    if ((first & 7) == TC_SYMBOL_TAG) {  // symbols are never freed
+    if ((first & 7) == TC_SYMBOL_TAG) {
+        // An interned symbol is always marked from the symbol table; an
+        // unmarked one is a macro's alias that no code holds any more.
+        if (!(c->cdr & CDR_MARK)) return true;
         c->cdr &= ~CDR_MARK;
         return false;
     }

@@ -21,8 +21,8 @@ Obj gc_roots[8] = {IMM_EMPTY_LIST, IMM_EMPTY_LIST, IMM_EMPTY_LIST, IMM_EMPTY_LIS
                    IMM_EMPTY_LIST, IMM_EMPTY_LIST, IMM_EMPTY_LIST, IMM_EMPTY_LIST};
 Obj char_code_limit_symbol = IMM_UNDEFINED;
 
-// Real bytes of a segment of spec_size bytes: one 16-byte slot per 8-byte cell.
-static std::size_t real_segment_bytes(long spec_size) { return std::size_t(spec_size) * 2; }
+// Real bytes of a segment of user_size bytes: one 16-byte slot per 8-byte cell.
+static std::size_t real_segment_bytes(long user_size) { return std::size_t(user_size) * 2; }
 
 void report_growth(const char* what, long n, const char* unit) {
     if (verbose_level < 2) return;
@@ -108,10 +108,10 @@ static void* take_block(std::size_t n) {
 // The size a refused request reports: a fixnum, or past the fixnum range
 // an inexact number (a flonum cell made here, of the kind the numbers
 // would choose); nothing when even that cannot be had.
-static Obj size_figure(long spec_bytes) {
-    if (fixnum_fits(spec_bytes)) return make_fixnum(spec_bytes);
-    float single = float(spec_bytes);
-    if (double(single) == double(spec_bytes)) {  // a value single precision holds lives in the cell
+static Obj size_figure(long user_bytes) {
+    if (fixnum_fits(user_bytes)) return make_fixnum(user_bytes);
+    float single = float(user_bytes);
+    if (double(single) == double(user_bytes)) {  // a value single precision holds lives in the cell
         std::uint32_t bits;
         std::memcpy(&bits, &single, 4);
         Cell* c = new_cell();
@@ -121,27 +121,27 @@ static Obj size_figure(long spec_bytes) {
     double* block = static_cast<double*>(take_block(8));
     if (!block) return IMM_UNDEFINED;
     bool outer = defer_interrupts();  // until the cell owns the block
-    block[0] = double(spec_bytes);
+    block[0] = double(user_bytes);
     Cell* c = new_cell();
     fill_typed_cell(c, (Obj(FLO_DOUBLE) << 16) | TC_FLONUM, reinterpret_cast<Obj>(block));
     allow_interrupts(outer);
     return make_obj(c);
 }
 
-void refuse_size(long spec_bytes, const char* name) { signal_error(size_figure(spec_bytes), ERR_NO_MEMORY, name); }
+void refuse_size(long user_bytes, const char* name) { signal_error(size_figure(user_bytes), ERR_NO_MEMORY, name); }
 
-void* must_malloc_unlimited(std::size_t real_bytes, long spec_bytes, const char* name) {
+void* must_malloc_unlimited(std::size_t real_bytes, long user_bytes, const char* name) {
     void* p = take_block(real_bytes);
     if (p) return p;
     gc_collect();
     p = take_block(real_bytes);
     if (p) return p;
-    refuse_size(spec_bytes, name);
+    refuse_size(user_bytes, name);
 }
 
-void* must_malloc(std::size_t real_bytes, long spec_bytes, const char* name) {
-    if (spec_bytes < 0 || spec_bytes > BLOCK_LIMIT) refuse_size(spec_bytes, name);
-    return must_malloc_unlimited(real_bytes, spec_bytes, name);
+void* must_malloc(std::size_t real_bytes, long user_bytes, const char* name) {
+    if (user_bytes < 0 || user_bytes > BLOCK_LIMIT) refuse_size(user_bytes, name);
+    return must_malloc_unlimited(real_bytes, user_bytes, name);
 }
 
 void fill_typed_cell(Cell* c, Obj first, Obj second) {

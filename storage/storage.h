@@ -85,14 +85,14 @@ inline Obj make_closure(Obj code, Obj env) {
 }
 
 // A block of real_bytes from the system allocator, collecting once on failure.
-// spec_bytes is the size as users count it (4-byte words); above BLOCK_LIMIT,
-// or negative, it is refused with ERR_NO_MEMORY and the fixnum of spec_bytes.
+// user_bytes is the size as users count it (4-byte words); above BLOCK_LIMIT,
+// or negative, it is refused with ERR_NO_MEMORY and the fixnum of user_bytes.
 // May collect, may signal.
-void* must_malloc(std::size_t real_bytes, long spec_bytes, const char* name);
+void* must_malloc(std::size_t real_bytes, long user_bytes, const char* name);
 // The same without the block limit (continuations). May collect, may signal.
-void* must_malloc_unlimited(std::size_t real_bytes, long spec_bytes, const char* name);
+void* must_malloc_unlimited(std::size_t real_bytes, long user_bytes, const char* name);
 // Signals "Could not allocate" with the size (a number even past the fixnum range).
-[[noreturn]] void refuse_size(long spec_bytes, const char* name);
+[[noreturn]] void refuse_size(long user_bytes, const char* name);
 // Releases a block from must_malloc.
 void must_free(void* block);
 // Releases a block of real_bytes, keeping small ones for reuse.
