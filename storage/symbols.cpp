@@ -36,16 +36,15 @@ static bool name_matches(Obj entry, const char* bytes, long len) {
 // ---- the name index ----
 // The buckets are fixed in number and lengthen as programs intern more
 // names, so a second, growing open-addressing index over the same entries
-// answers most lookups. Symbols are never freed and stay reachable from
-// the buckets, so the index (outside the heap) never holds the only
-// reference. A hit is checked against the entry's current name; a miss
+// answers most lookups. Interned symbols are never freed and stay
+// reachable from the buckets, so the index (outside the heap) never holds
+// the only reference. A hit is checked against the entry's current name; a miss
 // falls back to the buckets.
 static Obj* name_index = nullptr;
 static std::size_t index_mask = 0;
 static std::size_t index_count = 0;
-// A miss is final only while every entry is indexed under its current name:
-// once a name string has been handed out by symbol->string (a program may
-// change it) or the index could not grow, misses walk the bucket too.
+// A miss is final while every entry is indexed (names cannot change); once
+// the index could not grow, misses walk the bucket too.
 static bool index_exact = true;
 
 static std::size_t name_hash(const char* bytes, long len) {
@@ -157,8 +156,7 @@ static Obj symbol_p(Obj x) { return make_bool(is_symbol(x)); }
 static Obj symbol_to_string(Obj x) {
     if (is_form_marker(x)) return make_string_from_cstr(special_names[marker_index(x)]);
     if (!is_symbol_cell(x)) signal_error(x, ERR_ARG1, "symbol->string");
-    index_exact = false;
-    return symbol_name(x);
+    return symbol_name(x);  // a symbol's name cannot be changed, so the index stays exact
 }
 
 static Obj string_to_symbol(Obj s) {
