@@ -33,24 +33,6 @@ static unsigned check_byte(Obj x, long n, const char* name) {
     return unsigned(b);
 }
 
-// The optional start and end that follow argument number code - 1 in the
-// list rest, checked against a block of len: 0 <= start <= end <= len.
-struct ByteRange {
-    long start;
-    long end;
-};
-static ByteRange check_range(Obj rest, long len, int code, Obj args, const char* name) {
-    ByteRange r{0, len};
-    if (rest == IMM_EMPTY_LIST) return r;
-    r.start = check_fixnum(car(rest), code, name);
-    if (r.start < 0 || r.start > len) signal_error(car(rest), ERR_OUT_OF_RANGE, name);
-    rest = cdr(rest);
-    if (rest == IMM_EMPTY_LIST) return r;
-    r.end = check_fixnum(car(rest), code + 1, name);
-    if (r.end < r.start || r.end > len) signal_error(car(rest), ERR_OUT_OF_RANGE, name);
-    if (cdr(rest) != IMM_EMPTY_LIST) signal_error(args, ERR_WRONG_NUM_ARGS, name);
-    return r;
-}
 
 // The first n arguments of a PK_LIST routine must be there.
 static void check_count(Obj args, long n, const char* name) {
@@ -115,7 +97,7 @@ static Obj bytevector_copy(Obj args) {
     const char* name = "bytevector-copy";
     check_count(args, 1, name);
     Obj b = check_bytevector(car(args), ERR_ARG1, name);
-    ByteRange r = check_range(cdr(args), bytevector_length(b), ERR_ARG2, args, name);
+    Range r = check_rest_range(args, cdr(args), bytevector_length(b), ERR_ARG2, name);
     return bytevector_from(bytevector_bytes(b) + r.start, r.end - r.start, name);
 }
 
@@ -129,7 +111,7 @@ static Obj bytevector_copy_x(Obj args) {
     long k = check_fixnum(at, ERR_ARG2, name);
     if (k < 0 || k > bytevector_length(to)) signal_error(at, ERR_OUT_OF_RANGE, name);
     Obj from = check_bytevector(car(cdr(cdr(args))), ERR_ARG3, name);
-    ByteRange r = check_range(cdr(cdr(cdr(args))), bytevector_length(from), ERR_ARG4, args, name);
+    Range r = check_rest_range(args, cdr(cdr(cdr(args))), bytevector_length(from), ERR_ARG4, name);
     if (k + (r.end - r.start) > bytevector_length(to)) signal_error(at, ERR_OUT_OF_RANGE, name);
     std::memmove(bytevector_bytes(to) + k, bytevector_bytes(from) + r.start, std::size_t(r.end - r.start));
     return IMM_UNSPECIFIED;
@@ -159,7 +141,7 @@ static Obj utf8_to_string(Obj args) {
     const char* name = "utf8->string";
     check_count(args, 1, name);
     Obj b = check_bytevector(car(args), ERR_ARG1, name);
-    ByteRange r = check_range(cdr(args), bytevector_length(b), ERR_ARG2, args, name);
+    Range r = check_rest_range(args, cdr(args), bytevector_length(b), ERR_ARG2, name);
     if (r.end == r.start) return empty_string;
     Obj s = make_string_from(reinterpret_cast<const char*>(bytevector_bytes(b)) + r.start, r.end - r.start);
     keep_alive(b);
@@ -171,7 +153,7 @@ static Obj string_to_utf8(Obj args) {
     const char* name = "string->utf8";
     check_count(args, 1, name);
     Obj s = check_string(car(args), ERR_ARG1, name);
-    ByteRange r = check_range(cdr(args), string_length(s), ERR_ARG2, args, name);
+    Range r = check_rest_range(args, cdr(args), string_length(s), ERR_ARG2, name);
     Obj b = bytevector_from(string_bytes(s) + r.start, r.end - r.start, name);
     keep_alive(s);
     return b;

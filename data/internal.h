@@ -26,6 +26,9 @@ struct Range {
 // The range that optional start and end (IMM_UNDEFINED when absent) give in
 // a block of len, start checked as argument code and end as code + 1. May signal.
 Range check_range(long len, Obj start, Obj end, int code, const char* name);
+// The same for start and end at the head of rest, the rest of the argument
+// list args; more than two there is a wrong number of arguments. May signal.
+Range check_rest_range(Obj args, Obj rest, long len, int code, const char* name);
 // Copies the arguments of a list into out[0..max), IMM_UNDEFINED for the
 // absent ones; returns their number. A count outside min..max is refused:
 // as the evaluator refuses it when prim is given, else as name's. May signal.

@@ -157,24 +157,6 @@ static Obj list_sort(Obj proc, Obj l) {
     return sorted_copy(check_list(l, ERR_ARG2, "list-sort"), less_p);
 }
 
-// The optional start and end of a vector range in rest, argument numbers
-// from code on.
-struct SortRange {
-    long start;
-    long end;
-};
-static SortRange check_sort_range(Obj args, Obj rest, long len, int code, const char* name) {
-    SortRange r{0, len};
-    if (rest == IMM_EMPTY_LIST) return r;
-    r.start = check_fixnum(car(rest), code, name);
-    if (r.start < 0 || r.start > len) signal_error(car(rest), ERR_OUT_OF_RANGE, name);
-    rest = cdr(rest);
-    if (rest == IMM_EMPTY_LIST) return r;
-    r.end = check_fixnum(car(rest), code + 1, name);
-    if (r.end < r.start || r.end > len) signal_error(car(rest), ERR_OUT_OF_RANGE, name);
-    if (cdr(rest) != IMM_EMPTY_LIST) signal_error(args, ERR_WRONG_NUM_ARGS, name);
-    return r;
-}
 
 // (vector-sort less? v [start [end]]): a new vector of the range, sorted.
 static Obj vector_sort(Obj args) {
@@ -182,7 +164,7 @@ static Obj vector_sort(Obj args) {
     if (!is_pair(args) || !is_pair(cdr(args))) signal_error(args, ERR_WRONG_NUM_ARGS, name);
     Less less_p = check_less(car(args), ERR_ARG1, name);
     Obj v = check_vector(car(cdr(args)), ERR_ARG2, name);
-    SortRange r = check_sort_range(args, cdr(cdr(args)), vector_length(v), ERR_ARG3, name);
+    Range r = check_rest_range(args, cdr(cdr(args)), vector_length(v), ERR_ARG3, name);
     return sorted_vector(v, r.start, r.end, less_p);
 }
 
@@ -192,7 +174,7 @@ static Obj vector_sort_x(Obj args) {
     if (!is_pair(args) || !is_pair(cdr(args))) signal_error(args, ERR_WRONG_NUM_ARGS, name);
     Obj v = check_vector(car(args), ERR_ARG1, name);
     Less less_p = check_less(car(cdr(args)), ERR_ARG2, name);
-    SortRange r = check_sort_range(args, cdr(cdr(args)), vector_length(v), ERR_ARG3, name);
+    Range r = check_rest_range(args, cdr(cdr(args)), vector_length(v), ERR_ARG3, name);
     fill_from_list(v, r.start, sort_pairs(vector_range_list(v, r.start, r.end), less_p));
     return IMM_UNSPECIFIED;
 }

@@ -25,6 +25,15 @@ Range check_range(long len, Obj start, Obj end, int code, const char* name) {
     return Range{i, j};
 }
 
+Range check_rest_range(Obj args, Obj rest, long len, int code, const char* name) {
+    Obj start = IMM_UNDEFINED, end = IMM_UNDEFINED;
+    if (is_pair(rest)) start = car(rest), rest = cdr(rest);
+    if (is_pair(rest)) end = car(rest), rest = cdr(rest);
+    Range r = check_range(len, start, end, code, name);
+    if (rest != IMM_EMPTY_LIST) signal_error(args, ERR_WRONG_NUM_ARGS, name);
+    return r;
+}
+
 long take_args(Obj args, Obj* out, long min, long max, const char* name, Obj prim) {
     long n = 0;
     Obj l = args;
