@@ -83,9 +83,27 @@ static long collections = 0;
 
 static inline bool is_startup_cell(Obj v) { return v - startup_lo < startup_bytes; }
 
+// The start-up cells that may refer to other cells; strings, primitives,
+// flonums, ports and bytevectors refer to none and are not scanned.
+static Obj* startup_refs = nullptr;
+static long startup_ref_count = 0;
+
+static bool may_refer(Obj first) {
+    if (!is_typed_first_word(first)) return true;
+    if ((first & 7) == TC_CLOSURE_TAG || (first & 7) == TC_SYMBOL_TAG) return true;
+    unsigned tc = unsigned(first) & 0x7F;
+    return tc == TC_VECTOR || tc == TC_CONTINUATION || (unsigned(first) & 0xFFFF) == TC_RECORD;
+}
+
 void freeze_startup_cells() {
     if (collections != 0 || hplims_used != 2 || !is_cell_pointer(freelist)) return;
     if (freelist < hplims[0] || freelist >= hplims[1]) return;
+    long n = 0;
+    for (Obj c = hplims[0]; c < freelist; c += sizeof(Cell)) n += may_refer(car(c));
+    startup_refs = static_cast<Obj*>(std::malloc(sizeof(Obj) * std::size_t(n + 1)));
+    if (!startup_refs) return;  // collections go on marking and sweeping them
+    for (Obj c = hplims[0]; c < freelist; c += sizeof(Cell))
+        if (may_refer(car(c))) startup_refs[startup_ref_count++] = c;
     startup_lo = hplims[0];
     startup_bytes = freelist - hplims[0];
 }
@@ -221,7 +239,8 @@ static void gc_mark(Obj p) {
 
 // The references from the start-up cells to newer cells, marked.
 static void mark_from_startup_cells() {
-    for (Obj c = startup_lo; c < startup_lo + startup_bytes; c += sizeof(Cell)) {
+    for (long k = 0; k < startup_ref_count; ++k) {
+        Obj c = startup_refs[k];
         Obj first = car(c);
         if (!is_typed_first_word(first)) {
             if (!(first & 1)) mark_child_or_symbol(first);  // else a global_ref's symbol, marked from the table
