@@ -391,9 +391,13 @@ static const PrimEntry<PK_ARGS3> control_args3[] = {
     {nullptr, nullptr},
 };
 
+// The vector of this file's state, a collection root.
+static Obj control_vector = 0;
+
 void register_control_primitives() {
     Obj v = alloc_vector(CONTROL_SLOT_COUNT, IMM_EMPTY_LIST, "control");
-    symbol_value(intern_builtin_name(" dynamic state")) = v;
+    control_vector = v;
+    add_root(&control_vector);
     control_slots = vector_elements(v);
     record_printers[REC_VALUES] = print_values;
     record_printers[REC_CONDITION] = print_condition;

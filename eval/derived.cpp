@@ -22,15 +22,22 @@ static Obj lambda(Obj formals, Obj body) { return cons2(FORM_LAMBDA, formals, bo
 // symbol as anything the use site names.
 static Obj temp(const char* name) { return make_alias(intern(name, long(std::strlen(name))), 0); }
 
-// A symbol cell named name holding value, entered in no table. Code refers
-// to it through global references, which the collector does not follow,
-// so it is also kept on a list under a symbol no program can name.
+// Every private symbol made so far: code refers to them through global
+// references, which the collector does not follow, so this list, a root,
+// keeps them.
+static Obj private_symbols = 0;
+
+// A symbol cell named name holding value, entered in no table.
 static Obj private_symbol(Obj name_sym, Obj value) {
+    if (!private_symbols) {
+        private_symbols = IMM_EMPTY_LIST;
+        add_root(&private_symbols);
+    }
     Cell* c = new_cell();
     fill_typed_cell(c, symbol_name(name_sym) + TC_SYMBOL_TAG, value);
-    Obj keep = intern_builtin_name(" private symbols");
-    symbol_value(keep) = cons(make_obj(c), symbol_value(keep) == IMM_UNDEFINED ? IMM_EMPTY_LIST : symbol_value(keep));
-    return make_obj(c);
+    Obj sym = make_obj(c);
+    private_symbols = cons(sym, private_symbols);
+    return sym;
 }
 
 // A reference to the start-up value of the global name, kept under a

@@ -211,10 +211,14 @@ void print_backtrace(Obj trace, std::FILE* f) {
     }
 }
 
+// The vector of this file's state, a collection root.
+static Obj places_vector = 0;
+
 void init_places() {
     Obj v = alloc_vector(PLACES_SLOTS, IMM_FALSE, "places");
     vector_elements(v)[PLACES_ALL] = IMM_EMPTY_LIST;
     vector_elements(v)[PLACES_LAST_TRACE] = IMM_EMPTY_LIST;
-    symbol_value(intern_builtin_name(" places")) = v;
+    places_vector = v;
+    add_root(&places_vector);
     slots = vector_elements(v);
 }

@@ -357,13 +357,16 @@ static const PrimEntry<PK_ARGS2_OPT> port_args2_opt[] = {
 
 Obj* current_ports = nullptr;
 
-// The current ports live in a vector that a symbol no program names
-// holds, so the collector sees them.
+// The vector of this file's state, a collection root.
+static Obj current_ports_vector = 0;
+
+// The current ports live in a vector that is a collection root.
 void init_console_ports(std::FILE* input) {
     current_input = make_port(input, TC_PORT | PORT_OPEN | PORT_INPUT);
     current_output = make_port(stdout, TC_PORT | PORT_OPEN | PORT_OUTPUT);
     Obj v = alloc_vector(CURRENT_PORT_COUNT, IMM_FALSE, "vector");
-    symbol_value(intern_builtin_name(" current ports")) = v;
+    current_ports_vector = v;
+    add_root(&current_ports_vector);
     current_ports = vector_elements(v);
     current_ports[CURRENT_ERROR] = make_port(stderr, TC_PORT | PORT_OPEN | PORT_OUTPUT);
     reset_current_ports();

@@ -124,5 +124,8 @@ inline constexpr long FUZZ_GRACE_CELLS = 100000;
 // Units of current-jiffy in a second: milliseconds, so that the count since
 // start-up stays a fixnum for about six days before it wraps.
 inline constexpr long JIFFIES_PER_SECOND = 1000;
+// C variables registered as collection roots beyond the fixed ones (the
+// derived forms' private symbols): a handful, fixed at build time.
+inline constexpr int EXTRA_ROOTS_MAX = 16;
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;

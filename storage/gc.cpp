@@ -69,6 +69,15 @@ Obj heap_cell_at_index(long index) {
     return 0;
 }
 
+// ---- roots beyond gc_roots ----
+static Obj* extra_roots[EXTRA_ROOTS_MAX];
+static int extra_root_count = 0;
+
+void add_root(Obj* slot) {
+    if (extra_root_count == EXTRA_ROOTS_MAX) signal_error(IMM_UNDEFINED, "too many roots", "add_root");
+    extra_roots[extra_root_count++] = slot;
+}
+
 // ---- the start-up cells ----
 // The cells made at start-up (the symbols with their names and values, the
 // primitives, the symbol table) stay for the whole session. They are made
@@ -411,6 +420,7 @@ Obj gc_collect() {
     ++collections;
     mark_from_startup_cells();
     for (int i = 7; i >= 0; --i) gc_mark(gc_roots[i]);
+    for (int i = 0; i < extra_root_count; ++i) gc_mark(*extra_roots[i]);
     mark_registers_and_stack();
     gc_sweep();
     gc_start_time = clock_ticks() - gc_start_time;

@@ -139,6 +139,9 @@ extern long gc_vector_words_marked;  // elements of the vectors the last collect
 // Ends start-up: the cells made so far are kept for good, and collections
 // only scan them for references (none is made when a collection came first).
 void freeze_startup_cells();
+// Makes the C variable at slot a root of every collection, for objects a
+// program must never reach by name. Signals when the table is full.
+void add_root(Obj* slot);
 // One full collection. May signal only fatally.
 Obj gc_collect();
 // Run at the start of every collection, before marking, when set: the
