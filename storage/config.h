@@ -127,5 +127,8 @@ inline constexpr long JIFFIES_PER_SECOND = 1000;
 // C variables registered as collection roots beyond the fixed ones (the
 // derived forms' private symbols): a handful, fixed at build time.
 inline constexpr int EXTRA_ROOTS_MAX = 16;
+// Cells of the segment that start-up fills apart from the heap proper (it
+// takes about 2100): the program's first segment is then all its own.
+inline constexpr long STARTUP_SEGMENT_CELLS = 4096;
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;

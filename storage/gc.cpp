@@ -104,17 +104,53 @@ static bool may_refer(Obj first) {
     return tc == TC_VECTOR || tc == TC_CONTINUATION || (unsigned(first) & 0xFFFF) == TC_RECORD;
 }
 
+// The used part of the start-up segment is frozen and its unused tail is
+// cut off (the free list goes on in the heap proper); without that segment,
+// the part of the first segment used so far. Nothing is frozen once a
+// collection has run, since start-up's cells are then no longer one range.
+// Whether start-up has ended (the collection-stress build collects only after).
+static bool startup_over = false;
+
+// Without a freeze, the start-up segment becomes part of the heap proper.
+static void keep_startup_segment() {
+    if (!startup_segment_first) return;
+    heap_cells += long((startup_segment_end - startup_segment_first) / sizeof(Cell));
+    startup_segment_first = startup_segment_end = 0;
+}
+
+static void freeze_range(Obj lo, Obj hi, bool cut);
+
 void freeze_startup_cells() {
-    if (collections != 0 || hplims_used != 2 || !is_cell_pointer(freelist)) return;
-    if (freelist < hplims[0] || freelist >= hplims[1]) return;
+    startup_over = true;
+    if (collections != 0 || !is_cell_pointer(freelist)) return keep_startup_segment();
+    Obj lo, hi;
+    bool in_startup = startup_segment_first && freelist >= startup_segment_first && freelist < startup_segment_end;
+    if (in_startup) {
+        lo = startup_segment_first, hi = freelist;
+    } else if (!startup_segment_first && hplims_used == 2 && freelist >= hplims[0] && freelist < hplims[1]) {
+        lo = hplims[0], hi = freelist;
+    } else {
+        return keep_startup_segment();
+    }
+    freeze_range(lo, hi, in_startup);
+}
+
+static void freeze_range(Obj lo, Obj hi, bool cut) {
     long n = 0;
-    for (Obj c = hplims[0]; c < freelist; c += sizeof(Cell)) n += may_refer(car(c));
+    for (Obj c = lo; c < hi; c += sizeof(Cell)) n += may_refer(car(c));
     startup_refs = static_cast<Obj*>(std::malloc(sizeof(Obj) * std::size_t(n + 1)));
-    if (!startup_refs) return;  // collections go on marking and sweeping them
-    for (Obj c = hplims[0]; c < freelist; c += sizeof(Cell))
+    if (!startup_refs) return keep_startup_segment();  // collections go on marking and sweeping them
+    for (Obj c = lo; c < hi; c += sizeof(Cell))
         if (may_refer(car(c))) startup_refs[startup_ref_count++] = c;
-    startup_lo = hplims[0];
-    startup_bytes = freelist - hplims[0];
+    bool outer = defer_interrupts();
+    if (cut) {
+        for (int i = 0; i < hplims_used; i += 2)
+            if (hplims[i] == startup_segment_first) hplims[i + 1] = hi;
+        freelist = heap_first_free;
+    }
+    startup_lo = lo;
+    startup_bytes = hi - lo;
+    allow_interrupts(outer);
 }
 
 // ---- marking ----
@@ -478,7 +514,7 @@ void gc_stress_tick() {
         every = s ? std::atol(s) : 1;
         if (every <= 0) every = 1;
     }
-    if (busy || interrupts_deferred || heap_cells == 0 || ++count < every) return;
+    if (busy || interrupts_deferred || !startup_over || ++count < every) return;
     count = 0;
     busy = true;
     gc_collect();

@@ -327,13 +327,31 @@ void config_error(const char* first, const char* second) {
     std::exit(1);
 }
 
-void init_storage() {
+// The segment that start-up fills before the first segment of the program's
+// heap: added after that one, so its cells come first off the free list.
+// It is no part of the heap's size, the growth rules or the reports.
+Obj startup_segment_first = 0;
+Obj startup_segment_end = 0;
+Obj heap_first_free = 0;  // the free list's cell after the start-up segment
+
+static void add_startup_segment(long cells) {
+    heap_first_free = freelist;
+    std::size_t real = std::size_t(cells + 1) * sizeof(Cell);
+    long before = heap_cells;
+    if (!make_hplims_room() || !add_heap_segment(raw_malloc(real), real)) return;  // start-up fills the heap
+    startup_segment_first = freelist;
+    startup_segment_end = startup_segment_first + Obj(heap_cells - before) * sizeof(Cell);
+    heap_cells = before;
+}
+
+void init_storage(long startup_cells) {
     volatile char here = 0;
     if (const_cast<const char*>(&here) > static_cast<char*>(stack_start_ptr))
         config_error("add\n#", "define STACK_GROWS_UP");
     tok_buf = static_cast<char*>(must_malloc(std::size_t(tok_buf_len), tok_buf_len, "tok_buf"));
     hplims = static_cast<Obj*>(must_malloc(sizeof(Obj) * 2 * std::size_t(hplims_capacity), 8, "hplims"));
     grow_heap();
+    if (startup_cells > 0) add_startup_segment(startup_cells);
     heap_origin = hplims[0];
     list_of_empty = cons(IMM_EMPTY_LIST, IMM_EMPTY_LIST);
     undefined_ring = cons(IMM_UNDEFINED, IMM_EMPTY_LIST);

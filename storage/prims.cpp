@@ -12,8 +12,3 @@ Obj make_primitive(const char* name, unsigned kind, void* routine) {
     symbol_value(sym) = make_obj(c);
     return make_obj(c);
 }
-
-Obj primitive_name_cell(Obj prim) {
-    long index = long(std::intptr_t(car(prim)) >> 8);
-    return heap_origin + Obj(index * long(sizeof(Cell)));
-}

@@ -37,7 +37,11 @@ template <unsigned Kind> void register_primitives(const PrimEntry<Kind>* table) 
     for (; table->name; ++table) make_primitive(table->name, Kind, reinterpret_cast<void*>(table->routine));
 }
 // The symbol's name cell that a primitive's index designates.
-Obj primitive_name_cell(Obj prim);
+extern Obj heap_origin;
+inline Obj primitive_name_cell(Obj prim) {
+    long index = long(std::intptr_t(car(prim)) >> 8);
+    return heap_origin + Obj(index * long(sizeof(Cell)));
+}
 // The name a primitive was registered under.
 inline const char* primitive_name(Obj prim) { return reinterpret_cast<const char*>(cdr(primitive_name_cell(prim))); }
 // The routine word of a primitive (0 for c[ad]+r).

@@ -121,7 +121,9 @@ char* grow_tok_buf(const char* name);
 // Start-up failure before the top level exists: message and exit 1.
 [[noreturn]] void config_error(const char* first, const char* second);
 // Creates the heap, the global objects and the symbol table. Called once.
-void init_storage();
+// With startup_cells, start-up's own cells go to a segment of that many
+// cells apart from the heap proper (see freeze_startup_cells).
+void init_storage(long startup_cells = 0);
 // The growth line at verbose level 2: "; grew WHAT to N UNIT".
 void report_growth(const char* what, long n, const char* unit);
 

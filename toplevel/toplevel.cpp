@@ -72,7 +72,7 @@ void init_system(bool interactive) {
     volatile char base = 0;
     stack_start_ptr = const_cast<char*>(&base);
     init_case_tables();
-    init_storage();
+    init_storage(STARTUP_SEGMENT_CELLS);
     init_console_ports(console_input_stream());
     register_data_primitives();
     register_storage_primitives();
