@@ -136,9 +136,7 @@ void freeze_startup_cells() {
 }
 
 static void freeze_range(Obj lo, Obj hi, bool cut) {
-    long n = 0;
-    for (Obj c = lo; c < hi; c += sizeof(Cell)) n += may_refer(car(c));
-    startup_refs = static_cast<Obj*>(std::malloc(sizeof(Obj) * std::size_t(n + 1)));
+    startup_refs = static_cast<Obj*>(std::malloc(std::size_t(hi - lo) / sizeof(Cell) * sizeof(Obj) + sizeof(Obj)));
     if (!startup_refs) return keep_startup_segment();  // collections go on marking and sweeping them
     for (Obj c = lo; c < hi; c += sizeof(Cell))
         if (may_refer(car(c))) startup_refs[startup_ref_count++] = c;
