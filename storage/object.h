@@ -210,28 +210,31 @@ constexpr inline bool is_list_first_word(Obj w) { return (w & 1) == 0 || (w & 7)
 constexpr inline bool is_typed_first_word(Obj w) { return (w & 7) == 7; }
 
 // ---- cells by kind ----
+// Each test takes an exact cell pointer first: a global reference (which
+// is_cell admits) is no object of any kind, and reading through it would
+// read a symbol's words one byte off.
 inline unsigned type_code(Obj x) { return unsigned(car(x)) & 0x7F; }
 inline Obj length_field(Obj x) { return car(x) >> 8; }
-inline bool is_pair(Obj x) { return is_cell(x) && (car(x) & 1) == 0; }
+inline bool is_pair(Obj x) { return is_cell_pointer(x) && (car(x) & 1) == 0; }
 // A pair, or a pair of memoized code whose car is a global_ref.
-inline bool is_code_pair(Obj x) { return is_cell(x) && is_list_first_word(car(x)); }
+inline bool is_code_pair(Obj x) { return is_cell_pointer(x) && is_list_first_word(car(x)); }
 // A cell of list structure, to walk with cdr: an exact cell pointer to a
 // pair or a code pair. Strings, vectors, symbols and closures are cells
 // too, but walking into one as if it were a list reads its raw storage.
 inline __attribute__((always_inline)) bool is_list_cell(Obj x) { return is_cell_pointer(x) && is_list_first_word(car(x)); }
-inline bool is_symbol_cell(Obj x) { return is_cell(x) && (car(x) & 7) == TC_SYMBOL_TAG; }
+inline bool is_symbol_cell(Obj x) { return is_cell_pointer(x) && (car(x) & 7) == TC_SYMBOL_TAG; }
 inline bool is_symbol(Obj x) { return is_form_marker(x) || is_symbol_cell(x); }
-inline bool is_closure(Obj x) { return is_cell(x) && (car(x) & 7) == TC_CLOSURE_TAG; }
-inline bool is_vector(Obj x) { return is_cell(x) && type_code(x) == TC_VECTOR; }
-inline bool is_string(Obj x) { return is_cell(x) && type_code(x) == TC_STRING; }
-inline bool is_continuation(Obj x) { return is_cell(x) && type_code(x) == TC_CONTINUATION; }
+inline bool is_closure(Obj x) { return is_cell_pointer(x) && (car(x) & 7) == TC_CLOSURE_TAG; }
+inline bool is_vector(Obj x) { return is_cell_pointer(x) && type_code(x) == TC_VECTOR; }
+inline bool is_string(Obj x) { return is_cell_pointer(x) && type_code(x) == TC_STRING; }
+inline bool is_continuation(Obj x) { return is_cell_pointer(x) && type_code(x) == TC_CONTINUATION; }
 inline bool is_primitive_code(unsigned tc) { return tc >= PK_ARGS0 && tc <= PK_ASSOC && (tc & 7) == 7; }
-inline bool is_primitive(Obj x) { return is_cell(x) && is_primitive_code(type_code(x)); }
-inline bool is_port(Obj x) { return is_cell(x) && (car(x) & 0xFFFF) == TC_PORT; }
-inline bool is_flonum(Obj x) { return is_cell(x) && (car(x) & 0xFFFF) == TC_FLONUM; }
+inline bool is_primitive(Obj x) { return is_cell_pointer(x) && is_primitive_code(type_code(x)); }
+inline bool is_port(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_PORT; }
+inline bool is_flonum(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_FLONUM; }
 inline bool is_number(Obj x) { return is_fixnum(x) || is_flonum(x); }
-inline bool is_bytevector(Obj x) { return is_cell(x) && (car(x) & 0xFFFF) == TC_BYTEVECTOR; }
-inline bool is_record(Obj x) { return is_cell(x) && (car(x) & 0xFFFF) == TC_RECORD; }
+inline bool is_bytevector(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_BYTEVECTOR; }
+inline bool is_record(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_RECORD; }
 inline unsigned record_kind(Obj x) { return unsigned(car(x) >> 16) & 0xFFFF; }
 inline bool is_record_of(Obj x, unsigned kind) { return is_record(x) && record_kind(x) == kind; }
 
