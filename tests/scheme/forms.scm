@@ -126,6 +126,3 @@ do0                                 ;=> #[CLOSURE () (do ((i 0 i)) (#t #@0+0))]
 (let ((x 5)) `(x ,x))               ;=> (x 5)
 (quasiquote 1 2)                    ;error: quasiquote: Wrong type in arg1 (see errobj)
 `(1 (unquote))                      ;error: quasiquote: Wrong type in arg1 ()
-;; --- a lambda whose body was memoized, evaluated again ---
-(define (make-getter) (lambda () car))
-(list (procedure? ((make-getter))) (procedure? ((make-getter))))  ;=> (#t #t)

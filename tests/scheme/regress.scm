@@ -18,3 +18,7 @@
 (set! x . "a")                  ;error: set!: Wrong type in arg1 (see errobj)
 (do ((i 0 . "s")) ((= i 1) i))  ;error: do: Wrong type in arg1 (see errobj)
 (+ 1 2)                         ;=> 3
+
+;; --- a lambda expression evaluated again once its body is memoized ---
+(define (make-getter) (lambda () car))
+(list (procedure? ((make-getter))) (procedure? ((make-getter))))  ;=> (#t #t)
