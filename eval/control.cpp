@@ -338,10 +338,10 @@ void put_irritants(Obj c, std::FILE* f) {
 // ('guard-call (lambda () body ...) (lambda (var) (cond clause ... (else 'miss))))
 // with the else clause left out when the last clause is one.
 static Obj expand_guard(Obj x, Obj, Obj) {
-    Obj spec = is_pair(cdr(x)) ? car(cdr(x)) : IMM_UNDEFINED;
-    if (!is_pair(spec) || !is_symbol(car(spec)) || !is_pair(cdr(cdr(x)))) signal_error(x, ERR_ARG1, "guard");
+    Obj catcher = is_pair(cdr(x)) ? car(cdr(x)) : IMM_UNDEFINED;
+    if (!is_pair(catcher) || !is_symbol(car(catcher)) || !is_pair(cdr(cdr(x)))) signal_error(x, ERR_ARG1, "guard");
     Obj head = IMM_EMPTY_LIST, tail = 0, last = IMM_FALSE;
-    for (Obj l = cdr(spec); l != IMM_EMPTY_LIST; l = cdr(l)) {
+    for (Obj l = cdr(catcher); l != IMM_EMPTY_LIST; l = cdr(l)) {
         if (!is_pair(l) || !is_pair(car(l))) signal_error(x, ERR_ARG1, "guard");
         last = car(l);
         Obj cell = cons(last, IMM_EMPTY_LIST);
@@ -355,7 +355,7 @@ static Obj expand_guard(Obj x, Obj, Obj) {
         if (tail) cdr(tail) = cell;
         else head = cell;
     }
-    Obj handler = cons2(FORM_LAMBDA, cons(car(spec), IMM_EMPTY_LIST), cons(cons(FORM_COND, head), IMM_EMPTY_LIST));
+    Obj handler = cons2(FORM_LAMBDA, cons(car(catcher), IMM_EMPTY_LIST), cons(cons(FORM_COND, head), IMM_EMPTY_LIST));
     Obj body = cons(FORM_LAMBDA, cons(IMM_EMPTY_LIST, cdr(cdr(x))));
     Obj op = cons2(FORM_QUOTE, control_slots[CONTROL_GUARD_CALL], IMM_EMPTY_LIST);
     return cons2(op, body, cons(handler, IMM_EMPTY_LIST));

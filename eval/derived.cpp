@@ -351,10 +351,10 @@ static Obj record_info(Obj type, Obj index, Obj name) {
 }
 
 // (define ctor (lambda (f ...) (make-record 'type <field or #f> ...))).
-static Obj record_constructor(Obj spec, Obj type, Obj fields, Obj x) {
+static Obj record_constructor(Obj ctor_form, Obj type, Obj fields, Obj x) {
     // written (name field ...), or a bare name that takes every field
-    Obj name = is_pair(spec) ? car(spec) : spec;
-    Obj formals = is_pair(spec) ? cdr(spec) : fields;
+    Obj name = is_pair(ctor_form) ? car(ctor_form) : ctor_form;
+    Obj formals = is_pair(ctor_form) ? cdr(ctor_form) : fields;
     if (!is_symbol_cell(name) || !is_proper(formals)) signal_error(x, ERR_ARG1, "define-record-type");
     for (Obj l = formals; is_pair(l); l = cdr(l)) field_index(fields, car(l));
     Obj vals = IMM_EMPTY_LIST;
@@ -365,10 +365,10 @@ static Obj record_constructor(Obj spec, Obj type, Obj fields, Obj x) {
     return list3(FORM_DEFINE, name, lambda(formals, list1(body)));
 }
 
-static Obj record_procedures(Obj specs, Obj type, Obj fields) {
+static Obj record_procedures(Obj field_forms, Obj type, Obj fields) {
     Obj defs = IMM_EMPTY_LIST;
     Obj r = temp("record"), v = temp("value");
-    for (Obj l = specs; is_pair(l); l = cdr(l)) {
+    for (Obj l = field_forms; is_pair(l); l = cdr(l)) {
         Obj s = car(l);
         Obj index = field_index(fields, car(s));
         for (Obj p = cdr(s), k = IMM_FALSE; is_pair(p); p = cdr(p), k = IMM_TRUE) {
@@ -385,11 +385,11 @@ static Obj record_procedures(Obj specs, Obj type, Obj fields) {
 static Obj expand_define_record_type(Obj x, Obj, Obj) {
     Obj o = cdr(x);
     if (list_length(o) < 3) signal_error(x, ERR_ARG1, "define-record-type");
-    Obj tname = car(o), ctor = car(cdr(o)), pred = car(cdr(cdr(o))), specs = cdr(cdr(cdr(o)));
+    Obj tname = car(o), ctor = car(cdr(o)), pred = car(cdr(cdr(o))), field_forms = cdr(cdr(cdr(o)));
     if (is_pair(tname)) tname = car(tname);
-    if (!is_symbol_cell(tname) || !is_symbol_cell(pred) || !is_proper(specs)) signal_error(x, ERR_ARG1, "define-record-type");
+    if (!is_symbol_cell(tname) || !is_symbol_cell(pred) || !is_proper(field_forms)) signal_error(x, ERR_ARG1, "define-record-type");
     Obj fields = IMM_EMPTY_LIST, norm = IMM_EMPTY_LIST;  // a bare field name has no procedures
-    for (Obj l = specs; is_pair(l); l = cdr(l)) {
+    for (Obj l = field_forms; is_pair(l); l = cdr(l)) {
         Obj s = is_symbol_cell(car(l)) ? list1(car(l)) : car(l);
         if (!is_pair(s) || !is_symbol_cell(car(s)) || list_length(s) > 3) signal_error(s, ERR_ARG1, "define-record-type");
         fields = cons(car(s), fields);
@@ -397,12 +397,12 @@ static Obj expand_define_record_type(Obj x, Obj, Obj) {
     }
     Obj names = IMM_EMPTY_LIST;
     for (; is_pair(fields); fields = cdr(fields)) names = cons(car(fields), names);
-    specs = norm;
+    field_forms = norm;
     Obj type = make_record(REC_TYPE, 2, IMM_FALSE);
     record_field(type, 0) = strip_alias(tname);
     record_field(type, 1) = strip_syntax(names);
     Obj y = temp("x");
-    Obj defs = record_procedures(specs, type, names);
+    Obj defs = record_procedures(field_forms, type, names);
     defs = cons(list3(FORM_DEFINE, pred, lambda(list1(y), list1(list3(private_ref(&p_record_p), y, quoted(type))))), defs);
     if (ctor != IMM_FALSE) defs = cons(record_constructor(ctor, type, names, x), defs);
     defs = cons(list3(FORM_DEFINE, tname, quoted(type)), defs);

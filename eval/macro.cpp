@@ -437,8 +437,8 @@ static Obj syntax_rules_expand(Obj use, Obj env, Obj macro) {
     signal_form_error(use, "no syntax rule matches", macro_label(macro));
 }
 
-[[noreturn]] static void bad_syntax_rules(Obj spec, Obj name) {
-    signal_error(spec, "malformed syntax-rules", string_chars(symbol_name(strip_alias(name))));
+[[noreturn]] static void bad_syntax_rules(Obj rules_form, Obj name) {
+    signal_error(rules_form, "malformed syntax-rules", string_chars(symbol_name(strip_alias(name))));
 }
 
 static bool is_proper_list(Obj l) {
@@ -446,27 +446,27 @@ static bool is_proper_list(Obj l) {
     return l == IMM_EMPTY_LIST;
 }
 
-// A macro record named name for the syntax-rules form spec, defined with
+// A macro record named name for the form (syntax-rules ...), defined with
 // depth frames around it. Checks the form's shape first.
-static Obj make_rules_macro(Obj name, Obj spec, long depth) {
-    if (!is_pair(spec) || strip_alias(car(spec)) != sym_syntax_rules || !is_pair(cdr(spec))) bad_syntax_rules(spec, name);
-    Obj o = cdr(spec);
+static Obj make_rules_macro(Obj name, Obj rules_form, long depth) {
+    if (!is_pair(rules_form) || strip_alias(car(rules_form)) != sym_syntax_rules || !is_pair(cdr(rules_form))) bad_syntax_rules(rules_form, name);
+    Obj o = cdr(rules_form);
     Obj ellipsis = IMM_FALSE;
     if (is_symbol_cell(car(o))) {
         ellipsis = car(o);
         o = cdr(o);
-        if (!is_pair(o)) bad_syntax_rules(spec, name);
+        if (!is_pair(o)) bad_syntax_rules(rules_form, name);
     }
     Obj literals = car(o);
-    if (!is_proper_list(literals)) bad_syntax_rules(spec, name);
+    if (!is_proper_list(literals)) bad_syntax_rules(rules_form, name);
     for (Obj l = literals; is_pair(l); l = cdr(l)) {
-        if (!is_symbol(car(l))) bad_syntax_rules(spec, name);
+        if (!is_symbol(car(l))) bad_syntax_rules(rules_form, name);
         if (ellipsis == IMM_FALSE ? strip_alias(car(l)) == sym_ellipsis : car(l) == ellipsis) ellipsis = IMM_UNDEFINED;
     }
     Obj rules = cdr(o);
-    if (!is_proper_list(rules)) bad_syntax_rules(spec, name);
+    if (!is_proper_list(rules)) bad_syntax_rules(rules_form, name);
     for (Obj r = rules; is_pair(r); r = cdr(r))
-        if (list_length(car(r)) != 2 || !is_pair(car(car(r)))) bad_syntax_rules(spec, name);
+        if (list_length(car(r)) != 2 || !is_pair(car(car(r)))) bad_syntax_rules(rules_form, name);
     Obj t = alloc_vector(SR_FIELDS, IMM_FALSE, "syntax-rules");
     vector_elements(t)[SR_ELLIPSIS] = ellipsis;
     vector_elements(t)[SR_LITERALS] = literals;
@@ -477,7 +477,7 @@ static Obj make_rules_macro(Obj name, Obj spec, long depth) {
 
 // ---- define-syntax, let-syntax, letrec-syntax ----
 
-// (define-syntax name spec) becomes (define name (quote macro)): at top
+// (define-syntax name rules) becomes (define name (quote macro)): at top
 // level that binds the keyword once; in a body it binds it in the frame on
 // every call, to the same macro.
 static Obj define_syntax(Obj x, Obj env, Obj) {
@@ -487,7 +487,7 @@ static Obj define_syntax(Obj x, Obj env, Obj) {
     return cons2(FORM_DEFINE, car(o), cons(cons2(FORM_QUOTE, m, IMM_EMPTY_LIST), IMM_EMPTY_LIST));
 }
 
-// (let-syntax ((k spec) ...) body ...) becomes (let ((k (quote macro)) ...)
+// (let-syntax ((k rules) ...) body ...) becomes (let ((k (quote macro)) ...)
 // body ...); letrec-syntax's macros see their own frame.
 static Obj syntax_bindings(Obj x, Obj env, bool recursive, const char* name) {
     Obj o = cdr(x);
