@@ -322,7 +322,7 @@ loop:
             proc = *lookup_variable(x, env);
             // A macro use is met here once, before its operator is memoized
             // for good: it is expanded in place and the expansion runs.
-            if (is_cell_pointer(proc) && (car(proc) & 0xFFFF) == TC_RECORD && is_macro(proc)) {
+            if (is_macro(proc)) {
                 car(x) = first;  // a failed expansion leaves the use as it was
                 x = expand_macro_use(proc, x, env);
                 goto loop;
@@ -335,7 +335,7 @@ loop:
             lookup_scratch.car = x;
             lookup_scratch.cdr = IMM_EMPTY_LIST;
             proc = *lookup_variable(make_obj(&lookup_scratch), env);
-            if (is_cell_pointer(proc) && is_macro(proc)) keyword_as_variable(make_obj(&lookup_scratch), x, env);
+            if (is_macro(proc)) keyword_as_variable(make_obj(&lookup_scratch), x, env);
             return proc;
         case FW_TYPED:
             if (c == TC_VECTOR || c == TC_STRING || c == TC_EXTENDED || c == TC_UNUSED) return x;

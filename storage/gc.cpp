@@ -80,12 +80,11 @@ void add_root(Obj* slot) {
 
 // ---- the start-up cells ----
 // The cells made at start-up (the symbols with their names and values, the
-// primitives, the symbol table) stay for the whole session. They are made
-// first, in ascending order from the first segment's first cell, so they
-// form one range. Once that range is frozen, a collection neither marks
-// nor sweeps it: it only scans the range's cells for references to newer
-// cells, which keeps every cell a start-up cell refers to alive, however
-// it was changed since.
+// primitives, the symbol table) stay for the whole session. Start-up takes
+// them in ascending order from its own segment (heap.cpp), so they form one
+// range. Once that range is frozen, a collection neither marks nor sweeps
+// it: it only scans the range's cells for references to newer cells, which
+// keeps every cell a start-up cell refers to alive, however it was changed.
 static Obj startup_lo = 0;
 static Obj startup_bytes = 0;
 static long collections = 0;
@@ -104,10 +103,6 @@ static bool may_refer(Obj first) {
     return tc == TC_VECTOR || tc == TC_CONTINUATION || (unsigned(first) & 0xFFFF) == TC_RECORD;
 }
 
-// The used part of the start-up segment is frozen and its unused tail is
-// cut off (the free list goes on in the heap proper); without that segment,
-// the part of the first segment used so far. Nothing is frozen once a
-// collection has run, since start-up's cells are then no longer one range.
 // Whether start-up has ended (the collection-stress build collects only after).
 static bool startup_over = false;
 
@@ -120,6 +115,10 @@ static void keep_startup_segment() {
 
 static void freeze_range(Obj lo, Obj hi, bool cut);
 
+// The used part of the start-up segment is frozen and its unused tail is
+// cut off (the free list goes on in the heap proper); without that segment,
+// the part of the first segment used so far. Nothing is frozen once a
+// collection has run, since start-up's cells are then no longer one range.
 void freeze_startup_cells() {
     startup_over = true;
     if (collections != 0 || !is_cell_pointer(freelist)) return keep_startup_segment();
@@ -200,7 +199,8 @@ static inline void mark_child(Obj v) {
 // As mark_child, but a symbol (most cars of the symbol table's lists and
 // of code) is marked at once with its name, and only its value may be pushed.
 static inline void mark_child_or_symbol(Obj v) {
-    if (is_cell_pointer(v) && !is_startup_cell(v)) {
+    if (is_cell_pointer(v)) {
+        if (is_startup_cell(v)) return;
         Obj first = car(v);
         if ((first & 7) == TC_SYMBOL_TAG) {
             Obj d = cdr(v);
