@@ -98,7 +98,9 @@ static Obj bytevector_copy(Obj args) {
     check_count(args, 1, name);
     Obj b = check_bytevector(car(args), ERR_ARG1, name);
     Range r = check_rest_range(args, cdr(args), bytevector_length(b), ERR_ARG2, name);
-    return bytevector_from(bytevector_bytes(b) + r.start, r.end - r.start, name);
+    Obj copy = bytevector_from(bytevector_bytes(b) + r.start, r.end - r.start, name);
+    keep_alive(b);  // its bytes are read after the allocation
+    return copy;
 }
 
 // (bytevector-copy! to at from [start [end]]): overlapping ranges copy as

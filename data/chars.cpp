@@ -6,7 +6,6 @@
 #include "../storage/signal.h"
 #include "data.h"
 #include "internal.h"
-#include "internal.h"
 
 
 unsigned char upcase_table[256];

@@ -552,7 +552,6 @@ static const PrimEntry<PK_LIST> hashtab_list[] = {
     {nullptr, nullptr},
 };
 
-static Obj global_value(const char* name) { return symbol_value(intern(name, long(std::strlen(name)))); }
 
 // After the list and string primitives, whose equivalences it recognises.
 void register_hashtab_primitives() {
@@ -562,13 +561,13 @@ void register_hashtab_primitives() {
     register_primitives(hashtab_args3);
     register_primitives(hashtab_args2_rest);
     register_primitives(hashtab_list);
-    prim_eq = global_value("eq?");
-    prim_eqv = global_value("eqv?");
-    prim_equal = global_value("equal?");
-    prim_string_eq = global_value("string=?");
-    prim_string_ci_eq = global_value("string-ci=?");
-    prim_hash = global_value("hash");
-    prim_string_hash = global_value("string-hash");
-    prim_string_ci_hash = global_value("string-ci-hash");
-    prim_hash_by_identity = global_value("hash-by-identity");
+    prim_eq = registered_value("eq?");
+    prim_eqv = registered_value("eqv?");
+    prim_equal = registered_value("equal?");
+    prim_string_eq = registered_value("string=?");
+    prim_string_ci_eq = registered_value("string-ci=?");
+    prim_hash = registered_value("hash");
+    prim_string_hash = registered_value("string-hash");
+    prim_string_ci_hash = registered_value("string-ci-hash");
+    prim_hash_by_identity = registered_value("hash-by-identity");
 }

@@ -8,16 +8,8 @@
 #include "data.h"
 #include "internal.h"
 
-
-
-
 // An index of an existing byte of s.
-static long check_byte_index(Obj s, Obj k, const char* name) {
-    long i = check_fixnum(k, ERR_ARG2, name);
-    if (i < 0 || i >= string_length(s)) signal_error(k, ERR_OUT_OF_RANGE, name);
-    return i;
-}
-
+static long check_byte_index(Obj s, Obj k, const char* name) { return check_index_in(string_length(s), k, ERR_ARG2, name); }
 
 // ---- construction ----
 

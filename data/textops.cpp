@@ -309,6 +309,7 @@ static Obj string_split(Obj s, Obj pred) {
         last = p;
         from = i + 1;
     }
+    keep_alive(s);  // its bytes were read after allocations
     return head;
 }
 

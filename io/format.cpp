@@ -1,9 +1,8 @@
 // format: a control string with ~ directives, written to a new string, the
 // current output or a port. The whole control string and every argument
 // are checked before anything is written, so a bad directive or a missing
-// argument writes nothing. Text for a string goes through one memory
-// stream kept for the purpose; it is rewound on every use, so a report
-// that leaves a use half done loses nothing but that text.
+// argument writes nothing. Text for a string goes through a string port,
+// with its size limit.
 //
 // Also the printed form of hash tables, which live in data/.
 #include <cstdio>
@@ -12,11 +11,8 @@
 #include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "../storage/signal.h"
+#include "internal.h"
 #include "io.h"
-
-static std::FILE* string_stream = nullptr;
-static char* string_buffer = nullptr;
-static std::size_t string_buffer_size = 0;
 
 // The directive letter folded to lower case, or 0 for one format does not know.
 static int directive(int c) {
@@ -75,28 +71,23 @@ static void write_directives(Obj control, Obj args, std::FILE* f) {
     std::fwrite(p + run, 1, std::size_t(n - run), f);
 }
 
-// The text as a new string.
-static Obj format_to_string(Obj control, Obj args) {
-    if (!string_stream) {
-        string_stream = open_memstream(&string_buffer, &string_buffer_size);
-        if (!string_stream) signal_error(IMM_UNDEFINED, ERR_NO_MEMORY, "format");
-    }
-    bool outer = defer_interrupts();
-    std::rewind(string_stream);
-    write_directives(control, args, string_stream);
-    std::fflush(string_stream);
-    long len = std::ftell(string_stream);
-    allow_interrupts(outer);
-    return len ? make_string_from(string_buffer, len) : empty_string;
-}
-
 static Obj format_to_port(Obj port, Obj control, Obj args) {
     std::FILE* f = port_stream(port);
     bool outer = defer_interrupts();
     write_directives(control, args, f);
     if (port == current_output) std::fflush(f);  // the console
     allow_interrupts(outer);
+    check_written(port, f, "format");
     return IMM_UNSPECIFIED;
+}
+
+// The text as a new string.
+static Obj format_to_string(Obj control, Obj args) {
+    Obj port = open_memory_output(false, "format");
+    format_to_port(port, control, args);
+    Obj s = port_string(port, "format");
+    close_port(port);  // its buffer goes now, not at a collection
+    return string_length(s) ? s : empty_string;
 }
 
 // (format destination control arg ...): #f for a string, #t for the

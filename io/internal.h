@@ -28,6 +28,8 @@ Obj open_memory_input(const unsigned char* bytes, long len, bool binary, const c
 // An output port that gathers what is written, binary for a bytevector port.
 // May allocate, may signal.
 Obj open_memory_output(bool binary, const char* name);
+// What an output string port gathered, as a new string. May allocate, may signal.
+Obj port_string(Obj port, const char* name);
 // Bytes of a failed write to a memory port since the last check (its size
 // past the limit, or the memory the system refused); 0 when none.
 extern long memory_port_refused;

@@ -87,7 +87,7 @@ void close_port(Obj p, const char* name) {
     if (!(car(p) & PORT_OPEN)) return;
     bool outer = defer_interrupts();
     std::FILE* f = port_stream(p);
-    bool console = p == current_input || p == current_output || p == current_ports[CURRENT_ERROR];
+    bool console = p == current_input || p == current_output || f == stderr;  // whatever port is current
     bool lost = (car(p) & (PORT_OUTPUT | PORT_MEMORY)) == PORT_OUTPUT && std::fflush(f) != 0 && !console;
     int error = errno;
     const char* file = lost ? stream_file_name(f) : nullptr;
@@ -117,8 +117,6 @@ static std::FILE* input_stream(Obj port, int code, const char* name) {
     return port_stream(input_port_arg(port, code, name));
 }
 
-// The open output port itself (newline needs to know it is the console).
-static Obj output_port(Obj port, int code, const char* name) { return output_port_arg(port, code, name); }
 
 static std::FILE* open_stream(Obj port, const char* name) {
     if (!is_port(port) || !(car(port) & PORT_OPEN)) signal_error(port, ERR_ARG1, name);
@@ -224,11 +222,12 @@ static Obj read_string_x(Obj s, Obj port) {
 // ---- writing ----
 
 static Obj print_to_port(Obj x, Obj port, bool writing, const char* name) {
-    std::FILE* f = port_stream(output_port(port, ERR_ARG2, name));
+    port = output_port_arg(port, ERR_ARG2, name);
+    std::FILE* f = port_stream(port);
     bool outer = defer_interrupts();
     print_obj(x, f, writing);
     allow_interrupts(outer);
-    check_written(port == IMM_UNDEFINED ? current_ports[CURRENT_OUTPUT] : port, f, name);
+    check_written(port, f, name);
     return IMM_UNSPECIFIED;
 }
 
@@ -237,7 +236,7 @@ static Obj port_display(Obj x, Obj port) { return print_to_port(x, port, false, 
 
 // Only the console is flushed, so output to files stays buffered.
 static Obj newline(Obj port) {
-    port = output_port(port, ERR_ARG1, "newline");
+    port = output_port_arg(port, ERR_ARG1, "newline");
     std::FILE* f = port_stream(port);
     bool outer = defer_interrupts();
     putc_unlocked('\n', f);
@@ -248,17 +247,18 @@ static Obj newline(Obj port) {
 }
 
 static Obj write_char(Obj c, Obj port) {
-    std::FILE* f = port_stream(output_port(port, ERR_ARG2, "write-char"));
+    port = output_port_arg(port, ERR_ARG2, "write-char");
+    std::FILE* f = port_stream(port);
     if (!is_char(c)) signal_error(c, ERR_ARG1, "write-char");
     bool outer = defer_interrupts();
     putc_unlocked(int(char_code(c)), f);
     allow_interrupts(outer);
-    check_written(port == IMM_UNDEFINED ? current_ports[CURRENT_OUTPUT] : port, f, "write-char");
+    check_written(port, f, "write-char");
     return IMM_UNSPECIFIED;
 }
 
 Obj flush_port(Obj port, const char* name) {
-    port = output_port(port, ERR_ARG1, name);
+    port = output_port_arg(port, ERR_ARG1, name);
     std::FILE* f = port_stream(port);
     bool outer = defer_interrupts();
     std::fflush(f);

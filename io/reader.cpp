@@ -233,7 +233,7 @@ static Obj read_bytevector(std::FILE* f) {
     int c = get_byte(f);
     if (c == '8') c = get_byte(f);
     else c = 'u';
-    if (c != '(') signal_error(make_char('u'), "unknown # object", "");
+    if (c != '(') signal_read_error(make_char('u'), "unknown # object", "");
     Obj elements = read_list(f, "bytevector");
     return list_to_bytevector(elements);
 }

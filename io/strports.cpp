@@ -213,7 +213,7 @@ static Obj open_input_string(Obj s) {
 
 static Obj open_output_string() { return open_memory_output(false, "open-output-string"); }
 
-static Obj port_string(Obj port, const char* name) {
+Obj port_string(Obj port, const char* name) {
     MemoryRecord* r = output_record(port, 0, name);
     Obj s = make_string_from(reinterpret_cast<const char*>(r->bytes), long(r->len));
     keep_alive(port);

@@ -237,27 +237,33 @@ static bool scan_real(const char* s, long len, long* pos, double* value) {
     return true;
 }
 
+static bool is_i(char c) { return c == 'i' || c == 'I'; }
+
+// Where a part starts at pos: a lone sign and i is the imaginary unit
+// (unit set to +1 or -1); a sign or digit and then i is no number (false).
+static bool part_start(const char* s, long len, long pos, double* unit) {
+    *unit = 0.0;
+    if (len - pos < 2 || !is_i(s[pos + 1])) return true;
+    if (len - pos == 2 && (s[pos] == '+' || s[pos] == '-')) *unit = s[pos] == '-' ? -1.0 : 1.0;
+    return *unit != 0.0;
+}
+
 // A real, or a rectangular complex: a real part, then an imaginary part
 // with its own sign and a final i. +i and -i are numbers; a lone sign,
 // point or exponent letter is not.
 Obj parse_decimal(const char* s, long len) {
-    double re = 0.0;
     long pos = 0;
-    bool signed_start = len > 0 && (s[0] == '+' || s[0] == '-');
-    if (len == 2 && signed_start && (s[1] == 'i' || s[1] == 'I')) return make_flonum(0.0, s[0] == '-' ? -1.0 : 1.0);
-    if (len >= 2 && (s[1] == 'i' || s[1] == 'I')) return IMM_FALSE;
-    double first;
-    if (!scan_real(s, len, &pos, &first)) return IMM_FALSE;
-    if (pos == len) return make_flonum(first, 0.0);
-    if ((s[pos] == 'i' || s[pos] == 'I') && pos + 1 == len) return make_flonum(0.0, first);
+    double unit, re, im;
+    if (!part_start(s, len, pos, &unit)) return IMM_FALSE;
+    if (unit != 0.0) return make_flonum(0.0, unit);
+    if (!scan_real(s, len, &pos, &re)) return IMM_FALSE;
+    if (pos == len) return make_flonum(re, 0.0);
+    if (is_i(s[pos]) && pos + 1 == len) return make_flonum(0.0, re);
     if (s[pos] != '+' && s[pos] != '-') return IMM_FALSE;
-    re = first;
-    long part = pos;
-    if (len - part == 2 && (s[part + 1] == 'i' || s[part + 1] == 'I')) return make_flonum(re, s[part] == '-' ? -1.0 : 1.0);
-    if (len - part >= 2 && (s[part + 1] == 'i' || s[part + 1] == 'I')) return IMM_FALSE;
-    double im;
+    if (!part_start(s, len, pos, &unit)) return IMM_FALSE;
+    if (unit != 0.0) return make_flonum(re, unit);
     if (!scan_real(s, len, &pos, &im)) return IMM_FALSE;
-    if (pos + 1 != len || (s[pos] != 'i' && s[pos] != 'I')) return IMM_FALSE;
+    if (pos + 1 != len || !is_i(s[pos])) return IMM_FALSE;
     return make_flonum(re, im);
 }
 

@@ -27,7 +27,8 @@ void register_system_primitives();
 // ---- loading (repl.cpp) ----
 // Reads and evaluates every datum of an open stream, which it closes, with
 // name (#f: no place in reports) as *load-pathname* from line first_line on;
-// leaves both set. May allocate, may signal.
+// both, and the noting of places, are given back however it is left.
+// May allocate, may signal.
 void load_stream(std::FILE* f, Obj name, long first_line);
 
 // ---- the command line (command_line.cpp) ----

@@ -38,8 +38,6 @@ void repl() {
 
 Obj load_file(Obj name) {
     if (!is_string(name)) signal_error(name, ERR_ARG1, "load");
-    Obj old_path = symbol_value(load_pathname_symbol);
-    long old_line = input_line_number;
     sys_errno = 0;
     bool outer = defer_interrupts();
     std::FILE* f = fopen_collecting(name, "r");
@@ -50,8 +48,6 @@ Obj load_file(Obj name) {
         return IMM_FALSE;
     }
     load_stream(f, name, 1);
-    input_line_number = old_line;
-    symbol_value(load_pathname_symbol) = old_path;
     return IMM_TRUE;
 }
 
@@ -79,6 +75,5 @@ void load_stream(std::FILE* f, Obj name, long first_line) {
     symbol_value(load_pathname_symbol) = name;
     input_line_number = first_line;
     host_dynamic_wind(load_wind, saved, load_forms, port);
-    end_noting_places(places);
     close_port(port);
 }
