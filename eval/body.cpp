@@ -31,7 +31,7 @@ static Obj body_macro(Obj h, const BodyScan& s) {
     for (Obj l = s.names; is_pair(l); l = cdr(l))
         if (car(l) == h) return 0;  // the body's own variable hides it
     Obj v = *binding_slot(h, s.env);
-    return is_cell_pointer(v) && is_macro(v) ? v : 0;
+    return is_macro(v) ? v : 0;
 }
 
 // A (define name (quote macro)) that define-syntax made: the body's own
@@ -40,7 +40,7 @@ static void note_macro(Obj x, BodyScan& s) {
     Obj o = cdr(x);
     if (!is_pair(o) || !is_pair(cdr(o))) return;
     Obj v = car(cdr(o));
-    if (is_pair(v) && car(v) == FORM_QUOTE && is_pair(cdr(v)) && is_cell_pointer(car(cdr(v))) && is_macro(car(cdr(v))))
+    if (is_pair(v) && car(v) == FORM_QUOTE && is_pair(cdr(v)) && is_macro(car(cdr(v))))
         s.macros = acons(car(o), car(cdr(v)), s.macros);
 }
 
@@ -67,10 +67,21 @@ static void scan_forms(Obj b, BodyScan& s) {
     }
 }
 
+// A body that defines must be scanned on every call. The scan starts at a
+// body whose first form may define, and a first form that is a call stops
+// looking so once its operator is memoized: it is wrapped in a begin.
+static void keep_scanned(Obj b) {
+    Obj e = car(b);
+    if (is_pair(e) && (car(e) == FORM_DEFINE || car(e) == FORM_BEGIN)) return;
+    Obj wrapped = cons2(FORM_BEGIN, e, IMM_EMPTY_LIST);
+    car(b) = wrapped;
+}
+
 void scan_body(Obj b, Obj env) {
     BodyScan s = {IMM_EMPTY_LIST, IMM_EMPTY_LIST, env};
     scan_forms(b, s);
     if (s.names == IMM_EMPTY_LIST) return;
+    keep_scanned(b);
     Obj order = IMM_EMPTY_LIST;  // first found first
     for (Obj l = s.names; is_pair(l); l = cdr(l)) order = cons(car(l), order);
     Obj f = car(env);
@@ -110,7 +121,7 @@ static bool holds_definition(Obj forms, Obj env) {
         if (h == FORM_BEGIN && holds_definition(cdr(e), env)) return true;
         if (is_symbol_cell(h)) {
             Obj v = *binding_slot(h, env);
-            if (is_cell_pointer(v) && is_macro(v)) return true;
+            if (is_macro(v)) return true;
         }
     }
     return false;

@@ -1,6 +1,5 @@
-// Multiple values, dynamic-wind and exceptions. The dynamic state is two lists kept in
-// a vector that a symbol no program names holds, so the collector sees
-// them: the active winds, innermost first, each a pair (before . after),
+// Multiple values, dynamic-wind and exceptions. The dynamic state is two
+// lists kept in a vector that is a collection root: the active winds, innermost first, each a pair (before . after),
 // and the exception handlers, innermost first. A continuation remembers
 // both; resuming it runs the after thunks of the winds it leaves and the
 // before thunks of those it re-enters.
@@ -27,7 +26,6 @@ Obj make_values(Obj list) {
     return r;
 }
 
-Obj values_list(Obj v) { return is_record_of(v, REC_VALUES) ? record_field(v, 0) : cons(v, IMM_EMPTY_LIST); }
 
 static Obj values(Obj args) { return make_values(args); }
 

@@ -22,17 +22,12 @@ static Obj lambda(Obj formals, Obj body) { return cons2(FORM_LAMBDA, formals, bo
 // symbol as anything the use site names.
 static Obj temp(const char* name) { return make_alias(intern(name, long(std::strlen(name))), 0); }
 
-// Every private symbol made so far: code refers to them through global
-// references, which the collector does not follow, so this list, a root,
-// keeps them.
-static Obj private_symbols = 0;
+// Every private symbol: code refers to them through global references,
+// which the collector does not follow, so this list, a root, keeps them.
+static Obj private_symbols = IMM_EMPTY_LIST;
 
 // A symbol cell named name holding value, entered in no table.
 static Obj private_symbol(Obj name_sym, Obj value) {
-    if (!private_symbols) {
-        private_symbols = IMM_EMPTY_LIST;
-        add_root(&private_symbols);
-    }
     Cell* c = new_cell();
     fill_typed_cell(c, symbol_name(name_sym) + TC_SYMBOL_TAG, value);
     Obj sym = make_obj(c);
@@ -40,19 +35,17 @@ static Obj private_symbol(Obj name_sym, Obj value) {
     return sym;
 }
 
-// A reference to the start-up value of the global name, kept under a
-// private symbol of the same name. Signals when the name is unbound.
-static Obj global_procedure(Obj* cache, const char* name) {
-    if (!*cache) {
-        Obj sym = intern(name, long(std::strlen(name)));
-        if (!procedure_p_test(symbol_value(sym))) signal_error(sym, "needs the procedure ", name);
-        *cache = private_symbol(sym, symbol_value(sym));
-    }
-    return make_global_ref(*cache);
+// A private symbol holding the start-up value of the global name, so that
+// a program's own definition of the name cannot change an expansion.
+static Obj startup_procedure(const char* name) {
+    Obj sym = intern(name, long(std::strlen(name)));
+    if (!procedure_p_test(symbol_value(sym))) config_error("needs the procedure ", name);
+    return private_symbol(sym, symbol_value(sym));
 }
 
 // A primitive registered under reg_name but reachable only through the
-// private symbol it returns, which prints as shown.
+// private symbol it returns, which prints as shown. Start-up only: the
+// registered name is left unbound, free for programs.
 template <unsigned Kind> static Obj private_primitive(const char* shown, const char* reg_name, typename PrimRoutine<Kind>::type f) {
     Obj p = make_primitive(reg_name, Kind, reinterpret_cast<void*>(f));
     Obj reg = intern(reg_name, long(std::strlen(reg_name)));
@@ -65,19 +58,11 @@ static Obj p_delay, p_delay_force, p_make_record, p_record_p, p_record_ref, p_re
     p_param_swap, p_assertion_failed;
 static Obj sym_make_parameter;
 
-static void init_private_primitives();
+// A reference to one of the expansions' own procedures.
+static Obj private_ref(Obj p) { return make_global_ref(p); }
 
-// A reference to one of the expansions' own primitives, made when the
-// first expansion needs them rather than at start-up.
-static Obj private_ref(Obj* p) {
-    if (!*p) init_private_primitives();
-    return make_global_ref(*p);
-}
-
-static bool is_proper(Obj l) {
-    while (is_pair(l)) l = cdr(l);
-    return l == IMM_EMPTY_LIST;
-}
+// A proper list: circular and dotted ones are not.
+static bool is_proper(Obj l) { return list_length(l) >= 0; }
 
 // A copy of the code x without aliases, to show as it was written: the
 // original is memoized as it runs.
@@ -125,7 +110,7 @@ static Obj expand_letrec_star(Obj x, Obj, Obj) {
 static Obj expand_assert(Obj x, Obj, Obj) {
     Obj o = cdr(x);
     if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "assert");
-    Obj fail = list2(private_ref(&p_assertion_failed), quoted(copy_code(car(o))));
+    Obj fail = list2(private_ref(p_assertion_failed), quoted(copy_code(car(o))));
     return list4(FORM_IF, car(o), IMM_UNSPECIFIED, fail);
 }
 
@@ -207,7 +192,7 @@ static Obj temp_formals(Obj formals, Obj* binds, Obj x, const char* name) {
 }
 
 static Obj call_with_values_of(Obj expr, Obj consumer) {
-    return list3(global_procedure(&sym_call_with_values, "call-with-values"), lambda(IMM_EMPTY_LIST, list1(expr)), consumer);
+    return list3(private_ref(sym_call_with_values), lambda(IMM_EMPTY_LIST, list1(expr)), consumer);
 }
 
 // (let-values (((formals) expr) ...) body ...): each expr's values bound
@@ -280,7 +265,7 @@ static Obj arity_test(Obj f, Obj n, Obj x) {
         ++k;
     }
     if (f != IMM_EMPTY_LIST && !is_symbol_cell(f)) signal_error(x, ERR_ARG1, "case-lambda");
-    Obj op = f == IMM_EMPTY_LIST ? global_procedure(&sym_eq, "=") : global_procedure(&sym_ge, ">=");
+    Obj op = f == IMM_EMPTY_LIST ? private_ref(sym_eq) : private_ref(sym_ge);
     return list3(op, n, make_fixnum(k));
 }
 
@@ -297,13 +282,13 @@ static Obj expand_case_lambda(Obj x, Obj, Obj) {
         if (!is_pair(cl) || !is_pair(cdr(cl))) signal_error(x, ERR_ARG1, "case-lambda");
         Obj c = temp("clause");
         binds = cons(list2(c, lambda(car(cl), cdr(cl))), binds);
-        Obj call = list3(global_procedure(&sym_apply, "apply"), c, args);
+        Obj call = list3(private_ref(sym_apply), c, args);
         Obj test = cdr(l) == IMM_EMPTY_LIST ? FORM_ELSE : arity_test(car(cl), n, x);
         clauses = cons(list2(test, call), clauses);
     }
     Obj cond = cons(FORM_COND, IMM_EMPTY_LIST);
     for (; is_pair(clauses); clauses = cdr(clauses)) cdr(cond) = cons(car(clauses), cdr(cond));
-    Obj count = list1(list2(n, list2(global_procedure(&sym_length, "length"), args)));
+    Obj count = list1(list2(n, list2(private_ref(sym_length), args)));
     Obj dispatch = lambda(args, list1(list3(FORM_LET, count, cond)));
     return list3(FORM_LET, binds, dispatch);
 }
@@ -361,7 +346,7 @@ static Obj record_constructor(Obj ctor_form, Obj type, Obj fields, Obj x) {
     for (Obj l = fields; is_pair(l); l = cdr(l)) vals = cons(memv(car(l), formals) != IMM_FALSE ? car(l) : IMM_FALSE, vals);
     Obj args = IMM_EMPTY_LIST;
     for (; is_pair(vals); vals = cdr(vals)) args = cons(car(vals), args);
-    Obj body = cons2(private_ref(&p_make_record), quoted(type), args);
+    Obj body = cons2(private_ref(p_make_record), quoted(type), args);
     return list3(FORM_DEFINE, name, lambda(formals, list1(body)));
 }
 
@@ -374,8 +359,8 @@ static Obj record_procedures(Obj field_forms, Obj type, Obj fields) {
         for (Obj p = cdr(s), k = IMM_FALSE; is_pair(p); p = cdr(p), k = IMM_TRUE) {
             if (!is_symbol_cell(car(p))) signal_error(s, ERR_ARG1, "define-record-type");
             Obj info = quoted(record_info(type, index, car(p)));
-            Obj code = k == IMM_FALSE ? lambda(list1(r), list1(list3(private_ref(&p_record_ref), r, info)))
-                                      : lambda(list2(r, v), list1(list4(private_ref(&p_record_set), r, info, v)));
+            Obj code = k == IMM_FALSE ? lambda(list1(r), list1(list3(private_ref(p_record_ref), r, info)))
+                                      : lambda(list2(r, v), list1(list4(private_ref(p_record_set), r, info, v)));
             defs = cons(list3(FORM_DEFINE, car(p), code), defs);
         }
     }
@@ -403,7 +388,7 @@ static Obj expand_define_record_type(Obj x, Obj, Obj) {
     record_field(type, 1) = strip_syntax(names);
     Obj y = temp("x");
     Obj defs = record_procedures(field_forms, type, names);
-    defs = cons(list3(FORM_DEFINE, pred, lambda(list1(y), list1(list3(private_ref(&p_record_p), y, quoted(type))))), defs);
+    defs = cons(list3(FORM_DEFINE, pred, lambda(list1(y), list1(list3(private_ref(p_record_p), y, quoted(type))))), defs);
     if (ctor != IMM_FALSE) defs = cons(record_constructor(ctor, type, names, x), defs);
     defs = cons(list3(FORM_DEFINE, tname, quoted(type)), defs);
     return cons(FORM_BEGIN, defs);
@@ -483,13 +468,13 @@ static Obj force(Obj p) {
 static Obj expand_delay(Obj x, Obj, Obj) {
     Obj o = cdr(x);
     if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "delay");
-    return list2(private_ref(&p_delay), lambda(IMM_EMPTY_LIST, o));
+    return list2(private_ref(p_delay), lambda(IMM_EMPTY_LIST, o));
 }
 
 static Obj expand_delay_force(Obj x, Obj, Obj) {
     Obj o = cdr(x);
     if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "delay-force");
-    return list2(private_ref(&p_delay_force), lambda(IMM_EMPTY_LIST, o));
+    return list2(private_ref(p_delay_force), lambda(IMM_EMPTY_LIST, o));
 }
 
 static void print_promise(Obj, std::FILE* f, bool) { print_text("#[promise]", f); }
@@ -554,20 +539,29 @@ static Obj expand_parameterize(Obj x, Obj, Obj) {
         if (list_length(b) != 2) signal_error(b, ERR_ARG1, "parameterize");
         Obj p = temp("param"), v = temp("value");
         binds = cons(list2(p, car(b)), binds);
-        binds = cons(list2(v, list3(private_ref(&p_param_convert), p, car(cdr(b)))), binds);
-        swaps = cons(list3(FORM_SET, v, list3(private_ref(&p_param_swap), p, v)), swaps);
+        binds = cons(list2(v, list3(private_ref(p_param_convert), p, car(cdr(b)))), binds);
+        swaps = cons(list3(FORM_SET, v, list3(private_ref(p_param_swap), p, v)), swaps);
     }
     Obj swap = temp("swap");
     binds = cons(list2(swap, lambda(IMM_EMPTY_LIST, swaps)), binds);
     Obj rev = IMM_EMPTY_LIST;
     for (; is_pair(binds); binds = cdr(binds)) rev = cons(car(binds), rev);
-    Obj wind = list4(global_procedure(&sym_dynamic_wind, "dynamic-wind"), swap, lambda(IMM_EMPTY_LIST, cdr(o)), swap);
+    Obj wind = list4(private_ref(sym_dynamic_wind), swap, lambda(IMM_EMPTY_LIST, cdr(o)), swap);
     return list3(FORM_LET_STAR, rev, wind);
 }
 
 // ---- registration ----
 
-static void init_private_primitives() {
+static void init_private_procedures() {
+    add_root(&private_symbols);
+    sym_apply = startup_procedure("apply");
+    sym_length = startup_procedure("length");
+    sym_eq = startup_procedure("=");
+    sym_ge = startup_procedure(">=");
+    sym_call_with_values = startup_procedure("call-with-values");
+    sym_dynamic_wind = startup_procedure("dynamic-wind");
+    // a parameter's frame is named by a symbol no program can name
+    sym_make_parameter = private_symbol(intern("make-parameter", 14), IMM_UNDEFINED);
     p_delay = private_primitive<PK_ARGS1>("delay", "make-delayed-promise", delay_thunk);
     p_delay_force = private_primitive<PK_ARGS1>("delay-force", "make-delayed-force-promise", delay_force_thunk);
     p_make_record = private_primitive<PK_LIST>("make-record", "make-record", make_record_instance);
@@ -615,7 +609,7 @@ void init_derived_forms() {
     define_builtin_syntax("delay-force", expand_delay_force);
     define_builtin_syntax("parameterize", expand_parameterize);
     sym_not = intern("not", 3);
-    sym_make_parameter = intern("make-parameter", 14);
+    init_private_procedures();
     record_printers[REC_INSTANCE] = print_instance;
     record_printers[REC_TYPE] = print_type;
     record_printers[REC_PROMISE] = print_promise;

@@ -65,7 +65,7 @@ Obj* lookup_variable(Obj cell, Obj env) {
     Obj sym = car(cell);
     if (Obj* slot = search_frames(cell, sym, env, 0, env)) return slot;
     if (symbol_value(sym) == IMM_UNDEFINED) signal_eval_error(cell, env, sym, "unbound variable: ", "");
-    if (is_record(symbol_value(sym)) && record_kind(symbol_value(sym)) == REC_ALIAS) return lookup_alias(cell, sym, env);
+    if (is_alias(sym)) return lookup_alias(cell, sym, env);
     car(cell) = make_global_ref(sym);
     return &symbol_value(sym);
 }

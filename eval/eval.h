@@ -58,8 +58,9 @@ inline Obj eval_car(Obj cell, Obj env) {
 using SyntaxExpander = Obj (*)(Obj x, Obj env, Obj macro);
 // Binds name globally to a built-in syntax written in C++. May allocate.
 void define_builtin_syntax(const char* name, SyntaxExpander expander);
-// The expander of every macro whose transformer is not a built-in one.
-extern SyntaxExpander rules_expander;
+// The expander of every macro whose transformer is a syntax-rules form
+// (macro.cpp). May allocate, may signal.
+Obj syntax_rules_expand(Obj x, Obj env, Obj macro);
 // A macro record of the keyword name and a transformer. May allocate.
 Obj make_macro(Obj name, Obj transformer);
 Obj macro_name(Obj macro);
@@ -122,8 +123,6 @@ extern Obj* control_slots;
 // The values of the list as one object: its element when it has one, else
 // a values record. May allocate.
 Obj make_values(Obj list);
-// The list of the values that v stands for. May allocate.
-Obj values_list(Obj v);
 // Calls before, then thunk under a wind of before and after, then after;
 // the thunk's value. A continuation that leaves the thunk runs after, one
 // that re-enters it runs before again. May allocate, may signal.
@@ -170,5 +169,3 @@ void drop_exception_handlers();
 
 // Registers the primitives of this folder.
 void register_eval_primitives();
-
-#include "../storage/storage.h"

@@ -64,7 +64,7 @@ Obj* frame_slot(Obj frame, Obj sym);
 inline bool may_define(Obj e) {
     if (!is_cell_pointer(e)) return false;
     Obj h = car(e);
-    return h == FORM_DEFINE || h == FORM_BEGIN || (is_cell_pointer(h) && (car(h) & 7) == TC_SYMBOL_TAG);
+    return h == FORM_DEFINE || h == FORM_BEGIN || is_symbol_cell(h);
 }
 // prepare_lambda_body where it may have work: a lone begin or define, or a
 // body whose first form starts no scan. o is (formals-or-bindings . body), body a list.

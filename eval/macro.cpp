@@ -67,14 +67,19 @@ static bool holds_alias(Obj d) {
     }
 }
 
+// The elements of vector v as a new list.
+static Obj vector_list(Obj v) {
+    Obj l = IMM_EMPTY_LIST;
+    for (long i = vector_length(v) - 1; i >= 0; --i) l = cons(vector_elements(v)[i], l);
+    return l;
+}
+
 // d without aliases: d itself when it holds none, a copy otherwise.
 Obj strip_syntax(Obj d) {
     if (!holds_alias(d)) return d;
     if (is_alias(d)) return strip_alias(d);
     if (is_vector(d)) {
-        Obj l = IMM_EMPTY_LIST;
-        for (long i = vector_length(d) - 1; i >= 0; --i) l = cons(vector_elements(d)[i], l);
-        return list_to_vector(strip_syntax(l));
+        return list_to_vector(strip_syntax(vector_list(d)));
     }
     Obj head = cons(strip_syntax(car(d)), IMM_EMPTY_LIST), tail = head;
     for (d = cdr(d); is_pair(d); d = cdr(d)) {
@@ -88,13 +93,18 @@ Obj strip_syntax(Obj d) {
 
 static void strip_quoted(Obj x);
 
+// Whether t is an (unquote x), (unquote-splicing x) or (quasiquote x) form.
+static bool is_quasi_form(Obj t) {
+    Obj h = car(t);
+    return (h == FORM_UNQUOTE || h == FORM_UNQUOTE_SPLICING || h == FORM_QUASIQUOTE) && is_pair(cdr(t));
+}
+
 // A quasiquote template without aliases outside its unquoted parts.
 static Obj strip_quasi(Obj t, int depth) {
     if (!holds_alias(t)) return t;
     if (is_alias(t)) return strip_alias(t);
     if (is_vector(t)) {
-        Obj l = IMM_EMPTY_LIST;
-        for (long i = vector_length(t) - 1; i >= 0; --i) l = cons(vector_elements(t)[i], l);
+        Obj l = vector_list(t);
         Obj s = strip_quasi(l, depth);
         return s == l ? t : list_to_vector(s);
     }
@@ -113,9 +123,16 @@ static Obj strip_quasi(Obj t, int depth) {
         Obj a = strip_quasi(car(cdr(t)), depth + 1);
         return a == car(cdr(t)) ? t : cons2(h, a, cdr(cdr(t)));
     }
-    Obj a = strip_quasi(h, depth);
-    Obj b = strip_quasi(cdr(t), depth);
-    return a == h && b == cdr(t) ? t : cons(a, b);
+    // A list: its elements one by one, up to a tail that is an atom or an
+    // (unquote x) written after a dot; t holds an alias, so it is copied.
+    Obj head = cons(strip_quasi(h, depth), IMM_EMPTY_LIST), tail = head;
+    for (t = cdr(t); is_pair(t) && !is_quasi_form(t); t = cdr(t)) {
+        Obj c = cons(strip_quasi(car(t), depth), IMM_EMPTY_LIST);
+        cdr(tail) = c;
+        tail = c;
+    }
+    cdr(tail) = strip_quasi(t, depth);
+    return head;
 }
 
 // Walks the elements of the code list x, taking the aliases out of the
@@ -240,11 +257,6 @@ static Obj pattern_vars(Obj p, long depth, Obj acc, const Expansion& x) {
     return is_immediate(p) ? acc : pattern_vars(p, depth, acc, x);
 }
 
-static Obj vector_list(Obj v) {
-    Obj l = IMM_EMPTY_LIST;
-    for (long i = vector_length(v) - 1; i >= 0; --i) l = cons(vector_elements(v)[i], l);
-    return l;
-}
 
 static long pair_count(Obj l) {
     long n = 0;
@@ -416,7 +428,7 @@ void signal_form_error(Obj form, const char* text, const char* name) {
     signal_error(IMM_UNDEFINED, report_text, name);
 }
 
-static Obj syntax_rules_expand(Obj use, Obj env, Obj macro) {
+Obj syntax_rules_expand(Obj use, Obj env, Obj macro) {
     Obj t = macro_transformer(macro);
     Expansion x;
     x.ellipsis = vector_elements(t)[SR_ELLIPSIS];
@@ -441,10 +453,6 @@ static Obj syntax_rules_expand(Obj use, Obj env, Obj macro) {
     signal_error(rules_form, "malformed syntax-rules", string_chars(symbol_name(strip_alias(name))));
 }
 
-static bool is_proper_list(Obj l) {
-    for (; is_pair(l); l = cdr(l)) {}
-    return l == IMM_EMPTY_LIST;
-}
 
 // A macro record named name for the form (syntax-rules ...), defined with
 // depth frames around it. Checks the form's shape first.
@@ -458,13 +466,13 @@ static Obj make_rules_macro(Obj name, Obj rules_form, long depth) {
         if (!is_pair(o)) bad_syntax_rules(rules_form, name);
     }
     Obj literals = car(o);
-    if (!is_proper_list(literals)) bad_syntax_rules(rules_form, name);
+    if (list_length(literals) < 0) bad_syntax_rules(rules_form, name);
     for (Obj l = literals; is_pair(l); l = cdr(l)) {
         if (!is_symbol(car(l))) bad_syntax_rules(rules_form, name);
         if (ellipsis == IMM_FALSE ? strip_alias(car(l)) == sym_ellipsis : car(l) == ellipsis) ellipsis = IMM_UNDEFINED;
     }
     Obj rules = cdr(o);
-    if (!is_proper_list(rules)) bad_syntax_rules(rules_form, name);
+    if (list_length(rules) < 0) bad_syntax_rules(rules_form, name);
     for (Obj r = rules; is_pair(r); r = cdr(r))
         if (list_length(car(r)) != 2 || !is_pair(car(car(r)))) bad_syntax_rules(rules_form, name);
     Obj t = alloc_vector(SR_FIELDS, IMM_FALSE, "syntax-rules");
@@ -491,7 +499,7 @@ static Obj define_syntax(Obj x, Obj env, Obj) {
 // body ...); letrec-syntax's macros see their own frame.
 static Obj syntax_bindings(Obj x, Obj env, bool recursive, const char* name) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !is_proper_list(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, name);
+    if (!is_pair(o) || !list_length(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, name);
     long depth = env_depth(env) + (recursive ? 1 : 0);
     Obj head = IMM_EMPTY_LIST, tail = 0;
     for (Obj l = car(o); is_pair(l); l = cdr(l)) {
@@ -518,7 +526,6 @@ static void print_macro(Obj m, std::FILE* f, bool) {
 }
 
 void init_macros() {
-    rules_expander = syntax_rules_expand;
     define_builtin_syntax("define-syntax", define_syntax);
     define_builtin_syntax("let-syntax", let_syntax);
     define_builtin_syntax("letrec-syntax", letrec_syntax);

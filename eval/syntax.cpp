@@ -31,13 +31,9 @@ void define_builtin_syntax(const char* name, SyntaxExpander expander) {
     symbol_value(sym) = make_macro(sym, make_fixnum(builtin_count++));
 }
 
-// syntax-rules transformers, until a fuller expander registers itself.
-SyntaxExpander rules_expander = nullptr;
-
 static Obj expansion_of(Obj macro, Obj x, Obj env) {
     Obj t = macro_transformer(macro);
-    SyntaxExpander f = is_fixnum(t) ? builtin_expanders[fixnum_value(t)] : rules_expander;
-    if (!f) signal_error(x, "no transformer for macro ", string_chars(symbol_name(macro_name(macro))));
+    SyntaxExpander f = is_fixnum(t) ? builtin_expanders[fixnum_value(t)] : syntax_rules_expand;
     return f(x, env, macro);
 }
 

@@ -17,7 +17,7 @@
 #include "internal.h"
 #include "io.h"
 
-// Fields of the vector a hidden symbol holds, so the collector keeps them.
+// Fields of the vector, a collection root, that holds this file's state.
 enum PlaceSlot : long {
     PLACES_ALL,        // every place and its keys: (info formals body . rest)
     PLACES_PORT,       // the port being loaded whose lambdas are noted, or #f

@@ -156,3 +156,10 @@ trail                               ;=> (2 2)
 `(1 `(2 ,(3 ,(+ 1 3))))             ;=> (1 (quasiquote (2 (unquote (3 4)))))
 `(1 `(2 . ,@(3 ,@qs)))              ;=> (1 (quasiquote (2 unquote-splicing (3 2 3))))
 `(1 . ,@5)                          ;=> (1 . 5)
+
+;; --- the derived forms' own procedures leave a program's names alone ---
+(define (record-ref a b) 'mine)
+(define-record-type pt (make-pt x) pt? (x pt-x))
+(list (pt-x (make-pt 3)) (record-ref 1 2))  ;=> (3 mine)
+(define (not-a-parameter make-parameter) (lambda () 1))
+(parameterize (((not-a-parameter 5) 2)) 'x)  ;error: parameterize: Wrong type in arg1 (see errobj)

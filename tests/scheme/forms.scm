@@ -126,3 +126,7 @@ do0                                 ;=> #[CLOSURE () (do ((i 0 i)) (#t #@0+0))]
 (let ((x 5)) `(x ,x))               ;=> (x 5)
 (quasiquote 1 2)                    ;error: quasiquote: Wrong type in arg1 (see errobj)
 `(1 (unquote))                      ;error: quasiquote: Wrong type in arg1 ()
+
+;; --- a body that defines after a call defines on every call ---
+(define defines-late (lambda () (list 'a) (define x 1) x))
+(list (defines-late) (defines-late) (defines-late))  ;=> (1 1 1)
