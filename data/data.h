@@ -15,8 +15,6 @@ Obj memv(Obj x, Obj list);
 // member (assoc when assoc is set) with the equality that rest holds, and
 // nothing after it. May allocate, may signal.
 Obj member_with(Obj x, Obj list, Obj rest, bool assoc, const char* name);
-// Two values as one object, the record that values makes. May allocate.
-Obj make_values2(Obj a, Obj b);
 // The routine of append on the list of its arguments. May allocate, may signal.
 Obj append(Obj args);
 // The routine of vector and list->vector. May allocate, may signal.

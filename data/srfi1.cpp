@@ -16,12 +16,6 @@
 
 // ---- several values ----
 
-// The record that values makes: one field, the list of the values.
-Obj make_values2(Obj a, Obj b) {
-    Obj list = cons2(a, b, IMM_EMPTY_LIST);
-    Obj r = make_record(REC_VALUES, 1, list);
-    return r;
-}
 
 // ---- measuring ----
 
@@ -313,7 +307,7 @@ static Obj partition(Obj pred, Obj l) {
         Obj e = next_elem(c, l, ERR_ARG2, "partition");
         add_elem(is_true(apply1(pred, e)) ? in : out, e);
     }
-    return make_values2(in.head, out.head);
+    return make_values(cons2(in.head, out.head, IMM_EMPTY_LIST));
 }
 
 static Obj filter_map(Obj f, Obj l1, Obj lists) {

@@ -7,12 +7,7 @@
 #include "internal.h"
 
 // The index k of v, checked to be a fixnum (argument 2) within the vector.
-static long check_index(Obj v, Obj k, const char* name) {
-    if (!is_fixnum(k)) signal_error(k, ERR_ARG2, name);
-    long i = fixnum_value(k);
-    if (i < 0 || i >= vector_length(v)) signal_error(k, ERR_OUT_OF_RANGE, name);
-    return i;
-}
+static long check_index(Obj v, Obj k, const char* name) { return check_index_in(vector_length(v), k, ERR_ARG2, name); }
 
 static Obj vector_p(Obj x) { return make_bool(is_vector(x)); }
 

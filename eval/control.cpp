@@ -19,13 +19,6 @@ Obj* control_slots = nullptr;
 
 // ---- values ----
 
-Obj make_values(Obj list) {
-    if (is_pair(list) && cdr(list) == IMM_EMPTY_LIST) return car(list);
-    Obj r = make_record(REC_VALUES, 1, IMM_EMPTY_LIST);
-    record_field(r, 0) = list;
-    return r;
-}
-
 
 static Obj values(Obj args) { return make_values(args); }
 

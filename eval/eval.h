@@ -120,9 +120,6 @@ Obj capture_continuation(Obj proc);
 // the exception handlers, innermost first.
 enum ControlSlot { CONTROL_WINDS, CONTROL_HANDLERS, CONTROL_GUARD_CALL, CONTROL_GUARD_MISS, CONTROL_SLOT_COUNT };
 extern Obj* control_slots;
-// The values of the list as one object: its element when it has one, else
-// a values record. May allocate.
-Obj make_values(Obj list);
 // Calls before, then thunk under a wind of before and after, then after;
 // the thunk's value. A continuation that leaves the thunk runs after, one
 // that re-enters it runs before again. May allocate, may signal.

@@ -8,8 +8,8 @@
 // result is inexact when an argument is.
 #include <cmath>
 
-#include "../data/data.h"
 #include "../storage/prims.h"
+#include "../storage/storage.h"
 #include "internal.h"
 
 // ---- exactness ----
@@ -71,7 +71,7 @@ static Obj exact_integer_sqrt(Obj k) {
     long s = long(std::sqrt(double(n)));
     while (s * s > n) --s;
     while ((s + 1) * (s + 1) <= n) ++s;
-    return make_values2(make_fixnum(s), make_fixnum(n - s * s));
+    return make_values(cons2(make_fixnum(s), make_fixnum(n - s * s), IMM_EMPTY_LIST));
 }
 
 // ---- integer division ----
@@ -123,12 +123,12 @@ static QuotRem divide_ints(Obj n, Obj d, bool floored, bool want_q, const char* 
 
 static Obj floor_div(Obj n, Obj d) {
     QuotRem qr = divide_ints(n, d, true, true, "floor/");
-    return make_values2(qr.q, qr.r);
+    return make_values(cons2(qr.q, qr.r, IMM_EMPTY_LIST));
 }
 
 static Obj truncate_div(Obj n, Obj d) {
     QuotRem qr = divide_ints(n, d, false, true, "truncate/");
-    return make_values2(qr.q, qr.r);
+    return make_values(cons2(qr.q, qr.r, IMM_EMPTY_LIST));
 }
 
 static Obj floor_quotient(Obj n, Obj d) { return divide_ints(n, d, true, true, "floor-quotient").q; }

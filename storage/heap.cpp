@@ -189,6 +189,11 @@ Obj make_record(unsigned kind, long nfields, Obj fill) {
     return make_obj(c);
 }
 
+Obj make_values(Obj list) {
+    if (is_pair(list) && cdr(list) == IMM_EMPTY_LIST) return car(list);
+    return make_record(REC_VALUES, 1, list);
+}
+
 Obj make_bytevector(long len, const char* name) {
     if (len > STRING_LIMIT) refuse_size(len, name);
     bool outer = defer_interrupts();

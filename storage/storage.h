@@ -109,6 +109,9 @@ Obj alloc_vector(long n, Obj fill, const char* name);
 // A record of the kind with nfields fields all set to fill (the fields
 // vector is made first, so it is never half built). May allocate, may signal.
 Obj make_record(unsigned kind, long nfields, Obj fill);
+// The values of the list as one object: its element when it has one, else
+// a values record. May allocate.
+Obj make_values(Obj list);
 // A bytevector of len bytes (len >= 0), contents unset; refused past the
 // block limit with the name. May allocate, may signal.
 Obj make_bytevector(long len, const char* name);
