@@ -128,7 +128,9 @@ inline constexpr long JIFFIES_PER_SECOND = 1000;
 // derived forms' private symbols): a handful, fixed at build time.
 inline constexpr int EXTRA_ROOTS_MAX = 16;
 // Cells of the segment that start-up fills apart from the heap proper (it
-// takes about 2100): the program's first segment is then all its own.
-inline constexpr long STARTUP_SEGMENT_CELLS = 4096;
+// takes about 1960; what it leaves is cut off unused, and a start-up that
+// outgrows it falls back to collecting its cells like any others): the
+// program's first segment is then all its own.
+inline constexpr long STARTUP_SEGMENT_CELLS = 2560;
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;
