@@ -220,6 +220,17 @@ static __attribute__((noinline)) Obj direct_call2(Obj x, Obj proc, Obj a, Obj en
     return call_procedure(proc, 2, p, q, IMM_EMPTY_LIST, x, env);
 }
 
+// A call of three arguments whose operator is a primitive of that
+// convention, a its list of exactly three argument cells: the arguments
+// left to right, then the routine, as call_procedure makes it.
+static __attribute__((noinline)) Obj direct_call3(Obj x, Obj proc, Obj a, Obj env) {
+    check_eval_stack(x, env);
+    Obj p = eval_car(a, env);
+    Obj q = eval_car(cdr(a), env);
+    Obj r = eval_car(cdr(cdr(a)), env);
+    return reinterpret_cast<Prim3>(primitive_routine(proc))(p, q, r);
+}
+
 // The value of the symbol in car(cell), memoizing it. Out of line, so that
 // eval_car_cell needs no frame of its own.
 static __attribute__((noinline)) Obj variable_value(Obj cell, Obj env) {
@@ -253,6 +264,25 @@ Obj eval_car_cell(Obj cell, Obj env) {
     return eval_expr(x, env);
 }
 
+// A statement is most often a call made for its effect, as of vector-set!:
+// a primitive of three arguments is called here without the eval loop.
+// Operands do not test for it: (f a b c) there is mostly a closure call.
+void eval_statement(Obj e, Obj env) {
+    Obj op = car(e);
+    if (is_global_ref(op)) {
+        Obj proc = symbol_value(global_ref_symbol(op));
+        Obj a = cdr(e);
+        if (is_cell_pointer(proc) && type_code(proc) == PK_ARGS3 && is_list_cell(a) && is_list_cell(cdr(a))) {
+            Obj c = cdr(cdr(a));
+            if (is_list_cell(c) && cdr(c) == IMM_EMPTY_LIST) {
+                direct_call3(e, proc, a, env);
+                return;
+            }
+        }
+    }
+    eval_expr(e, env);
+}
+
 // Evaluates every element of body b but the last; returns the last cell,
 // whose car the caller tail-evaluates.
 static __attribute__((noinline, cold)) void scan_if_body(Obj b, Obj env, Obj marker) {
@@ -267,7 +297,7 @@ Obj body_head(Obj b, Obj env, Obj marker) {
         if (next == IMM_EMPTY_LIST) return b;
         if (!is_list_cell(next)) bad_form(b, ERR_ARG1, marker);
         Obj e = car(b);
-        if (is_cell_pointer(e)) eval_expr(e, env);
+        if (is_cell_pointer(e)) eval_statement(e, env);
         b = next;
     }
 }
@@ -463,6 +493,9 @@ call:
             if (a != IMM_EMPTY_LIST) {
                 if (!is_list_cell(a)) wrong_num_args(x, env, proc);
                 n = 3;
+                // here, past every test that shorter calls and closures take
+                if (type_code(proc) == PK_ARGS3 && cdr(a) == IMM_EMPTY_LIST)
+                    return reinterpret_cast<Prim3>(primitive_routine(proc))(p, q, eval_car(a, env));
             }
         }
     }

@@ -255,7 +255,7 @@ TailCall form_do(Obj o, Obj env) {
             return {body_head(cdr(tc), env, FORM_DO), env, 0};
         }
         for (Obj b = cdr(cdr(o)); is_list_cell(b); b = cdr(b))
-            if (is_cell_pointer(car(b))) eval_expr(car(b), env);
+            if (is_cell_pointer(car(b))) eval_statement(car(b), env);
         vals = IMM_EMPTY_LIST;
         for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
             Obj step = cdr(cdr(car(cl)));

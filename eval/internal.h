@@ -47,6 +47,9 @@ void register_environment_primitives();
 // whose car the caller tail-evaluates. marker names the form in reports.
 Obj body_head(Obj b, Obj env, Obj marker);
 
+// Evaluates the expression cell e for its effect. May allocate, may signal.
+void eval_statement(Obj e, Obj env);
+
 // Extends env's innermost frame with the names body b defines, expanding
 // the macro uses at its level first. May allocate, may signal.
 void scan_body(Obj b, Obj env);

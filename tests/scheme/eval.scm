@@ -104,6 +104,73 @@ g                                   ;=> #[CLOSURE () (define a 1) (define b 2) (
 (list (car (call-with-current-continuation (lambda (k) (set! k-inner k) '(1)))))   ;=> (1)
 (k-inner '(2))                      ;=> (2)
 
+;; --- three-argument primitives as statements, operands and tail calls ---
+(define v3 (make-vector 3 0))
+(define s3 (make-string 3 #\a))
+(define trail '())
+(define (note x) (set! trail (cons x trail)) x)
+(define (order-of-3)
+  (set! trail '())
+  (vector-set! (note v3) (note 1) (note 'z))
+  (note (substring (note "hello") (note 1) (note 3)))
+  (do ((i 0 (+ i 1))) ((= i 1)) (string-set! (note s3) (note i) (note #\b)))
+  (vector-set! (note v3) (note 2) (note 'w)))
+(order-of-3)
+(reverse trail)
+;=> (#(0 z w) 1 z "hello" 1 3 "el" "baa" 0 #\b #(0 z w) 2 w)
+(define (st-vs i) (vector-set! v3 i 1) 'after)
+(st-vs 3)                           ;error: vector-set!: Argument out of range 3
+(st-vs 'a)                          ;error: vector-set!: Wrong type in arg2 a
+(define (op-vs x) (list (vector-set! x 0 1)))
+(op-vs 'x)                          ;error: vector-set!: Wrong type in arg1 x
+(define (st-ss c) (string-set! s3 0 c) 'after)
+(st-ss 5)                           ;error: string-set!: Wrong type in arg3 5
+(define (st-sub a) (substring "abc" a 1) 'after)
+(st-sub 'q)                         ;error: substring: Wrong type in arg2 q
+(define (op-sub a b) (list (substring "abc" a b)))
+(op-sub 0 9)                        ;error: substring: Argument out of range 9
+(op-sub 1 2)                        ;=> ("b")
+(define (st-unbound) (vector-set! v3 0 no-such-thing) 'after)
+(st-unbound)
+;=> ERROR: unbound variable:  no-such-thing
+;.. ; in expression: (... no-such-thing)
+;.. ; in scope:
+;..;   ()
+(define (st-few) (vector-set! v3 0) 'after)
+(st-few)                            ;error: Wrong number of args to #[primitive-procedure vector-set!]
+(define (op-many) (list (vector-set! v3 0 1 2)))
+(op-many)
+;=> ERROR: Wrong number of args to #[primitive-procedure vector-set!]
+;.. ; in expression: (... 1 2)
+;.. ; in scope:
+;..;   ()
+(define (st-dotted) (vector-set! v3 0 . 1) 'after)
+(st-dotted)                         ;error: Wrong number of args to #[primitive-procedure vector-set!]
+(define np 5)
+(define (st-np) (np 1 2 3) 'after)
+(st-np)
+;=> ERROR: Wrong type to apply:  5
+;.. ; in expression: (... #@np 1 2 3)
+;.. ; operator: np
+;.. ; in scope:
+;..;   ()
+(define put vector-set!)
+(define (use-put) (put v3 0 'p) (list (put v3 1 'q)) (vector->list v3))
+(use-put)                           ;=> (p q w)
+(define (put a b c) (note 'mine))
+(set! trail '())
+(use-put)                           ;=> (p q w)
+trail                               ;=> (mine mine)
+(define k3 #f)
+(define (cc-stmt)
+  (vector-set! v3 (call/cc (lambda (k) (set! k3 k) 0)) 'c)
+  (vector->list v3))
+(cc-stmt)                           ;=> (c q w)
+(k3 2)                              ;=> (c q c)
+(define (cc-op) (list (substring "hello" 1 (call/cc (lambda (k) (set! k3 k) 2)))))
+(cc-op)                             ;=> ("e")
+(k3 4)                              ;=> ("ell")
+
 ;; --- a call site's count is checked again for each procedure it calls ---
 (define (callee x) x)
 (define (caller) (callee 1))
