@@ -1,10 +1,13 @@
 // The conservative mark-and-sweep collector. Roots are gc_roots, the saved
-// registers and the machine stack up to stack_start_ptr; the sweep rebuilds
-// the whole free list and releases the storage of dead typed cells.
+// registers and the machine stack up to stack_start_ptr. Marks live in a
+// bitmap beside each segment; the sweep is lazy: allocation takes the
+// unmarked cells in runs straight from the bitmaps, and a collection only
+// releases the separate storage of the dead cells that own some.
 #include <csetjmp>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "internal.h"
 #include "prims.h"
@@ -40,6 +43,184 @@ static inline int segment_of(Obj w) {
     return -1;
 }
 
+// ---- the bitmaps ----
+// Each segment has two bitmaps of one bit per cell, marks then owners, in
+// one block. The marks are those of the last collection: a cell whose bit
+// is clear is free until the lazy sweep has passed it. A segment added
+// since has every bit set, its cells being on the free list. The owners
+// are the cells that hold separate storage (strings, vectors,
+// continuations, bytevectors, flonum blocks, ports), whose storage a
+// collection releases when it finds them dead.
+std::uint64_t** segment_bitmaps = nullptr;
+
+static inline long bitmap_words(long cells) { return (cells + 63) / 64; }
+
+// Bits set in w, without the library routine the builtin may call.
+static inline long bit_count(std::uint64_t w) {
+    w -= (w >> 1) & 0x5555555555555555u;
+    w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return long((w * 0x0101010101010101u) >> 56);
+}
+static inline long segment_cells(int s) { return long((hplims[2 * s + 1] - hplims[2 * s]) / sizeof(Cell)); }
+
+std::uint64_t* new_segment_bitmaps(long cells) {
+    long words = bitmap_words(cells);
+    auto* bits = static_cast<std::uint64_t*>(std::malloc(std::size_t(2 * words) * sizeof(std::uint64_t)));
+    if (!bits) return nullptr;
+    std::memset(bits, 0xFF, std::size_t(words) * sizeof(std::uint64_t));
+    std::memset(bits + words, 0, std::size_t(words) * sizeof(std::uint64_t));
+    return bits;
+}
+
+// The segment of the last lookup: nearly every cell lies in one segment.
+static Obj cached_first = 0;
+static Obj cached_bytes = 0;
+static std::uint64_t* cached_marks = nullptr;
+static long cached_words = 0;
+
+static bool cache_segment(Obj v) {
+    int s = segment_of(v);
+    if (s < 0) return false;
+    cached_first = hplims[2 * s];
+    cached_bytes = hplims[2 * s + 1] - cached_first;
+    cached_marks = segment_bitmaps[s];
+    cached_words = bitmap_words(segment_cells(s));
+    return true;
+}
+
+// The word and bit of cell v in its segment's marks (the owners are
+// cached_words further on); false when v lies in no segment.
+static inline bool locate(Obj v, std::uint64_t*& word, std::uint64_t& bit) {
+    if (__builtin_expect(v - cached_first >= cached_bytes, 0) && !cache_segment(v)) return false;
+    long index = long((v - cached_first) / sizeof(Cell));
+    word = cached_marks + (index >> 6);
+    bit = std::uint64_t(1) << (index & 63);
+    return true;
+}
+
+static inline bool is_marked(Obj v) {
+    std::uint64_t* w;
+    std::uint64_t bit;
+    return !locate(v, w, bit) || (*w & bit);
+}
+
+// Marks v; true when it was marked already (or lies in no segment).
+static inline bool test_and_mark(Obj v) {
+    std::uint64_t* w;
+    std::uint64_t bit;
+    if (!locate(v, w, bit) || (*w & bit)) return true;
+    *w |= bit;
+    return false;
+}
+
+static inline bool owns_storage(Obj first) {
+    unsigned tc = unsigned(first) & 0x7F;
+    if (tc == TC_VECTOR || tc == TC_STRING || tc == TC_CONTINUATION) return true;
+    unsigned ext = unsigned(first) & 0xFFFF;
+    if (ext == TC_PORT || ext == TC_BYTEVECTOR) return true;
+    return ext == TC_FLONUM && ((first >> 16) & 0xFFFF) != FLO_SINGLE;
+}
+
+void note_owner(Obj cell, Obj first) {
+    std::uint64_t* w;
+    std::uint64_t bit;
+    if (owns_storage(first) && locate(cell, w, bit)) w[cached_words] |= bit;
+}
+
+// ---- the lazy sweep ----
+// The sweep goes down the segments from the highest and down each one,
+// handing out the unmarked cells in runs: the order in which an eager
+// sweep would have threaded them. Segments above sweep_segment and the
+// cells above alloc_next in it are passed; the run is alloc_next down to
+// above alloc_stop.
+Obj alloc_next = 0;
+Obj alloc_stop = 0;
+static int sweep_segment = -1;
+
+static void restart_sweep() {
+    sweep_segment = hplims_used / 2 - 1;
+    alloc_next = alloc_stop = sweep_segment < 0 ? 0 : hplims[2 * sweep_segment + 1] - sizeof(Cell);
+}
+
+void note_segment_entered(int s) {
+    if (s <= sweep_segment) ++sweep_segment;
+}
+
+// Opens the next run of unmarked cells at or below alloc_stop; false when
+// the sweep has passed the whole heap.
+static bool open_run() {
+    while (sweep_segment >= 0) {
+        int s = sweep_segment;
+        Obj first = hplims[2 * s];
+        const std::uint64_t* marks = segment_bitmaps[s];
+        if (alloc_stop >= first) {
+            long top = long((alloc_stop - first) / sizeof(Cell));
+            long w = top >> 6;
+            std::uint64_t free_bits = ~marks[w] & (~std::uint64_t(0) >> (63 - (top & 63)));
+            while (!free_bits && w > 0) free_bits = ~marks[--w];
+            if (free_bits) {
+                int hi = 63 - __builtin_clzll(free_bits);
+                alloc_next = first + Obj(w * 64 + hi) * sizeof(Cell);
+                // The run goes down to the next mark, across whole free words.
+                std::uint64_t below = marks[w] & ((std::uint64_t(1) << hi) - 1);
+                while (!below && w > 0 && !marks[w - 1]) --w;
+                if (!below && w > 0) below = marks[--w];
+                long lo = below ? w * 64 + 64 - __builtin_clzll(below) : 0;
+                alloc_stop = first + Obj(lo) * sizeof(Cell) - sizeof(Cell);
+                return true;
+            }
+        }
+        sweep_segment = --s;
+        alloc_next = alloc_stop = s < 0 ? 0 : hplims[2 * s + 1] - sizeof(Cell);
+    }
+    return false;
+}
+
+Cell* take_free_cell() {
+    bool outer = defer_interrupts();
+    Cell* c = nullptr;
+    if (is_cell(freelist)) {
+        c = as_cell(freelist);
+        freelist = c->cdr;
+    } else if (open_run()) {
+        c = as_cell(alloc_next);
+        alloc_next -= sizeof(Cell);
+    }
+    allow_interrupts(outer);
+    return c;
+}
+
+// Whether the heap cell is free: on the free list, or unmarked and not yet
+// passed by the sweep (then it may still hold what it held when it died).
+static bool cell_is_free(Obj cell, int s) {
+    if (car(cell) == TC_FREE) return true;
+    if (s > sweep_segment || is_marked(cell)) return false;
+    return s < sweep_segment || cell <= alloc_next;
+}
+
+// The free cells the sweep has not reached are given the free marker, as
+// an eager sweep would have left them, so that a collection between two
+// exhaustions finds every free cell marked free.
+static void finish_sweep() {
+    for (int s = sweep_segment; s >= 0; --s) {
+        Obj first = hplims[2 * s];
+        Obj top = s == sweep_segment ? alloc_next : hplims[2 * s + 1] - sizeof(Cell);
+        if (top < first) continue;
+        const std::uint64_t* marks = segment_bitmaps[s];
+        long last = long((top - first) / sizeof(Cell));
+        for (long w = 0; w <= last >> 6; ++w) {
+            std::uint64_t free_bits = ~marks[w];
+            if (w == last >> 6) free_bits &= ~std::uint64_t(0) >> (63 - (last & 63));
+            for (; free_bits; free_bits &= free_bits - 1)
+                car(first + Obj(w * 64 + __builtin_ctzll(free_bits)) * sizeof(Cell)) = TC_FREE;
+        }
+    }
+    sweep_segment = -1;
+    alloc_next = alloc_stop = 0;
+}
+
+// A live cell found by the stack scan (every free cell is marked free then).
 static inline Obj live_cell_at(Obj w) {
     int s = segment_of(w);
     if (s < 0) return 0;
@@ -48,7 +229,12 @@ static inline Obj live_cell_at(Obj w) {
     return cell;
 }
 
-Obj heap_cell_containing(Obj w) { return live_cell_at(w); }
+Obj heap_cell_containing(Obj w) {
+    int s = segment_of(w);
+    if (s < 0) return 0;
+    Obj cell = hplims[2 * s] + ((w - hplims[2 * s]) & ~Obj(sizeof(Cell) - 1));
+    return cell_is_free(cell, s) ? 0 : cell;
+}
 
 long heap_cell_index(Obj cell) {
     long base = 0;
@@ -106,8 +292,41 @@ static bool may_refer(Obj first) {
 // Whether start-up has ended (the collection-stress build collects only after).
 static bool startup_over = false;
 
+// Primitives are kept whether or not anything refers to them: those made
+// outside the frozen range are listed, and marked by every collection.
+static Obj* kept_cells = nullptr;
+static long kept_count = 0;
+static long kept_cap = 0;
+
+void keep_cell(Obj cell) {
+    if (!startup_over) return;  // frozen with the start-up cells, or found by keep_startup_primitives
+    if (kept_count == kept_cap) {
+        long n = kept_cap ? 2 * kept_cap : 1024;
+        bool outer = defer_interrupts();
+        void* q = std::realloc(kept_cells, sizeof(Obj) * std::size_t(n));
+        allow_interrupts(outer);
+        if (!q) signal_error(IMM_UNDEFINED, "could not realloc ", "keep_cell");
+        kept_cells = static_cast<Obj*>(q);
+        kept_cap = n;
+    }
+    kept_cells[kept_count++] = cell;
+}
+
+static bool is_primitive_cell(Obj c, int s) {
+    Obj first = car(c);
+    return is_typed_first_word(first) && is_primitive_code(unsigned(first) & 0x7F) && !cell_is_free(c, s);
+}
+
+// Without a freeze, start-up's primitives are found among the cells.
+static void keep_startup_primitives() {
+    for (int s = 0; s < hplims_used / 2; ++s)
+        for (Obj c = hplims[2 * s]; c < hplims[2 * s + 1]; c += sizeof(Cell))
+            if (is_primitive_cell(c, s)) keep_cell(c);
+}
+
 // Without a freeze, the start-up segment becomes part of the heap proper.
 static void keep_startup_segment() {
+    keep_startup_primitives();
     if (!startup_segment_first) return;
     heap_cells += long((startup_segment_end - startup_segment_first) / sizeof(Cell));
     startup_segment_first = startup_segment_end = 0;
@@ -172,42 +391,40 @@ static inline void push_mark(Obj p) {
 
 static void mark_region(const Obj* start, long count);
 
-// A word found inside a cell: strings, flonums and ports refer to nothing
-// and are marked at once, primitives and marked cells are passed over, and
-// only the rest goes on the mark stack.
-static inline void mark_child(Obj v) {
+// A word found inside a cell: strings, flonums, ports and bytevectors refer
+// to nothing and are marked at once, marked cells are passed over, and only
+// the rest goes on the mark stack.
+__attribute__((always_inline)) static inline void mark_child(Obj v) {
     if (!is_cell_pointer(v)) {
         if (is_immediate(v)) return;
         push_mark(v);  // a stray global_ref: mark_one reports it
         return;
     }
     if (is_startup_cell(v)) return;
+    std::uint64_t* w;
+    std::uint64_t bit;
+    if (!locate(v, w, bit) || (*w & bit)) return;
     Obj first = car(v);
-    if (!is_typed_first_word(first)) {
-        if (!(cdr(v) & CDR_MARK)) push_mark(v);
-        return;
+    if (is_typed_first_word(first)) {
+        unsigned ext = unsigned(first) & 0xFFFF;
+        if ((first & 0x7F) == TC_STRING || ext == TC_FLONUM || ext == TC_PORT || ext == TC_BYTEVECTOR) {
+            *w |= bit;
+            return;
+        }
     }
-    if (first & TYPE_MARK) return;
-    unsigned ext = unsigned(first) & 0xFFFF;
-    if ((first & 0x7F) == TC_STRING || ext == TC_FLONUM || ext == TC_PORT) {
-        car(v) = first | TYPE_MARK;
-        return;
-    }
-    if (!is_primitive_code(unsigned(first) & 0x7F)) push_mark(v);
+    push_mark(v);
 }
 
 // As mark_child, but a symbol (most cars of the symbol table's lists and
 // of code) is marked at once with its name, and only its value may be pushed.
-static inline void mark_child_or_symbol(Obj v) {
+__attribute__((always_inline)) static inline void mark_child_or_symbol(Obj v) {
     if (is_cell_pointer(v)) {
         if (is_startup_cell(v)) return;
         Obj first = car(v);
         if ((first & 7) == TC_SYMBOL_TAG) {
-            Obj d = cdr(v);
-            if (d & CDR_MARK) return;
-            cdr(v) = d | CDR_MARK;
+            if (test_and_mark(v)) return;
             mark_child(first - TC_SYMBOL_TAG);
-            mark_child(d);
+            mark_child(cdr(v));
             return;
         }
     }
@@ -222,54 +439,38 @@ static void mark_one(Obj p) {
         if (is_startup_cell(p)) return;
         Cell* c = as_cell(p);
         Obj first = c->car;
-        switch (first & 7) {
-        case 0: case 2: case 4: case 6:  // pair
-            if (c->cdr & CDR_MARK) return;
-            c->cdr |= CDR_MARK;
-            mark_child_or_symbol(first);
-            p = c->cdr & ~CDR_MARK;
+        // A cell half filled when an interrupt jumped away may still hold
+        // the free marker; the stack scan may keep it, and there is nothing to mark.
+        if (first == TC_FREE || test_and_mark(p)) return;
+        if (is_list_first_word(first)) {  // a pair or a code pair
+            if (!(first & 1)) mark_child_or_symbol(first);  // a global_ref's symbol is reachable from the table
+            p = c->cdr;
             continue;
-        case 1:  // code pair: the global_ref's symbol is reachable from the table
-            if (c->cdr & CDR_MARK) return;
-            c->cdr |= CDR_MARK;
-            p = c->cdr & ~CDR_MARK;
-            continue;
-        case TC_CLOSURE_TAG:  // the code cell plus 3, the environment next
-        case TC_SYMBOL_TAG:   // the name string plus 5, the value next
-            if (c->cdr & CDR_MARK) return;
-            c->cdr |= CDR_MARK;
-            mark_child(first & ~Obj(7));  // cells are 16-byte aligned: the tag goes
-            p = c->cdr & ~CDR_MARK;
-            continue;
-        default: break;
         }
-        if (first & TYPE_MARK) return;
+        if ((first & 7) == TC_CLOSURE_TAG || (first & 7) == TC_SYMBOL_TAG) {
+            mark_child(first & ~Obj(7));  // the code cell or the name string: cells are 16-byte aligned
+            p = c->cdr;
+            continue;
+        }
         unsigned tc = unsigned(first) & 0x7F;
         if (tc == TC_VECTOR) {
-            c->car |= TYPE_MARK;
             long n = long(first >> 8);
             gc_vector_words_marked += n;
             Obj* e = reinterpret_cast<Obj*>(c->cdr);
             for (long i = n - 1; i >= 0; --i) mark_child(e[i]);
             return;
         }
-        if (tc == TC_STRING) { c->car |= TYPE_MARK; return; }
         if (tc == TC_CONTINUATION) {
-            c->car |= TYPE_MARK;
             mark_region(reinterpret_cast<const Obj*>(c->cdr), continuation_block_words(p));
             return;
         }
-        if (is_primitive_code(tc)) return;
+        if (tc == TC_STRING || is_primitive_code(tc)) return;
         unsigned ext = unsigned(first) & 0xFFFF;
-        if (ext == TC_PORT || ext == TC_FLONUM || ext == TC_BYTEVECTOR) { c->car |= TYPE_MARK; return; }
         if (ext == TC_RECORD) {  // only its fields vector to mark
-            c->car |= TYPE_MARK;
             p = c->cdr;
             continue;
         }
-        // A cell half filled when an interrupt jumped away still links to the
-        // free list; the stack scan may keep it, and there is nothing to mark.
-        if (first == TC_FREE) return;
+        if (ext == TC_PORT || ext == TC_FLONUM || ext == TC_BYTEVECTOR) return;
         signal_error(IMM_UNDEFINED, "unknown type in ", "gc_mark");
     }
 }
@@ -302,13 +503,6 @@ static void mark_from_startup_cells() {
     while (mark_top > 0) mark_one(mark_stack[--mark_top]);
 }
 
-// Whether a cell needs no marking: marked already, or a primitive.
-static inline bool mark_done(Obj cell) {
-    Obj first = car(cell);
-    if (!is_typed_first_word(first)) return cdr(cell) & CDR_MARK;
-    return (first & TYPE_MARK) || is_primitive_code(unsigned(first) & 0x7F);
-}
-
 // Conservative scan: any word pointing into a live cell keeps that cell.
 // Saved stacks repeat the same few cells many times, so a cell already
 // marked is passed over at once.
@@ -318,7 +512,7 @@ __attribute__((no_sanitize("address"))) static void mark_region(const Obj* start
         Obj w = start[i];
         if (w < lo || w >= hi) continue;
         Obj cell = live_cell_at(w);
-        if (cell && !mark_done(cell)) gc_mark(cell);
+        if (cell && !is_startup_cell(cell) && !is_marked(cell)) gc_mark(cell);
     }
 }
 
@@ -347,25 +541,39 @@ __attribute__((noinline, no_sanitize("address"))) void scrub_stack() {
     for (std::size_t i = 0; i < sizeof area; i += sizeof(Obj)) *reinterpret_cast<volatile Obj*>(&area[i]) = 0;
 }
 
-// ---- sweeping ----
+// ---- the marks before marking ----
 
-// A cell other than a pair, closure or free cell: true when it is garbage,
-// its separate storage then released; its mark is cleared otherwise.
-static bool sweep_typed(Cell* c) {
+static void set_bit_range(std::uint64_t* bits, long from, long to) {  // bits [from, to)
+    for (long i = from; i < to; ++i) bits[i >> 6] |= std::uint64_t(1) << (i & 63);
+}
+
+// Every mark cleared but those of the cells always kept: the frozen
+// start-up range, the listed primitives, and the bits past a segment's end.
+static void clear_marks() {
+    for (int s = 0; s < hplims_used / 2; ++s) {
+        long cells = segment_cells(s), words = bitmap_words(cells);
+        std::uint64_t* marks = segment_bitmaps[s];
+        std::memset(marks, 0, std::size_t(words) * sizeof(std::uint64_t));
+        set_bit_range(marks, cells, words * 64);
+        Obj first = hplims[2 * s];
+        if (startup_bytes && startup_lo >= first && startup_lo < hplims[2 * s + 1])
+            set_bit_range(marks, long((startup_lo - first) / sizeof(Cell)),
+                          long((startup_lo + startup_bytes - first) / sizeof(Cell)));
+    }
+    for (long i = 0; i < kept_count; ++i) test_and_mark(kept_cells[i]);
+    if (!startup_over) {  // a collection during start-up: its primitives are not listed yet
+        for (int s = 0; s < hplims_used / 2; ++s)
+            for (Obj c = hplims[2 * s]; c < hplims[2 * s + 1]; c += sizeof(Cell))
+                if (is_primitive_cell(c, s)) test_and_mark(c);
+    }
+}
+
+// ---- releasing dead storage ----
+
+// A dead cell's separate storage, released and counted as the reports count it.
+static void release_storage(Cell* c) {
     Obj first = c->car;
-    if ((first & 7) == TC_SYMBOL_TAG) {
-        // An interned symbol is always marked from the symbol table; an
-        // unmarked one is a macro's alias that no code holds any more.
-        if (!(c->cdr & CDR_MARK)) return true;
-        c->cdr &= ~CDR_MARK;
-        return false;
-    }
     unsigned tc = unsigned(first) & 0x7F;
-    if (is_primitive_code(tc)) return false;
-    if (first & TYPE_MARK) {
-        c->car &= ~TYPE_MARK;
-        return false;
-    }
     if (tc == TC_VECTOR) {
         gc_malloc_collected += 4 * long(first >> 8);
         std::free(reinterpret_cast<void*>(c->cdr));
@@ -383,64 +591,79 @@ static bool sweep_typed(Cell* c) {
     } else if ((first & 0xFFFF) == TC_BYTEVECTOR) {
         gc_malloc_collected += long(first >> 16);
         std::free(reinterpret_cast<void*>(c->cdr));
-    } else if ((first & 0xFFFF) == TC_RECORD) {
-        // the fields vector is a cell of its own
     } else if ((first & 0xFFFF) == TC_FLONUM) {
         unsigned kind = unsigned(first >> 16) & 0xFFFF;
         if (kind == FLO_DOUBLE || kind == 2) gc_malloc_collected += 8;
         else if (kind == FLO_COMPLEX) gc_malloc_collected += 16;
         else if (kind != FLO_SINGLE) signal_error(IMM_UNDEFINED, "unknown type in ", "gc_sweep");
         if (kind != FLO_SINGLE) release_block(reinterpret_cast<void*>(c->cdr), kind == FLO_COMPLEX ? 16 : 8);
-    } else {
-        signal_error(IMM_UNDEFINED, "unknown type in ", "gc_sweep");
     }
-    return true;
+    // Its words now point at released storage: nothing may read them again.
+    c->car = TC_FREE;
 }
 
-// Sweeps one segment onto list; returns the cells it kept. The kept cells
-// are counted rather than the freed ones because they are the fewer.
-static long sweep_segment(Cell* c, Cell* end, Obj& list) {
-    long kept = 0;
-#pragma GCC unroll 2
-    for (; c < end; ++c) {
-        Obj w = c->car;
-        // Pairs have an even first word (the common case); code pairs and
-        // closures have tag 1 or 3.
-        if (__builtin_expect(w & 1, 0) && (w & 5) == 5) {
-            if (w != TC_FREE && !sweep_typed(c)) {
-                ++kept;
-                continue;
-            }
-        } else {
-            Obj d = c->cdr;
-            if (d & CDR_MARK) {
-                c->cdr = d & ~CDR_MARK;
-                ++kept;
-                continue;
-            }
-        }
-        c->car = TC_FREE;
-        c->cdr = list;
-        list = make_obj(c);
+// Releases the storage of the segment's dead owners, in address order,
+// and returns the segment's dead cells.
+static long release_segment(int s) {
+    long cells = segment_cells(s), words = bitmap_words(cells);
+    std::uint64_t* marks = segment_bitmaps[s];
+    std::uint64_t* owners = marks + words;
+    Obj first = hplims[2 * s];
+    long live = 0;
+    for (long w = 0; w < words; ++w) {
+        live += bit_count(marks[w]);
+        for (std::uint64_t dead = owners[w] & ~marks[w]; dead; dead &= dead - 1)
+            release_storage(as_cell(first + Obj(w * 64 + __builtin_ctzll(dead)) * sizeof(Cell)));
+        owners[w] &= marks[w];
     }
-    return kept;
+    return cells - (live - (words * 64 - cells));
 }
 
-static void gc_sweep() {
-    Obj list = IMM_EMPTY_LIST;
+static void gc_release() {
     gc_malloc_collected = 0;
-    for (int i = 0; i < hplims_used; i += 2) {
-        Cell* first = as_cell(hplims[i]);
-        Cell* end = as_cell(hplims[i + 1]);
-        Cell* from = hplims[i] == startup_lo ? as_cell(startup_lo + startup_bytes) : first;
-        long count = (end - from) - sweep_segment(from, end, list);
-        if (count == end - first) report_growth("heap seg", 0, "cells");
+    for (int s = 0; s < hplims_used / 2; ++s) {
+        long count = release_segment(s);
+        if (count == segment_cells(s)) report_growth("heap seg", 0, "cells");
         gc_cells_collected += count;
     }
-    freelist = list;
+    freelist = IMM_EMPTY_LIST;
+    restart_sweep();
 }
 
+#ifdef KAV_GC_STRESS
+// The reference an eager sweep gives: the dead cells and the storage and
+// ports it would release, from the cells themselves rather than the owner bits.
+struct SweepFigures {
+    long cells, malloc_bytes, ports;
+};
+
+static SweepFigures eager_figures() {
+    SweepFigures f{0, 0, 0};
+    for (int s = 0; s < hplims_used / 2; ++s) {
+        for (Obj c = hplims[2 * s]; c < hplims[2 * s + 1]; c += sizeof(Cell)) {
+            if (is_marked(c)) continue;
+            ++f.cells;
+            Obj first = car(c);
+            if (first == TC_FREE || !owns_storage(first)) continue;
+            unsigned tc = unsigned(first) & 0x7F, ext = unsigned(first) & 0xFFFF;
+            if (tc == TC_VECTOR) f.malloc_bytes += 4 * long(first >> 8);
+            else if (tc == TC_STRING) f.malloc_bytes += long((first & ~STRING_SYMBOL_NAME) >> 8) + 1;
+            else if (tc == TC_CONTINUATION) f.malloc_bytes += 4 * long(first >> 8) + 20;
+            else if (ext == TC_PORT) f.ports += (first & PORT_OPEN) != 0;
+            else if (ext == TC_BYTEVECTOR) f.malloc_bytes += long(first >> 16);
+            else f.malloc_bytes += ((first >> 16) & 0xFFFF) == FLO_COMPLEX ? 16 : 8;
+        }
+    }
+    return f;
+}
+#endif
+
 // ---- the collection ----
+
+[[noreturn]] static void heap_damage(const char* what, Obj cell) {
+    std::fprintf(stderr, "heap check failed: %s at %#lx\n", what, static_cast<unsigned long>(cell));
+    std::abort();
+}
 
 Obj gc_collect() {
     if (hplims_used == 0) return IMM_UNSPECIFIED;  // a failed request before the first segment
@@ -452,11 +675,21 @@ Obj gc_collect() {
     std::fflush(stdout);
     if (collection_hook) collection_hook();
     ++collections;
+    finish_sweep();
+    clear_marks();
     mark_from_startup_cells();
     for (int i = 7; i >= 0; --i) gc_mark(gc_roots[i]);
     for (int i = 0; i < extra_root_count; ++i) gc_mark(*extra_roots[i]);
     mark_registers_and_stack();
-    gc_sweep();
+#ifdef KAV_GC_STRESS
+    SweepFigures expected = eager_figures();
+#endif
+    gc_release();
+#ifdef KAV_GC_STRESS
+    if (expected.cells != gc_cells_collected) heap_damage("cells collected differ from an eager sweep", 0);
+    if (expected.malloc_bytes != gc_malloc_collected) heap_damage("storage released differs from an eager sweep", 0);
+    if (expected.ports != gc_ports_collected) heap_damage("ports closed differ from an eager sweep", 0);
+#endif
     gc_start_time = clock_ticks() - gc_start_time;
     gc_time_total += gc_start_time;
     if (verbose_level >= 3) {
@@ -471,22 +704,25 @@ Obj gc_collect() {
 
 // ---- heap check (stress builds and tests) ----
 
-[[noreturn]] static void heap_damage(const char* what, Obj cell) {
-    std::fprintf(stderr, "heap check failed: %s at %#lx\n", what, static_cast<unsigned long>(cell));
-    std::abort();
-}
-
+// Every cell is free, or live with a known type and an owner bit that
+// says whether it holds separate storage; the free list holds only free
+// cells of segments added since the last collection.
 void gc_check_heap() {
     long free_cells = 0;
-    for (int i = 0; i < hplims_used; i += 2) {
-        for (Obj c = hplims[i]; c < hplims[i + 1]; c += sizeof(Cell)) {
-            Obj first = car(c);
-            if (first == TC_FREE) { ++free_cells; continue; }
-            if (!is_typed_first_word(first)) {
-                if (cdr(c) & CDR_MARK) heap_damage("mark left", c);
+    for (int s = 0; s < hplims_used / 2; ++s) {
+        long words = bitmap_words(segment_cells(s));
+        const std::uint64_t* owners = segment_bitmaps[s] + words;
+        for (Obj c = hplims[2 * s]; c < hplims[2 * s + 1]; c += sizeof(Cell)) {
+            if (cell_is_free(c, s)) {
+                ++free_cells;
                 continue;
             }
-            if (first & TYPE_MARK) heap_damage("type mark left", c);
+            if (is_startup_cell(c)) continue;
+            Obj first = car(c);
+            long index = long((c - hplims[2 * s]) / sizeof(Cell));
+            bool owner = (owners[index >> 6] >> (index & 63)) & 1;
+            if (owner != owns_storage(first)) heap_damage(owner ? "owner bit on a cell without storage" : "owner bit missing", c);
+            if (!is_typed_first_word(first)) continue;
             unsigned tc = unsigned(first) & 0x7F;
             if (tc == TC_VECTOR || tc == TC_STRING || tc == TC_CONTINUATION || is_primitive_code(tc)) continue;
             unsigned ext = unsigned(first) & 0xFFFF;
@@ -497,9 +733,17 @@ void gc_check_heap() {
     for (Obj f = freelist; is_cell(f); f = cdr(f)) {
         if (segment_of(f) < 0) heap_damage("free list leaves the heap", f);
         if (car(f) != TC_FREE) heap_damage("free list holds a live cell", f);
+        if (!is_marked(f)) heap_damage("free list holds a cell the sweep may give", f);
         if (++listed > free_cells) heap_damage("free list longer than the free cells", f);
     }
     if (freelist != IMM_EMPTY_LIST && !is_cell(freelist)) heap_damage("free list ends badly", freelist);
+}
+
+long free_cell_count() {
+    long n = 0;
+    for (int s = 0; s < hplims_used / 2; ++s)
+        for (Obj c = hplims[2 * s]; c < hplims[2 * s + 1]; c += sizeof(Cell)) n += cell_is_free(c, s);
+    return n;
 }
 
 #ifdef KAV_GC_STRESS

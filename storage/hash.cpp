@@ -111,7 +111,7 @@ static Obj object_unhash(Obj k) {
     if (n < 0) return immediate_from_code(-1 - n);
     number_new_segments();
     Obj cell = numbered_cell(n);
-    if (!cell || car(cell) == TC_FREE) return IMM_FALSE;
+    if (!cell || !heap_cell_containing(cell)) return IMM_FALSE;
     return cell;
 }
 

@@ -148,6 +148,7 @@ void fill_typed_cell(Cell* c, Obj first, Obj second) {
     bool outer = defer_interrupts();
     c->car = first;
     c->cdr = second;
+    note_owner(make_obj(c), first);
     allow_interrupts(outer);
 }
 
@@ -215,6 +216,12 @@ static std::size_t add_heap_segment(void* block, std::size_t size) {
     Obj first = (b + 15) & ~Obj(15);
     Obj end = ((b + size - 17) | 15) + 1;
     long n = long((end - first) / sizeof(Cell));
+    std::uint64_t* bits = injected_failure() ? nullptr : new_segment_bitmaps(n);
+    if (!bits) {
+        std::free(block);
+        allow_interrupts(outer);
+        return 0;
+    }
     Cell* cells = as_cell(first);
     for (long k = 0; k < n; ++k) {
         cells[k].car = TC_FREE;
@@ -224,9 +231,12 @@ static std::size_t add_heap_segment(void* block, std::size_t size) {
     int i = 0;
     while (i < hplims_used && hplims[i] <= first) i += 2;
     for (int j = hplims_used - 1; j >= i; --j) hplims[j + 2] = hplims[j];
+    for (int j = hplims_used / 2 - 1; j >= i / 2; --j) segment_bitmaps[j + 1] = segment_bitmaps[j];
     hplims[i] = first;
     hplims[i + 1] = end;
+    segment_bitmaps[i / 2] = bits;
     hplims_used += 2;
+    note_segment_entered(i / 2);
     freelist = first;
     heap_cells += n;
     report_growth("heap", heap_cells, "cells");
@@ -239,9 +249,11 @@ static bool make_hplims_room() {
     if (hplims_used + 2 <= 2 * hplims_capacity) return true;
     bool outer = defer_interrupts();
     void* p = injected_failure() ? nullptr : std::realloc(hplims, sizeof(Obj) * 4 * std::size_t(hplims_capacity));
+    if (p) hplims = static_cast<Obj*>(p);
+    void* q = p ? std::realloc(segment_bitmaps, sizeof(std::uint64_t*) * 2 * std::size_t(hplims_capacity)) : nullptr;
+    if (q) segment_bitmaps = static_cast<std::uint64_t**>(q);
     allow_interrupts(outer);
-    if (!p) return false;
-    hplims = static_cast<Obj*>(p);
+    if (!q) return false;
     hplims_capacity *= 2;
     report_growth("number of heaps", hplims_capacity, "segments");
     return true;
@@ -280,7 +292,7 @@ static void grow_heap_by(long cells) {
 Cell* gc_for_new_cell() {
     gc_collect();
     long collected_heap = heap_cells;
-    if (gc_cells_collected < GC_GROW_THRESHOLD || is_immediate(freelist)) grow_heap();
+    if (gc_cells_collected < GC_GROW_THRESHOLD) grow_heap();
     else if (heap_cells <= GC_SMALL_HEAP_CELLS && gc_cells_collected < heap_cells / 2 && make_hplims_room())
         add_one_segment();  // only for speed: a failure is no error
     if (heap_cells > GC_SMALL_HEAP_CELLS) {
@@ -299,8 +311,15 @@ Cell* gc_for_new_cell() {
     long room = gc_vector_words_marked / GC_VECTOR_WORDS_PER_FREE_CELL - free_now;
     if (room > heap_cells) room = heap_cells;
     if (room > 0) grow_heap_by(room);
-    Cell* c = as_cell(freelist);
-    freelist = c->cdr;
+    Cell* c = take_free_cell();
+    if (!c) signal_error(IMM_UNDEFINED, ERR_NO_MEMORY, "heap");
+    ++cells_allocated;
+    return c;
+}
+
+Cell* next_free_cell() {
+    Cell* c = take_free_cell();
+    if (!c) return gc_for_new_cell();
     ++cells_allocated;
     return c;
 }
@@ -355,6 +374,7 @@ void init_storage(long startup_cells) {
         config_error("add\n#", "define STACK_GROWS_UP");
     tok_buf = static_cast<char*>(must_malloc(std::size_t(tok_buf_len), tok_buf_len, "tok_buf"));
     hplims = static_cast<Obj*>(must_malloc(sizeof(Obj) * 2 * std::size_t(hplims_capacity), 8, "hplims"));
+    segment_bitmaps = static_cast<std::uint64_t**>(must_malloc(sizeof(std::uint64_t*) * std::size_t(hplims_capacity), 4, "hplims"));
     grow_heap();
     if (startup_cells > 0) add_startup_segment(startup_cells);
     heap_origin = hplims[0];

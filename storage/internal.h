@@ -14,3 +14,14 @@ void register_hash_primitives();
 extern Obj startup_segment_first;
 extern Obj startup_segment_end;
 extern Obj heap_first_free;
+
+// The collector's side of the heap (gc.cpp): each segment's mark and owner
+// bitmaps, in hplims order; a new segment's pair of bitmaps (marks all set,
+// owners clear) or null; the sweep told of a segment entered at index s;
+// the next free cell, off the free list or the lazy sweep, or null when the
+// heap has none left; the cell's owner bit set when it holds storage.
+extern std::uint64_t** segment_bitmaps;
+std::uint64_t* new_segment_bitmaps(long cells);
+void note_segment_entered(int s);
+Cell* take_free_cell();
+void note_owner(Obj cell, Obj first);

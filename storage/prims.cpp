@@ -10,5 +10,6 @@ Obj make_primitive(const char* name, unsigned kind, void* routine) {
     c->car = (Obj(index) << 8) + kind;
     c->cdr = reinterpret_cast<Obj>(routine);
     symbol_value(sym) = make_obj(c);
+    keep_cell(make_obj(c));
     return make_obj(c);
 }

@@ -7,7 +7,9 @@
 #include "object.h"
 
 // ---- heap state ----
-extern Obj freelist;                 // first free cell, IMM_EMPTY_LIST when none
+extern Obj freelist;                 // free cells of segments added since the last collection, or IMM_EMPTY_LIST
+extern Obj alloc_next;               // the next cell of the run the lazy sweep hands out, going down
+extern Obj alloc_stop;               // the cell below that run: the run is spent when alloc_next reaches it
 extern std::uint32_t cells_allocated;  // cells taken since the loop last reset it
 extern long heap_cells;              // cells in all segments
 extern Obj* hplims;                  // segment bounds, (first cell, end) pairs, sorted
@@ -32,7 +34,10 @@ extern Obj gc_roots[8];
 extern Obj char_code_limit_symbol;
 
 // ---- allocation ----
-// Slow path of new_cell: collects, may grow the heap. May allocate, may signal.
+// Slow path of new_cell: the free list, the next run, else a collection
+// that may grow the heap. May allocate, may signal.
+Cell* next_free_cell();
+// Collects and may grow the heap, then takes a cell. May allocate, may signal.
 Cell* gc_for_new_cell();
 #ifdef KAV_GC_STRESS
 void gc_stress_tick();
@@ -59,11 +64,16 @@ inline Cell* new_cell() {
 #ifdef KAV_FUZZ
     if (fuzz_cell_budget >= 0 && fuzz_cell_budget-- == 0) fuzz_budget_spent();
 #endif
-    if (is_immediate(freelist)) return gc_for_new_cell();
-    Cell* c = as_cell(freelist);
-    freelist = c->cdr;
+    Obj c = alloc_next;
+    if (__builtin_expect(c == alloc_stop, 0)) {
+        if (is_immediate(freelist)) return next_free_cell();
+        c = freelist;
+        freelist = cdr(c);
+    } else {
+        alloc_next = c - sizeof(Cell);
+    }
     ++cells_allocated;
-    return c;
+    return as_cell(c);
 }
 // A new pair. May allocate.
 inline Obj cons(Obj a, Obj d) {
@@ -161,8 +171,13 @@ Obj heap_cell_containing(Obj w);
 long heap_cell_index(Obj cell);
 // The cell with that index, or 0 when none.
 Obj heap_cell_at_index(long index);
-// Checks the free list, the marks and every cell's type; aborts on damage.
+// Checks the free list, the owner bits and every live cell's type; aborts on damage.
 void gc_check_heap();
+// The free cells of the heap, counted one by one (for tests).
+long free_cell_count();
+// Keeps the cell (a primitive made after start-up) for good, referred to
+// or not. May signal.
+void keep_cell(Obj cell);
 
 // ---- continuations ----
 // The malloc'd block behind a continuation cell: the machine context, the

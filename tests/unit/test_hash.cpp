@@ -52,8 +52,10 @@ TEST_F(ObjectHash, ImmediatesRoundTripWithDistinctNegativeNumbers) {
 TEST_F(ObjectHash, NumbersThatNameNothingGiveFalse) {
     EXPECT_EQ(unhash(make_fixnum(-3)), IMM_FALSE);  // code 2: no immediate has word 8
     EXPECT_EQ(unhash(make_fixnum(FIXNUM_MAX)), IMM_FALSE);  // beyond every segment
-    Obj free_cell = freelist;
-    ASSERT_EQ(car(free_cell), TC_FREE);
+    Obj free_cell = 0;
+    for (Obj c = hplims[hplims_used - 1] - sizeof(Cell); !free_cell && c >= hplims[0]; c -= sizeof(Cell))
+        if (heap_cell_index(c) >= 0 && !heap_cell_containing(c)) free_cell = c;
+    ASSERT_NE(free_cell, 0u);
     Obj h = hash(free_cell);
     EXPECT_GE(fixnum_value(h), 0);
     EXPECT_EQ(unhash(h), IMM_FALSE);
@@ -95,7 +97,7 @@ TEST_F(ObjectHash, EveryCellOfEverySegmentRoundTrips) {
         for (Obj cell = hplims[i]; cell < hplims[i + 1]; cell += sizeof(Cell)) {
             Obj h = hash(cell);
             ASSERT_TRUE(numbers.insert(h).second);
-            if (car(cell) != TC_FREE) {
+            if (heap_cell_containing(cell)) {
                 ASSERT_EQ(unhash(h), cell);
             }
         }

@@ -74,21 +74,19 @@ TEST(Heap, CollectionCountsEveryFreeCell) {
     ensure_heap();
     Obj keep = cons(make_fixnum(1), IMM_EMPTY_LIST);
     gc_collect();
-    long listed = 0;
-    for (Obj f = freelist; is_cell(f); f = cdr(f)) ++listed;
-    EXPECT_EQ(listed, gc_cells_collected);
+    EXPECT_EQ(free_cell_count(), gc_cells_collected);
     EXPECT_EQ(car(keep), make_fixnum(1));  // held only by this local
     gc_check_heap();
 }
 
-// A cell taken off the free list and half filled when an interrupt jumps
-// away still links to the free list; when a stale word keeps it, the
-// collection must pass over the free cell it leads to.
+// A cell taken for a new object and half filled when an interrupt jumps
+// away still holds what it held while free; when a stale word keeps it,
+// the collection must pass over whatever that leads to.
 TEST(Heap, HalfFilledCellSurvivesACollection) {
     ensure_heap();
     gc_collect();
     Cell* c = new_cell();
-    c->car = make_fixnum(7);  // the cdr still holds the next free cell
+    c->car = make_fixnum(7);  // the cdr still holds what the free cell held
     volatile Obj stale = make_obj(c);
     gc_collect();
     EXPECT_EQ(car(stale), make_fixnum(7));
