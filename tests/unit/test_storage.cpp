@@ -1,6 +1,8 @@
 // Representation, heap and symbol-table internals that Scheme cannot see.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "test_heap.h"
 #include <pthread.h>
 
@@ -92,6 +94,35 @@ TEST(Heap, HalfFilledCellSurvivesACollection) {
     EXPECT_EQ(car(stale), make_fixnum(7));
     gc_check_heap();
     c->cdr = IMM_EMPTY_LIST;
+}
+
+// The lazy sweep hands out the free cells in the order an eager sweep
+// threaded them: segments from the highest address down, each from its
+// highest cell down; a segment added after the collection comes first,
+// from its lowest cell up. object-hash numbers depend on that order.
+TEST(Heap, CellsComeInTheOrderAnEagerSweepThreadsThem) {
+    ensure_heap();
+    Obj keep = IMM_EMPTY_LIST;
+    for (int i = 0; i < 3000; ++i) {
+        Obj c = cons(make_fixnum(i), IMM_EMPTY_LIST);
+        if (i % 3 == 0 || i % 7 == 0) keep = cons(c, keep);
+    }
+    gc_collect();
+    std::vector<Obj> expected;
+    for (int i = hplims_used - 2; i >= 0; i -= 2)
+        for (Obj c = hplims[i + 1] - sizeof(Cell); c >= hplims[i]; c -= sizeof(Cell))
+            if (!heap_cell_containing(c)) expected.push_back(c);
+    ASSERT_EQ(long(expected.size()), gc_cells_collected);
+    for (std::size_t k = 0; k < 2500; ++k) ASSERT_EQ(cons(IMM_TRUE, IMM_FALSE), expected[k]) << k;
+    gc_collect();
+    grow_heap();
+    Obj c1 = cons(IMM_TRUE, IMM_FALSE), c2 = cons(IMM_TRUE, IMM_FALSE);
+    bool segment_start = false;
+    for (int i = 0; i < hplims_used; i += 2) segment_start |= hplims[i] == c1;
+    EXPECT_TRUE(segment_start);
+    EXPECT_EQ(c2, c1 + sizeof(Cell));  // the fresh segment, upwards
+    EXPECT_EQ(car(car(keep)), make_fixnum(2999 - 2999 % 3));  // held only by this local
+    gc_check_heap();
 }
 
 TEST(Heap, HeapCellIndexRoundTrips) {
