@@ -231,6 +231,9 @@ static __attribute__((noinline)) Obj direct_call3(Obj x, Obj proc, Obj a, Obj en
     return reinterpret_cast<Prim3>(primitive_routine(proc))(p, q, r);
 }
 
+// The loop entered at the call x of proc, the value of x's operator.
+static Obj eval_call(Obj x, Obj env, Obj proc);
+
 // The value of the symbol in car(cell), memoizing it. Out of line, so that
 // eval_car_cell needs no frame of its own.
 static __attribute__((noinline)) Obj variable_value(Obj cell, Obj env) {
@@ -241,7 +244,10 @@ static __attribute__((noinline)) Obj variable_value(Obj cell, Obj env) {
 }
 
 // Calls through a global with one or two arguments are made here without
-// entering the eval loop, unless the operator is a closure.
+// entering the eval loop, unless the operator is a closure; those and the
+// longer calls enter the loop at the call, their operator known. (f a b c)
+// is mostly a closure call, which a test for three-argument primitives
+// here would slow: the loop calls those past the tests of shorter calls.
 Obj eval_car_cell(Obj cell, Obj env) {
     Obj x = car(cell);  // a cell: eval_car has taken the other words
     Obj op = car(x);
@@ -251,14 +257,17 @@ Obj eval_car_cell(Obj cell, Obj env) {
         Obj b = cdr(a);
         if (b == IMM_EMPTY_LIST) {
             Obj proc = symbol_value(global_ref_symbol(op));
-            if (needs_eval_loop(proc)) return eval_expr(x, env);
+            if (needs_eval_loop(proc)) return eval_call(x, env, proc);
             // (car l), (null? x): no argument to evaluate first
             if (Obj p = simple_value(car(a), env)) return call_one(proc, p, x, env);
             return direct_call1(x, proc, a, env);
-        } else if (is_list_cell(b) && cdr(b) == IMM_EMPTY_LIST) {
+        }
+        if (is_list_cell(b)) {
+            if (cdr(b) != IMM_EMPTY_LIST) return eval_call(x, env, symbol_value(global_ref_symbol(op)));
             if (Obj r = fast_call(op, a, env)) return r;
             Obj proc = symbol_value(global_ref_symbol(op));
             if (!needs_eval_loop(proc)) return direct_call2(x, proc, a, env);
+            return eval_call(x, env, proc);
         }
     }
     return eval_expr(x, env);
@@ -266,21 +275,22 @@ Obj eval_car_cell(Obj cell, Obj env) {
 
 // A statement is most often a call made for its effect, as of vector-set!:
 // a primitive of three arguments is called here without the eval loop.
-// Operands do not test for it: (f a b c) there is mostly a closure call.
 void eval_statement(Obj e, Obj env) {
     Obj op = car(e);
-    if (is_global_ref(op)) {
-        Obj proc = symbol_value(global_ref_symbol(op));
-        Obj a = cdr(e);
-        if (is_cell_pointer(proc) && type_code(proc) == PK_ARGS3 && is_list_cell(a) && is_list_cell(cdr(a))) {
-            Obj c = cdr(cdr(a));
-            if (is_list_cell(c) && cdr(c) == IMM_EMPTY_LIST) {
-                direct_call3(e, proc, a, env);
-                return;
-            }
+    if (!is_global_ref(op)) {
+        eval_expr(e, env);
+        return;
+    }
+    Obj proc = symbol_value(global_ref_symbol(op));
+    Obj a = cdr(e);
+    if (is_cell_pointer(proc) && type_code(proc) == PK_ARGS3 && is_list_cell(a) && is_list_cell(cdr(a))) {
+        Obj c = cdr(cdr(a));
+        if (is_list_cell(c) && cdr(c) == IMM_EMPTY_LIST) {
+            direct_call3(e, proc, a, env);
+            return;
         }
     }
-    eval_expr(e, env);
+    eval_call(e, env, proc);
 }
 
 // Evaluates every element of body b but the last; returns the last cell,
@@ -335,10 +345,13 @@ static_assert(FW_LATE_MARKERS == 14 && (FORM_DOT & 0x7F) >> 3 == 14 && (IMM_UNSP
         return eval_car(h, env);                                 \
     } while (0)
 
-Obj eval_expr(Obj x, Obj env) {
+// The loop, entered at the top or, when proc is not 0, at the call x of
+// proc, the value of x's operator, which the caller has found.
+static __attribute__((noinline)) Obj eval_loop(Obj x, Obj env, Obj proc) {
     check_eval_stack(x, env);
-    Obj proc, p, q, a;
+    Obj p, q, a;
     int n;
+    if (proc) goto call;
 loop:
     {
         Obj first = car(x);
@@ -504,3 +517,7 @@ call:
     }
     return call_procedure(proc, n, p, q, a, x, env);
 }
+
+Obj eval_expr(Obj x, Obj env) { return eval_loop(x, env, 0); }
+
+static Obj eval_call(Obj x, Obj env, Obj proc) { return eval_loop(x, env, proc); }
