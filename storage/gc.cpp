@@ -168,6 +168,7 @@ static bool open_run() {
                 if (!below && w > 0) below = marks[--w];
                 long lo = below ? w * 64 + 64 - __builtin_clzll(below) : 0;
                 alloc_stop = first + Obj(lo) * sizeof(Cell) - sizeof(Cell);
+                cells_allocated += std::uint32_t((alloc_next - alloc_stop) / sizeof(Cell));
                 return true;
             }
         }
@@ -183,6 +184,7 @@ Cell* take_free_cell() {
     if (is_cell(freelist)) {
         c = as_cell(freelist);
         freelist = c->cdr;
+        ++cells_allocated;
     } else if (open_run()) {
         c = as_cell(alloc_next);
         alloc_next -= sizeof(Cell);
@@ -203,6 +205,7 @@ static bool cell_is_free(Obj cell, int s) {
 // an eager sweep would have left them, so that a collection between two
 // exhaustions finds every free cell marked free.
 static void finish_sweep() {
+    cells_allocated = cells_taken();  // the open run's rest is not taken
     for (int s = sweep_segment; s >= 0; --s) {
         Obj first = hplims[2 * s];
         Obj top = s == sweep_segment ? alloc_next : hplims[2 * s + 1] - sizeof(Cell);

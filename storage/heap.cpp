@@ -313,15 +313,12 @@ Cell* gc_for_new_cell() {
     if (room > 0) grow_heap_by(room);
     Cell* c = take_free_cell();
     if (!c) signal_error(IMM_UNDEFINED, ERR_NO_MEMORY, "heap");
-    ++cells_allocated;
     return c;
 }
 
 Cell* next_free_cell() {
     Cell* c = take_free_cell();
-    if (!c) return gc_for_new_cell();
-    ++cells_allocated;
-    return c;
+    return c ? c : gc_for_new_cell();
 }
 
 // The buffer grows by half, the last step only as far as the longest

@@ -10,7 +10,9 @@
 extern Obj freelist;                 // free cells of segments added since the last collection, or IMM_EMPTY_LIST
 extern Obj alloc_next;               // the next cell of the run the lazy sweep hands out, going down
 extern Obj alloc_stop;               // the cell below that run: the run is spent when alloc_next reaches it
-extern std::uint32_t cells_allocated;  // cells taken since the loop last reset it
+// Cells taken, less those of the open run not yet handed out (see cells_taken);
+// the counter wraps.
+extern std::uint32_t cells_allocated;
 extern long heap_cells;              // cells in all segments
 extern Obj* hplims;                  // segment bounds, (first cell, end) pairs, sorted
 extern int hplims_used;              // entries in use (twice the segments)
@@ -69,12 +71,15 @@ inline Cell* new_cell() {
         if (is_immediate(freelist)) return next_free_cell();
         c = freelist;
         freelist = cdr(c);
+        ++cells_allocated;
     } else {
-        alloc_next = c - sizeof(Cell);
+        alloc_next = c - sizeof(Cell);  // the run was counted whole when it opened
     }
-    ++cells_allocated;
     return as_cell(c);
 }
+// Cells taken since the last reset_cells_taken.
+inline std::uint32_t cells_taken() { return cells_allocated - std::uint32_t((alloc_next - alloc_stop) / sizeof(Cell)); }
+inline void reset_cells_taken() { cells_allocated = std::uint32_t((alloc_next - alloc_stop) / sizeof(Cell)); }
 // A new pair. May allocate.
 inline Obj cons(Obj a, Obj d) {
     Cell* c = new_cell();
@@ -84,8 +89,24 @@ inline Obj cons(Obj a, Obj d) {
 }
 // (a . (b . c)). May allocate.
 inline Obj cons2(Obj a, Obj b, Obj c) { return cons(a, cons(b, c)); }
-// ((a . b) . c). May allocate.
-inline Obj acons(Obj a, Obj b, Obj c) { return cons(cons(a, b), c); }
+// ((a . b) . c), a procedure call's frame among others. May allocate.
+inline Obj acons(Obj a, Obj b, Obj c) {
+#if !defined(KAV_GC_STRESS) && !defined(KAV_FUZZ)
+    // Both cells in one step when the run has them, in the order two
+    // calls of new_cell would give them.
+    Obj inner = alloc_next;
+    if (__builtin_expect(inner - alloc_stop >= 2 * sizeof(Cell), 1)) {
+        Obj outer = inner - sizeof(Cell);
+        alloc_next = outer - sizeof(Cell);
+        car(inner) = a;
+        cdr(inner) = b;
+        car(outer) = inner;
+        cdr(outer) = c;
+        return outer;
+    }
+#endif
+    return cons(cons(a, b), c);
+}
 // A closure of a (formals . body) code cell and an environment. May allocate.
 inline Obj make_closure(Obj code, Obj env) {
     Cell* c = new_cell();

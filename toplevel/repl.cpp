@@ -23,13 +23,13 @@ void repl() {
         if (x == IMM_EOF) return;
         scrub_stack();
         long start = clock_ticks();
-        cells_allocated = 0;
+        reset_cells_taken();
         gc_time_total = 0;
         Obj v = is_cell(x) ? eval_expr(x, IMM_EMPTY_LIST) : x;
         interrupts_deferred = 1;
         if (verbose_level) {
             std::printf(";Evaluation took %ld mSec (%ld in gc) %lu cons work\n", ms_from_ticks(clock_ticks() - start),
-                        ms_from_ticks(gc_time_total), static_cast<unsigned long>(cells_allocated));
+                        ms_from_ticks(gc_time_total), static_cast<unsigned long>(cells_taken()));
         }
         print_obj(v, stdout, true);
         std::fputc('\n', stdout);
