@@ -135,28 +135,36 @@ static Obj make_buckets(long size) {
     Obj top = alloc_vector(size / HT_SEGMENT_BUCKETS, IMM_EMPTY_LIST, "make-hash-table");
     for (long i = 0; i < size / HT_SEGMENT_BUCKETS; ++i) {
         Obj seg = alloc_vector(HT_SEGMENT_BUCKETS, IMM_EMPTY_LIST, "make-hash-table");
-        vector_elements(top)[i] = seg;
+        vector_store(top, i, seg);
     }
     return top;
 }
 
-static Obj* bucket_in(Obj buckets, long size, std::uint64_t h) {
-    std::uint64_t i = h & std::uint64_t(size - 1);
-    if (size <= HT_SEGMENT_BUCKETS) return &vector_elements(buckets)[i];
-    return &vector_elements(vector_elements(buckets)[i / HT_SEGMENT_BUCKETS])[i % HT_SEGMENT_BUCKETS];
+// A bucket: the vector that holds its chain and the chain's index there.
+struct Bucket {
+    Obj vector;
+    long index;
+};
+
+static Bucket bucket_in(Obj buckets, long size, std::uint64_t h) {
+    long i = long(h & std::uint64_t(size - 1));
+    if (size <= HT_SEGMENT_BUCKETS) return Bucket{buckets, i};
+    return Bucket{vector_elements(buckets)[i / HT_SEGMENT_BUCKETS], i % HT_SEGMENT_BUCKETS};
 }
 
-static Obj* bucket_of(Obj t, std::uint64_t h) { return bucket_in(record_field(t, HT_BUCKETS), table_size(t), h); }
+static Bucket bucket_of(Obj t, std::uint64_t h) { return bucket_in(record_field(t, HT_BUCKETS), table_size(t), h); }
+static Obj chain(Bucket b) { return vector_elements(b.vector)[b.index]; }
+static void set_chain(Bucket b, Obj c) { vector_store(b.vector, b.index, c); }
 
 static Obj new_table(long ekind, long hkind, Obj equiv, Obj hash, long size) {
     Obj buckets = make_buckets(size);
     Obj t = make_record(REC_HASH_TABLE, HT_FIELDS, IMM_FALSE);
-    record_field(t, HT_COUNT) = make_fixnum(0);
-    record_field(t, HT_SIZE) = make_fixnum(size);
-    record_field(t, HT_BUCKETS) = buckets;
-    record_field(t, HT_EQUIV) = equiv;
-    record_field(t, HT_HASH) = hash;
-    record_field(t, HT_KINDS) = make_fixnum(ekind + 8 * hkind);
+    record_field_set(t, HT_COUNT, make_fixnum(0));
+    record_field_set(t, HT_SIZE, make_fixnum(size));
+    record_field_set(t, HT_BUCKETS, buckets);
+    record_field_set(t, HT_EQUIV, equiv);
+    record_field_set(t, HT_HASH, hash);
+    record_field_set(t, HT_KINDS, make_fixnum(ekind + 8 * hkind));
     return t;
 }
 
@@ -183,7 +191,7 @@ static Obj find_entry(Obj t, Obj key, std::uint64_t* hash, const char* name) {
     std::uint64_t h = hash_key(t, hash_kind(t), key, ERR_ARG2, name);
     if (hash) *hash = h;
     long ekind = equiv_kind(t);
-    for (Obj c = *bucket_of(t, h); is_pair(c); c = cdr(c))
+    for (Obj c = chain(bucket_of(t, h)); is_pair(c); c = cdr(c))
         if (same_key(t, ekind, key, car(car(c)))) return car(c);
     return 0;
 }
@@ -198,24 +206,25 @@ static void grow(Obj t) {
     long old_size = table_size(t);
     long hkind = hash_kind(t);
     for (long i = 0; i < old_size; ++i) {
-        Obj* from = bucket_in(old, old_size, std::uint64_t(i));
-        for (Obj c = *from; is_pair(c);) {
+        Bucket from = bucket_in(old, old_size, std::uint64_t(i));
+        for (Obj c = chain(from); is_pair(c);) {
             Obj next = cdr(c);
             if (hkind == K_CUSTOM) {
                 std::uint64_t h = hash_key(t, hkind, car(car(c)), ERR_ARG2, "hash-table-set!");
-                Obj* to = bucket_in(fresh, size, h);
-                *to = cons(car(c), *to);
+                Bucket to = bucket_in(fresh, size, h);
+                Obj link = cons(car(c), chain(to));
+                set_chain(to, link);
             } else {
-                Obj* to = bucket_in(fresh, size, hash_key(t, hkind, car(car(c)), ERR_ARG2, ""));
-                cdr(c) = *to;
-                *to = c;
+                Bucket to = bucket_in(fresh, size, hash_key(t, hkind, car(car(c)), ERR_ARG2, ""));
+                cdr(c) = chain(to);
+                set_chain(to, c);
             }
             c = next;
         }
-        if (hkind != K_CUSTOM) *from = IMM_EMPTY_LIST;
+        if (hkind != K_CUSTOM) set_chain(from, IMM_EMPTY_LIST);
     }
-    record_field(t, HT_BUCKETS) = fresh;
-    record_field(t, HT_SIZE) = make_fixnum(size);
+    record_field_set(t, HT_BUCKETS, fresh);
+    record_field_set(t, HT_SIZE, make_fixnum(size));
 }
 
 // Sets key's value; the table grows once it holds more than a chain per bucket.
@@ -226,10 +235,11 @@ static void table_set(Obj t, Obj key, Obj value, const char* name) {
         return;
     }
     Obj entry = cons(key, value);
-    Obj* b = bucket_of(t, h);  // again: the calls above may have grown it
-    *b = cons(entry, *b);
+    Bucket b = bucket_of(t, h);  // again: the calls above may have grown it
+    Obj link = cons(entry, chain(b));
+    set_chain(b, link);
     long count = hash_table_count(t) + 1;
-    record_field(t, HT_COUNT) = make_fixnum(count);
+    record_field_set(t, HT_COUNT, make_fixnum(count));
     if (count > table_size(t) && table_size(t) < HT_SEGMENT_BUCKETS * 16383 / 2) grow(t);
 }
 
@@ -238,7 +248,7 @@ static Obj entry_list(Obj t) {
     Obj l = IMM_EMPTY_LIST;
     long size = table_size(t);
     for (long i = 0; i < size; ++i)
-        for (Obj c = *bucket_of(t, std::uint64_t(i)); is_pair(c); c = cdr(c)) l = cons(car(c), l);
+        for (Obj c = chain(bucket_of(t, std::uint64_t(i))); is_pair(c); c = cdr(c)) l = cons(car(c), l);
     return l;
 }
 
@@ -308,12 +318,12 @@ static Obj hash_table_copy(Obj t, Obj mutable_p) {
     long size = table_size(t);
     Obj c = new_table(equiv_kind(t), hash_kind(t), record_field(t, HT_EQUIV), record_field(t, HT_HASH), size);
     for (long i = 0; i < size; ++i) {
-        Obj chain = IMM_EMPTY_LIST;
-        for (Obj p = *bucket_of(t, std::uint64_t(i)); is_pair(p); p = cdr(p))
-            chain = cons(cons(car(car(p)), cdr(car(p))), chain);
-        *bucket_in(record_field(c, HT_BUCKETS), size, std::uint64_t(i)) = chain;
+        Obj copied = IMM_EMPTY_LIST;
+        for (Obj p = chain(bucket_of(t, std::uint64_t(i))); is_pair(p); p = cdr(p))
+            copied = cons(cons(car(car(p)), cdr(car(p))), copied);
+        set_chain(bucket_in(record_field(c, HT_BUCKETS), size, std::uint64_t(i)), copied);
     }
-    record_field(c, HT_COUNT) = record_field(t, HT_COUNT);
+    record_field_set(c, HT_COUNT, record_field(t, HT_COUNT));
     return c;
 }
 
@@ -358,12 +368,17 @@ static Obj hash_table_delete_x(Obj t, Obj key) {
     std::uint64_t h;
     Obj e = find_entry(t, key, &h, name);
     if (!e) return IMM_UNSPECIFIED;
-    Obj* link = bucket_of(t, h);
-    while (is_pair(*link) && car(*link) != e) link = &cdr(*link);
-    if (is_pair(*link)) {
-        *link = cdr(*link);
-        record_field(t, HT_COUNT) = make_fixnum(hash_table_count(t) - 1);
+    Bucket b = bucket_of(t, h);
+    Obj c = chain(b);
+    if (!is_pair(c)) return IMM_UNSPECIFIED;
+    if (car(c) == e) {
+        set_chain(b, cdr(c));
+    } else {
+        while (is_pair(cdr(c)) && car(cdr(c)) != e) c = cdr(c);
+        if (!is_pair(cdr(c))) return IMM_UNSPECIFIED;
+        cdr(c) = cdr(cdr(c));
     }
+    record_field_set(t, HT_COUNT, make_fixnum(hash_table_count(t) - 1));
     return IMM_UNSPECIFIED;
 }
 
@@ -452,9 +467,9 @@ static Obj hash_table_fold(Obj a, Obj b, Obj c) {
 static Obj hash_table_clear_x(Obj t) {
     check_table(t, ERR_ARG1, "hash-table-clear!");
     Obj buckets = make_buckets(HT_INITIAL_BUCKETS);
-    record_field(t, HT_BUCKETS) = buckets;
-    record_field(t, HT_SIZE) = make_fixnum(HT_INITIAL_BUCKETS);
-    record_field(t, HT_COUNT) = make_fixnum(0);
+    record_field_set(t, HT_BUCKETS, buckets);
+    record_field_set(t, HT_SIZE, make_fixnum(HT_INITIAL_BUCKETS));
+    record_field_set(t, HT_COUNT, make_fixnum(0));
     return IMM_UNSPECIFIED;
 }
 

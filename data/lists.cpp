@@ -64,8 +64,9 @@ static Obj equal_vectors(Obj a, Obj b) {
 // equal? on two cells at least one of which is not a pair.
 static Obj equal_typed(Obj a, Obj b) {
     if (is_string(a) && is_string(b)) return string_eq_p(a, b);  // a symbol's name is a string too
+    // (a vector's first word also holds marking's flag: compare lengths)
+    if (is_vector(a)) return is_vector(b) && vector_length(a) == vector_length(b) ? equal_vectors(a, b) : IMM_FALSE;
     if (car(a) != car(b)) return IMM_FALSE;
-    if (is_vector(a)) return equal_vectors(a, b);
     if (is_flonum(a)) return make_bool(num_equal(a, b));
     if (is_bytevector(a))
         return make_bool(std::memcmp(bytevector_bytes(a), bytevector_bytes(b), std::size_t(bytevector_length(a))) == 0);

@@ -118,7 +118,7 @@ static Obj vector_range_list(Obj v, long start, long end) {
 
 // Writes the list's elements into v from start on.
 static void fill_from_list(Obj v, long start, Obj l) {
-    for (long i = start; is_pair(l) && i < vector_length(v); ++i, l = cdr(l)) vector_elements(v)[i] = car(l);
+    for (long i = start; is_pair(l) && i < vector_length(v); ++i, l = cdr(l)) vector_store(v, i, car(l));
 }
 
 // A new vector of v[start, end) sorted.

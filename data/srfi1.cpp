@@ -96,7 +96,7 @@ static Obj step_walk(MultiWalk& w, Obj tail, const char* name) {
         Obj l = vector_elements(w.tails)[i];
         if (!is_pair(l)) signal_error(l, ERR_ARG2, name);  // cut short by the procedure
         args = cons(car(l), args);
-        vector_elements(w.tails)[i] = cdr(l);
+        vector_store(w.tails, i, cdr(l));
     }
     return args;
 }

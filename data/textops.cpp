@@ -140,7 +140,7 @@ static Obj string_to_vector(Obj args) {
     long n = r.end - r.start;
     if (n == 0) return empty_vector;
     Obj v = alloc_vector(n, IMM_UNSPECIFIED, "string->vector");
-    for (long i = 0; i < n; ++i) vector_elements(v)[i] = make_char(string_bytes(a[0])[r.start + i]);
+    for (long i = 0; i < n; ++i) vector_store(v, i, make_char(string_bytes(a[0])[r.start + i]));
     return v;
 }
 

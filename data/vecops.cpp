@@ -40,7 +40,7 @@ static Obj vector_copy(Obj args) {
     Range r = check_range(vector_length(a[0]), a[1], a[2], ERR_ARG2, "vector-copy");
     Obj v = new_vector(r.end - r.start, "vector-copy");
     if (v != empty_vector)
-        std::memcpy(vector_elements(v), vector_elements(a[0]) + r.start, std::size_t(r.end - r.start) * sizeof(Obj));
+        std::memcpy(vector_elements_for_stores(v), vector_elements(a[0]) + r.start, std::size_t(r.end - r.start) * sizeof(Obj));
     return v;
 }
 
@@ -50,8 +50,7 @@ static Obj vector_fill_x(Obj v, Obj x, Obj rest) {
     take_args(rest, a, 0, 2, "vector-fill!");
     check_vector(v, ERR_ARG1, "vector-fill!");
     Range r = check_range(vector_length(v), a[0], a[1], ERR_ARG3, "vector-fill!");
-    Obj* elems = vector_elements(v);
-    for (long i = r.start; i < r.end; ++i) elems[i] = x;
+    for (long i = r.start; i < r.end; ++i) vector_store(v, i, x);
     return IMM_UNSPECIFIED;
 }
 
@@ -67,7 +66,7 @@ static Obj vector_copy_x(Obj to, Obj at, Obj rest) {
     Range r = check_range(vector_length(a[0]), a[1], a[2], ERR_ARG4, "vector-copy!");
     if (k + (r.end - r.start) > vector_length(to)) signal_error(at, ERR_OUT_OF_RANGE, "vector-copy!");
     if (r.end == r.start) return IMM_UNSPECIFIED;  // the empty vector has no element block
-    std::memmove(vector_elements(to) + k, vector_elements(a[0]) + r.start, std::size_t(r.end - r.start) * sizeof(Obj));
+    std::memmove(vector_elements_for_stores(to) + k, vector_elements(a[0]) + r.start, std::size_t(r.end - r.start) * sizeof(Obj));
     return IMM_UNSPECIFIED;
 }
 
@@ -82,7 +81,7 @@ static Obj vector_append(Obj args) {
     for (Obj l = args; is_pair(l); l = cdr(l)) {
         long n = vector_length(car(l));
         if (n == 0) continue;  // the empty vector has no element block
-        std::memcpy(vector_elements(v) + k, vector_elements(car(l)), std::size_t(n) * sizeof(Obj));
+        std::memcpy(vector_elements_for_stores(v) + k, vector_elements(car(l)), std::size_t(n) * sizeof(Obj));
         k += n;
     }
     return v;
@@ -120,7 +119,7 @@ static Obj vector_map(Obj proc, Obj v1, Obj vectors) {
     Obj r = new_vector(n, "vector-map");
     for (long i = 0; i < n; ++i) {
         Obj x = call_at(proc, v1, vectors, i);
-        vector_elements(r)[i] = x;
+        vector_store(r, i, x);
     }
     return r;
 }

@@ -16,8 +16,7 @@ Obj list_to_vector(Obj list) {
     if (n < 0) signal_error(list, ERR_ARG1, "vector");
     if (n == 0) return empty_vector;
     Obj v = alloc_vector(n, IMM_UNSPECIFIED, "vector");
-    Obj* elems = vector_elements(v);
-    for (long i = 0; i < n; ++i, list = cdr(list)) elems[i] = car(list);
+    for (long i = 0; i < n; ++i, list = cdr(list)) vector_store(v, i, car(list));
     return v;
 }
 
@@ -43,7 +42,7 @@ static Obj vector_ref(Obj v, Obj k) {
 
 static Obj vector_set_x(Obj v, Obj k, Obj x) {
     check_vector(v, ERR_ARG1, "vector-set!");
-    vector_elements(v)[check_index(v, k, "vector-set!")] = x;
+    vector_store(v, check_index(v, k, "vector-set!"), x);
     return IMM_UNSPECIFIED;
 }
 

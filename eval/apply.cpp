@@ -153,7 +153,7 @@ static Obj map_walk(Obj proc, Obj list1, Obj lists, bool keep, const char* name)
             Obj l = vector_elements(vec)[i];
             if (is_immediate(l) || !is_pair(l)) return head;
             args = cons(car(l), args);
-            vector_elements(vec)[i] = cdr(l);
+            vector_store(vec, i, cdr(l));
         }
         Obj v = apply(proc, args, IMM_EMPTY_LIST);
         if (!keep) continue;

@@ -152,20 +152,20 @@ enum ConditionField : long {
 Obj make_condition(ConditionKind kind, Obj message, Obj irritants, const char* who, int code, const char* text,
                    Obj object) {
     Obj c = make_record(REC_CONDITION, COND_FIELDS, IMM_FALSE);
-    record_field(c, COND_KIND) = make_fixnum(kind);
-    record_field(c, COND_MESSAGE) = message;
-    record_field(c, COND_IRRITANTS) = irritants;
-    record_field(c, COND_BACKTRACE) = IMM_EMPTY_LIST;
-    record_field(c, COND_CODE) = make_fixnum(code);
-    record_field(c, COND_OBJECT) = object;
-    if (who && *who) record_field(c, COND_WHO) = intern(who, long(std::strlen(who)));
-    if (text) record_field(c, COND_TEXT) = make_string_from_cstr(text);
+    record_field_set(c, COND_KIND, make_fixnum(kind));
+    record_field_set(c, COND_MESSAGE, message);
+    record_field_set(c, COND_IRRITANTS, irritants);
+    record_field_set(c, COND_BACKTRACE, IMM_EMPTY_LIST);
+    record_field_set(c, COND_CODE, make_fixnum(code));
+    record_field_set(c, COND_OBJECT, object);
+    if (who && *who) record_field_set(c, COND_WHO, intern(who, long(std::strlen(who))));
+    if (text) record_field_set(c, COND_TEXT, make_string_from_cstr(text));
     return c;
 }
 
 Obj condition_irritants(Obj c) { return record_field(c, COND_IRRITANTS); }
 Obj condition_message(Obj c) { return record_field(c, COND_MESSAGE); }
-void set_condition_backtrace(Obj c, Obj trace) { record_field(c, COND_BACKTRACE) = trace; }
+void set_condition_backtrace(Obj c, Obj trace) { record_field_set(c, COND_BACKTRACE, trace); }
 bool is_user_condition(Obj c) { return is_record_of(c, REC_CONDITION) && record_field(c, COND_KIND) == make_fixnum(COND_USER); }
 
 struct GuardFrame {
@@ -389,7 +389,7 @@ void register_control_primitives() {
     Obj v = alloc_vector(CONTROL_SLOT_COUNT, IMM_EMPTY_LIST, "control");
     control_vector = v;
     add_root(&control_vector);
-    control_slots = vector_elements(v);
+    control_slots = vector_elements_for_stores(v);  // a root: walked at every collection
     record_printers[REC_VALUES] = print_values;
     record_printers[REC_CONDITION] = print_condition;
     register_primitives(control_list);

@@ -301,14 +301,14 @@ static Obj expand_case_lambda(Obj x, Obj, Obj) {
 static Obj make_record_instance(Obj args) {
     long n = list_length(args);
     Obj r = make_record(REC_INSTANCE, n, IMM_FALSE);
-    for (long i = 0; i < n; ++i, args = cdr(args)) record_field(r, i) = car(args);
+    for (long i = 0; i < n; ++i, args = cdr(args)) record_field_set(r, i, car(args));
     return r;
 }
 
 static Obj record_of_type_p(Obj x, Obj type) { return make_bool(is_record_of(x, REC_INSTANCE) && record_field(x, 0) == type); }
 
 static Obj checked_instance(Obj r, Obj info) {
-    Obj* v = vector_elements(info);
+    const Obj* v = vector_elements(info);
     if (!is_record_of(r, REC_INSTANCE) || record_field(r, 0) != v[0]) signal_error(r, ERR_ARG1, string_chars(symbol_name(v[2])));
     return r;
 }
@@ -316,7 +316,7 @@ static Obj checked_instance(Obj r, Obj info) {
 static Obj record_ref(Obj r, Obj info) { return record_field(checked_instance(r, info), fixnum_value(vector_elements(info)[1])); }
 
 static Obj record_set(Obj r, Obj info, Obj v) {
-    record_field(checked_instance(r, info), fixnum_value(vector_elements(info)[1])) = v;
+    record_field_set(checked_instance(r, info), fixnum_value(vector_elements(info)[1]), v);
     return IMM_UNSPECIFIED;
 }
 
@@ -329,9 +329,9 @@ static Obj field_index(Obj fields, Obj name) {
 
 static Obj record_info(Obj type, Obj index, Obj name) {
     Obj v = alloc_vector(3, IMM_FALSE, "define-record-type");
-    vector_elements(v)[0] = type;
-    vector_elements(v)[1] = index;
-    vector_elements(v)[2] = strip_alias(name);
+    vector_store(v, 0, type);
+    vector_store(v, 1, index);
+    vector_store(v, 2, strip_alias(name));
     return v;
 }
 
@@ -384,8 +384,8 @@ static Obj expand_define_record_type(Obj x, Obj, Obj) {
     for (; is_pair(fields); fields = cdr(fields)) names = cons(car(fields), names);
     field_forms = norm;
     Obj type = make_record(REC_TYPE, 2, IMM_FALSE);
-    record_field(type, 0) = strip_alias(tname);
-    record_field(type, 1) = strip_syntax(names);
+    record_field_set(type, 0, strip_alias(tname));
+    record_field_set(type, 1, strip_syntax(names));
     Obj y = temp("x");
     Obj defs = record_procedures(field_forms, type, names);
     defs = cons(list3(FORM_DEFINE, pred, lambda(list1(y), list1(list3(private_ref(p_record_p), y, quoted(type))))), defs);
@@ -432,7 +432,7 @@ inline constexpr long PROMISE_DONE = 0, PROMISE_DELAY = 1, PROMISE_DELAY_FORCE =
 static Obj make_promise_of(long state, Obj value) {
     Obj box = cons(make_fixnum(state), value);
     Obj p = make_record(REC_PROMISE, 1, IMM_FALSE);
-    record_field(p, 0) = box;
+    record_field_set(p, 0, box);
     return p;
 }
 
@@ -461,7 +461,7 @@ static Obj force(Obj p) {
         Obj next = record_field(v, 0);
         car(box) = car(next);
         cdr(box) = cdr(next);
-        record_field(v, 0) = box;
+        record_field_set(v, 0, box);
     }
 }
 

@@ -19,7 +19,7 @@ inline constexpr long ENV_NAME = 0;
 static Obj make_environment(const char* name) {
     Obj sym = intern(name, long(std::strlen(name)));
     Obj e = make_record(REC_ENVIRONMENT, 1, IMM_FALSE);
-    record_field(e, ENV_NAME) = sym;
+    record_field_set(e, ENV_NAME, sym);
     return e;
 }
 

@@ -28,8 +28,8 @@ long alias_depth(Obj alias) { return fixnum_value(record_field(symbol_value(alia
 
 Obj make_alias(Obj sym, long depth) {
     Obj r = make_record(REC_ALIAS, 2, IMM_FALSE);
-    record_field(r, ALIAS_SYMBOL) = sym;
-    record_field(r, ALIAS_DEPTH) = make_fixnum(depth);
+    record_field_set(r, ALIAS_SYMBOL, sym);
+    record_field_set(r, ALIAS_DEPTH, make_fixnum(depth));
     Cell* c = new_cell();
     fill_typed_cell(c, symbol_name(sym) + TC_SYMBOL_TAG, r);
     return make_obj(c);
@@ -476,10 +476,10 @@ static Obj make_rules_macro(Obj name, Obj rules_form, long depth) {
     for (Obj r = rules; is_pair(r); r = cdr(r))
         if (list_length(car(r)) != 2 || !is_pair(car(car(r)))) bad_syntax_rules(rules_form, name);
     Obj t = alloc_vector(SR_FIELDS, IMM_FALSE, "syntax-rules");
-    vector_elements(t)[SR_ELLIPSIS] = ellipsis;
-    vector_elements(t)[SR_LITERALS] = literals;
-    vector_elements(t)[SR_RULES] = rules;
-    vector_elements(t)[SR_DEPTH] = make_fixnum(depth);
+    vector_store(t, SR_ELLIPSIS, ellipsis);
+    vector_store(t, SR_LITERALS, literals);
+    vector_store(t, SR_RULES, rules);
+    vector_store(t, SR_DEPTH, make_fixnum(depth));
     return make_macro(name, t);
 }
 

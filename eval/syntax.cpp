@@ -16,8 +16,8 @@ static int builtin_count = 0;
 
 Obj make_macro(Obj name, Obj transformer) {
     Obj m = make_record(REC_MACRO, MACRO_FIELDS, IMM_FALSE);
-    record_field(m, MACRO_NAME) = name;
-    record_field(m, MACRO_TRANSFORMER) = transformer;
+    record_field_set(m, MACRO_NAME, name);
+    record_field_set(m, MACRO_TRANSFORMER, transformer);
     return m;
 }
 

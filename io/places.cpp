@@ -87,9 +87,9 @@ bool notes_places_of(Obj port) { return slots && port == slots[PLACES_PORT]; }
 
 static void add_place(Obj formals, Obj body, Obj name, long line) {
     Obj place = alloc_vector(PLACE_FIELDS, IMM_FALSE, "read");
-    vector_elements(place)[PLACE_NAME] = name;
-    vector_elements(place)[PLACE_FILE] = slots[PLACES_FILE];
-    vector_elements(place)[PLACE_LINE] = make_fixnum(line);
+    vector_store(place, PLACE_NAME, name);
+    vector_store(place, PLACE_FILE, slots[PLACES_FILE]);
+    vector_store(place, PLACE_LINE, make_fixnum(line));
     slots[PLACES_ALL] = cons(place, cons(formals, cons(body, slots[PLACES_ALL])));
     if (is_pair(formals)) {
         put(formals, place, true);
@@ -120,7 +120,7 @@ void note_place(Obj x, long line) {
         if (is_pair(target) && is_symbol_cell(car(target))) {
             add_place(cdr(target), cdr(o), car(target), line);
         } else if (is_symbol_cell(target) && is_pair(cdr(o))) {
-            if (Obj p = place_of_lambda(car(cdr(o)))) vector_elements(p)[PLACE_NAME] = target;
+            if (Obj p = place_of_lambda(car(cdr(o)))) vector_store(p, PLACE_NAME, target);
         }
     } else if (head == FORM_LET && is_symbol_cell(car(o)) && is_pair(cdr(o))) {
         // a named let's procedure takes its first binding as its formals
@@ -187,7 +187,7 @@ __attribute__((noinline, no_sanitize("address"))) Obj backtrace_from_stack() {
         }
     Obj trace = IMM_EMPTY_LIST;
     for (int i = (n < TRACE_LIMIT ? n : TRACE_LIMIT) - 1; i >= 0; --i) {
-        Obj* f = vector_elements(found[i].place);
+        const Obj* f = vector_elements(found[i].place);
         Obj name = is_symbol_cell(f[PLACE_NAME]) ? f[PLACE_NAME] : FORM_LAMBDA;
         trace = cons(cons(name, cons(f[PLACE_FILE], cons(f[PLACE_LINE], IMM_EMPTY_LIST))), trace);
     }
@@ -216,9 +216,9 @@ static Obj places_vector = 0;
 
 void init_places() {
     Obj v = alloc_vector(PLACES_SLOTS, IMM_FALSE, "places");
-    vector_elements(v)[PLACES_ALL] = IMM_EMPTY_LIST;
-    vector_elements(v)[PLACES_LAST_TRACE] = IMM_EMPTY_LIST;
+    vector_store(v, PLACES_ALL, IMM_EMPTY_LIST);
+    vector_store(v, PLACES_LAST_TRACE, IMM_EMPTY_LIST);
     places_vector = v;
     add_root(&places_vector);
-    slots = vector_elements(v);
+    slots = vector_elements_for_stores(v);  // a root: walked at every collection
 }

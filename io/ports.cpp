@@ -367,7 +367,7 @@ void init_console_ports(std::FILE* input) {
     Obj v = alloc_vector(CURRENT_PORT_COUNT, IMM_FALSE, "vector");
     current_ports_vector = v;
     add_root(&current_ports_vector);
-    current_ports = vector_elements(v);
+    current_ports = vector_elements_for_stores(v);  // a root: walked at every collection
     current_ports[CURRENT_ERROR] = make_port(stderr, TC_PORT | PORT_OPEN | PORT_OUTPUT);
     reset_current_ports();
 }

@@ -457,10 +457,17 @@ static void mark_one(Obj p) {
         }
         unsigned tc = unsigned(first) & 0x7F;
         if (tc == TC_VECTOR) {
-            long n = long(first >> 8);
-            gc_vector_words_marked += n;
+            long n = long((first & ~VECTOR_NO_CELLS) >> 8);
+            gc_vector_words_marked += n;  // walked or not: the growth rule counts both
+            if (first & VECTOR_NO_CELLS) return;
             Obj* e = reinterpret_cast<Obj*>(c->cdr);
-            for (long i = n - 1; i >= 0; --i) mark_child(e[i]);
+            bool cells = false;
+            for (long i = n - 1; i >= 0; --i) {
+                if (is_immediate(e[i])) continue;
+                cells = true;
+                mark_child(e[i]);
+            }
+            if (!cells) c->car |= VECTOR_NO_CELLS;
             return;
         }
         if (tc == TC_CONTINUATION) {
@@ -476,6 +483,15 @@ static void mark_one(Obj p) {
         if (ext == TC_PORT || ext == TC_FLONUM || ext == TC_BYTEVECTOR) return;
         signal_error(IMM_UNDEFINED, "unknown type in ", "gc_mark");
     }
+}
+
+// The owners of the root vectors write their slots directly, so these are
+// walked at every collection whatever they held at the last one.
+static void walk_root_vectors() {
+    for (int i = 0; i < 8; ++i)
+        if (is_vector(gc_roots[i])) car(gc_roots[i]) &= ~VECTOR_NO_CELLS;
+    for (int i = 0; i < extra_root_count; ++i)
+        if (is_vector(*extra_roots[i])) car(*extra_roots[i]) &= ~VECTOR_NO_CELLS;
 }
 
 static void gc_mark(Obj p) {
@@ -499,7 +515,7 @@ static void mark_from_startup_cells() {
         if ((first & 7) == TC_CLOSURE_TAG) mark_child(first & ~Obj(7)), mark_child(cdr(c));
         else if ((first & 7) == TC_SYMBOL_TAG) mark_child(cdr(c));
         else if (tc == TC_VECTOR)
-            for (long i = long(first >> 8) - 1; i >= 0; --i) mark_child(vector_elements(c)[i]);
+            for (long i = vector_length(c) - 1; i >= 0; --i) mark_child(vector_elements(c)[i]);
         else if (ext == TC_RECORD) mark_child(cdr(c));
         else if (tc == TC_CONTINUATION) mark_region(reinterpret_cast<const Obj*>(cdr(c)), continuation_block_words(c));
     }
@@ -578,7 +594,7 @@ static void release_storage(Cell* c) {
     Obj first = c->car;
     unsigned tc = unsigned(first) & 0x7F;
     if (tc == TC_VECTOR) {
-        gc_malloc_collected += 4 * long(first >> 8);
+        gc_malloc_collected += 4 * long((first & ~VECTOR_NO_CELLS) >> 8);
         std::free(reinterpret_cast<void*>(c->cdr));
     } else if (tc == TC_STRING) {
         gc_malloc_collected += long((first & ~STRING_SYMBOL_NAME) >> 8) + 1;
@@ -649,7 +665,7 @@ static SweepFigures eager_figures() {
             Obj first = car(c);
             if (first == TC_FREE || !owns_storage(first)) continue;
             unsigned tc = unsigned(first) & 0x7F, ext = unsigned(first) & 0xFFFF;
-            if (tc == TC_VECTOR) f.malloc_bytes += 4 * long(first >> 8);
+            if (tc == TC_VECTOR) f.malloc_bytes += 4 * long((first & ~VECTOR_NO_CELLS) >> 8);
             else if (tc == TC_STRING) f.malloc_bytes += long((first & ~STRING_SYMBOL_NAME) >> 8) + 1;
             else if (tc == TC_CONTINUATION) f.malloc_bytes += 4 * long(first >> 8) + 20;
             else if (ext == TC_PORT) f.ports += (first & PORT_OPEN) != 0;
@@ -680,6 +696,7 @@ Obj gc_collect() {
     ++collections;
     finish_sweep();
     clear_marks();
+    walk_root_vectors();
     mark_from_startup_cells();
     for (int i = 7; i >= 0; --i) gc_mark(gc_roots[i]);
     for (int i = 0; i < extra_root_count; ++i) gc_mark(*extra_roots[i]);
@@ -727,6 +744,9 @@ void gc_check_heap() {
             if (owner != owns_storage(first)) heap_damage(owner ? "owner bit on a cell without storage" : "owner bit missing", c);
             if (!is_typed_first_word(first)) continue;
             unsigned tc = unsigned(first) & 0x7F;
+            if (tc == TC_VECTOR && (first & VECTOR_NO_CELLS))
+                for (long k = vector_length(c) - 1; k >= 0; --k)
+                    if (!is_immediate(vector_elements(c)[k])) heap_damage("vector flagged free of cells holds one", c);
             if (tc == TC_VECTOR || tc == TC_STRING || tc == TC_CONTINUATION || is_primitive_code(tc)) continue;
             unsigned ext = unsigned(first) & 0xFFFF;
             if (ext != TC_PORT && ext != TC_FLONUM && ext != TC_RECORD && ext != TC_BYTEVECTOR) heap_damage("unknown type", c);

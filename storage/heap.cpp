@@ -178,7 +178,8 @@ Obj alloc_vector(long n, Obj fill, const char* name) {
     Obj* elems = static_cast<Obj*>(must_malloc(std::size_t(n) * sizeof(Obj), 4 * n, name));
     for (long i = n - 1; i >= 0; --i) elems[i] = fill;
     Cell* c = new_cell();
-    fill_typed_cell(c, (Obj(n) << 8) | TC_VECTOR, reinterpret_cast<Obj>(elems));
+    Obj flag = is_immediate(fill) ? VECTOR_NO_CELLS : 0;  // true of every element from birth
+    fill_typed_cell(c, (Obj(n) << 8) | TC_VECTOR | flag, reinterpret_cast<Obj>(elems));
     allow_interrupts(outer);
     return make_obj(c);
 }

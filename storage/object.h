@@ -20,7 +20,8 @@
 //   low 3 bits 001                 pair of memoized code whose car is a global_ref
 //   code cell + 3 (low 3 bits 011) closure; second word the environment
 //   name string + 5 (101)          symbol; second word the global value
-//   (len << 8) | 7                 vector; second word the element array
+//   (len << 8) | 7                 vector; second word the element array;
+//                                  bit 62 set: no element is a cell pointer
 //   (len << 8) | 23                string; second word the bytes (NUL after len);
 //                                  bit 62 set: a symbol's name, not to be changed
 //   (n << 8) | 31                  continuation of n saved stack words
@@ -156,6 +157,10 @@ inline constexpr Obj CDR_MARK = 1;
 inline constexpr Obj TYPE_MARK = 0x80;
 // In a string's first word: the string is a symbol's name.
 inline constexpr Obj STRING_SYMBOL_NAME = Obj(1) << 62;
+// In a vector's first word: no element refers to a cell, so marking need not
+// walk the elements. Set at birth for an immediate fill and by marking when
+// it finds no cell; every store of a non-immediate clears it.
+inline constexpr Obj VECTOR_NO_CELLS = Obj(1) << 62;
 
 // Primitive kinds: the calling conventions, 8k + 7 for k = 4..14.
 inline constexpr unsigned PK_ARGS0 = 39;
@@ -253,8 +258,22 @@ inline char* string_chars(Obj s) { return reinterpret_cast<char*>(cdr(s)); }
 inline unsigned char* string_bytes(Obj s) { return reinterpret_cast<unsigned char*>(cdr(s)); }
 
 // ---- vectors ----
-inline long vector_length(Obj v) { return long(length_field(v)); }
-inline Obj* vector_elements(Obj v) { return reinterpret_cast<Obj*>(cdr(v)); }
+inline long vector_length(Obj v) { return long((car(v) & ~VECTOR_NO_CELLS) >> 8); }
+// The elements, to read. Stores go through vector_store, so that no store
+// of a cell pointer can leave VECTOR_NO_CELLS set.
+inline const Obj* vector_elements(Obj v) { return reinterpret_cast<const Obj*>(cdr(v)); }
+inline void vector_store(Obj v, long i, Obj x) {
+    if (!is_immediate(x)) car(v) &= ~VECTOR_NO_CELLS;
+    reinterpret_cast<Obj*>(cdr(v))[i] = x;
+}
+// The elements, to write many in a loop: the flag is cleared once here, so
+// the loop must not allocate (a collection could set it again). A root
+// vector's owner may keep this pointer: the collector walks the roots
+// whatever their flag says.
+inline Obj* vector_elements_for_stores(Obj v) {
+    car(v) &= ~VECTOR_NO_CELLS;
+    return reinterpret_cast<Obj*>(cdr(v));
+}
 
 // ---- bytevectors ----
 inline long bytevector_length(Obj b) { return long(car(b) >> 16); }
@@ -262,7 +281,8 @@ inline unsigned char* bytevector_bytes(Obj b) { return reinterpret_cast<unsigned
 
 // ---- records ----
 inline Obj record_fields(Obj r) { return cdr(r); }
-inline Obj& record_field(Obj r, long i) { return vector_elements(record_fields(r))[i]; }
+inline Obj record_field(Obj r, long i) { return vector_elements(record_fields(r))[i]; }
+inline void record_field_set(Obj r, long i, Obj x) { vector_store(record_fields(r), i, x); }
 inline long record_field_count(Obj r) { return vector_length(record_fields(r)); }
 
 // ---- flonums ----

@@ -171,7 +171,7 @@ inline long ms_from_ticks(long ticks) { return ticks * 54; }
 extern long gc_cells_collected;
 extern long gc_malloc_collected;
 extern long gc_ports_collected;
-extern long gc_vector_words_marked;  // elements of the vectors the last collection marked
+extern long gc_vector_words_marked;  // elements of the vectors the last collection marked, walked or not
 // Ends start-up: the cells made so far are kept for good, and collections
 // only scan them for references (none is made when a collection came first).
 void freeze_startup_cells();

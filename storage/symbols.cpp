@@ -18,7 +18,8 @@ unsigned symbol_hash(const char* bytes, long len) {
     return h;
 }
 
-static Obj& bucket(unsigned h) { return vector_elements(symbol_table)[h]; }
+static Obj bucket(unsigned h) { return vector_elements(symbol_table)[h]; }
+static void set_bucket(unsigned h, Obj chain) { vector_store(symbol_table, h, chain); }
 
 static bool name_matches(Obj entry, const char* bytes, long len) {
     if (is_form_marker(entry)) {
@@ -117,7 +118,7 @@ static Obj add_symbol(Obj name, unsigned h) {
     c->car = name + TC_SYMBOL_TAG;
     c->cdr = IMM_UNDEFINED;
     Obj sym = make_obj(c);
-    bucket(h) = cons(sym, bucket(h));
+    set_bucket(h, cons(sym, bucket(h)));
     index_add(sym);
     allow_interrupts(outer);
     return sym;
@@ -144,7 +145,7 @@ void enter_form_names() {
     for (int k = int(FORM_MARKER_COUNT) - 1; k >= 0; --k) {
         const char* name = special_names[k];
         unsigned h = symbol_hash(name, long(std::strlen(name)));
-        bucket(h) = cons(special_immediate(unsigned(k)), bucket(h));
+        set_bucket(h, cons(special_immediate(unsigned(k)), bucket(h)));
         bool outer = defer_interrupts();
         index_add(special_immediate(unsigned(k)));
         allow_interrupts(outer);

@@ -176,7 +176,7 @@ static long collect_candidates(const char* prefix, long plen, Candidate** out) {
     long count = 0, cap = 64;
     auto* c = static_cast<Candidate*>(std::malloc(sizeof(Candidate) * std::size_t(cap)));
     if (!c) return 0;
-    Obj* buckets = vector_elements(symbol_table);
+    const Obj* buckets = vector_elements(symbol_table);
     for (long b = 0; b < vector_length(symbol_table); ++b) {
         for (Obj l = buckets[b]; is_cell(l); l = cdr(l)) {
             Obj x = car(l);

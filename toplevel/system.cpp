@@ -218,8 +218,7 @@ static Obj get_decoded_time() {
     allow_interrupts(outer);
     const int fields[9] = {t.tm_sec, t.tm_min, t.tm_hour, t.tm_mday, t.tm_mon,
                            t.tm_year, t.tm_wday, t.tm_yday, t.tm_isdst};
-    Obj* e = vector_elements(v);
-    for (int i = 8; i >= 0; --i) e[i] = make_fixnum(fields[i]);
+    for (int i = 8; i >= 0; --i) vector_store(v, i, make_fixnum(fields[i]));
     return v;
 }
 

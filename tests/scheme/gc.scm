@@ -43,3 +43,31 @@ s                                   ;=> "zzz"
 (churn 20000)
 (length big)                        ;=> 200000
 (vector-ref (vector 1 2 3) 2)       ;=> 3
+
+;; --- vectors of numbers that take cells after a collection ---
+;; A collection may pass over a vector of numbers; every way of storing
+;; into it afterwards must make the next one look at the elements again.
+(define nums (make-vector 1000 0))
+(define filled (make-vector 3 0))
+(define copied (make-vector 3 0))
+(define mapped (vector-map (lambda (x) (* x 2)) (vector 1 2 3)))
+(define-record-type box (make-box v) box? (v box-v set-box-v!))
+(define b (make-box 0))
+(define h (make-hash-table))
+(gc)
+(vector-set! nums 500 (list 'a (make-string 2 #\b)))
+(vector-fill! filled (list 1 2))
+(vector-copy! copied 0 (vector (list 3) (list 4) (list 5)))
+(vector-set! mapped 1 (cons 'm 'n))
+(set-box-v! b (list 9))
+(hash-table-set! h (list 'k) (list 'v))
+(gc)
+(churn 200)
+(gc)
+(vector-ref nums 500)               ;=> (a "bb")
+filled                              ;=> #((1 2) (1 2) (1 2))
+copied                              ;=> #((3) (4) (5))
+mapped                              ;=> #(2 (m . n) 6)
+(box-v b)                           ;=> (9)
+(hash-table-ref h (list 'k))        ;=> (v)
+(equal? (make-vector 2 0) (let ((w (make-vector 2 (list 0)))) (vector-fill! w 0) w))  ;=> #t

@@ -125,6 +125,37 @@ TEST(Heap, CellsComeInTheOrderAnEagerSweepThreadsThem) {
     gc_check_heap();
 }
 
+// Stores a fresh pair into v[i], keeping no other reference to it.
+__attribute__((noinline)) void store_fresh_pair(Obj v, long i) { vector_store(v, i, cons(make_fixnum(42), IMM_EMPTY_LIST)); }
+
+// Marking finds no cell in a vector of fixnums and flags it, so the next
+// collections pass over its elements; storing a pair must clear the flag,
+// or the pair, held by nothing else, would be swept while still in use.
+TEST(Heap, VectorOfFixnumsIsFlaggedAndAStoredPairSurvives) {
+    ensure_heap();
+    Obj v = alloc_vector(64, IMM_EMPTY_LIST, "vector");
+    vector_store(v, 3, cons(IMM_TRUE, IMM_FALSE));
+    EXPECT_FALSE(car(v) & VECTOR_NO_CELLS);
+    for (long i = 0; i < 64; ++i) vector_store(v, i, make_fixnum(i));
+    EXPECT_FALSE(car(v) & VECTOR_NO_CELLS);  // stores of immediates never set it
+    gc_collect();
+    EXPECT_TRUE(car(v) & VECTOR_NO_CELLS);
+    EXPECT_EQ(vector_length(v), 64);
+    store_fresh_pair(v, 10);
+    EXPECT_FALSE(car(v) & VECTOR_NO_CELLS);
+    scrub_stack();
+    gc_collect();
+    for (int round = 0; round < 3; ++round)  // reuse what the collections freed
+        for (int k = 0; k < 3000; ++k) cons(make_fixnum(-1), make_fixnum(-1));
+    gc_collect();
+    Obj p = vector_elements(v)[10];
+    ASSERT_TRUE(is_pair(p));
+    EXPECT_EQ(car(p), make_fixnum(42));
+    EXPECT_EQ(cdr(p), IMM_EMPTY_LIST);
+    EXPECT_FALSE(car(v) & VECTOR_NO_CELLS);
+    gc_check_heap();
+}
+
 TEST(Heap, HeapCellIndexRoundTrips) {
     ensure_heap();
     Obj p = cons(IMM_TRUE, IMM_FALSE);
