@@ -128,6 +128,18 @@ void note_owner(Obj cell, Obj first) {
     if (owns_storage(first) && locate(cell, w, bit)) w[cached_words] |= bit;
 }
 
+static bool cell_is_free(Obj cell, int s);
+
+// The owners among the start-up segment's cells, whose bits start-up
+// leaves unset (see fill_typed_cell): needed only when they are not frozen.
+static void note_startup_owners() {
+    for (int s = 0; s < hplims_used / 2; ++s) {
+        if (hplims[2 * s] != startup_segment_first) continue;
+        for (Obj c = hplims[2 * s]; c < hplims[2 * s + 1]; c += sizeof(Cell))
+            if (!cell_is_free(c, s)) note_owner(c, car(c));
+    }
+}
+
 // ---- the lazy sweep ----
 // The sweep goes down the segments from the highest and down each one,
 // handing out the unmarked cells in runs: the order in which an eager
@@ -293,7 +305,7 @@ static bool may_refer(Obj first) {
 }
 
 // Whether start-up has ended (the collection-stress build collects only after).
-static bool startup_over = false;
+bool startup_over = false;
 
 // Primitives are kept whether or not anything refers to them: those made
 // outside the frozen range are listed, and marked by every collection.
@@ -330,6 +342,7 @@ static void keep_startup_primitives() {
 // Without a freeze, the start-up segment becomes part of the heap proper.
 static void keep_startup_segment() {
     keep_startup_primitives();
+    note_startup_owners();
     if (!startup_segment_first) return;
     heap_cells += long((startup_segment_end - startup_segment_first) / sizeof(Cell));
     startup_segment_first = startup_segment_end = 0;
@@ -580,7 +593,8 @@ static void clear_marks() {
                           long((startup_lo + startup_bytes - first) / sizeof(Cell)));
     }
     for (long i = 0; i < kept_count; ++i) test_and_mark(kept_cells[i]);
-    if (!startup_over) {  // a collection during start-up: its primitives are not listed yet
+    if (!startup_over) {  // a collection during start-up: its primitives and owners are not noted yet
+        note_startup_owners();
         for (int s = 0; s < hplims_used / 2; ++s)
             for (Obj c = hplims[2 * s]; c < hplims[2 * s + 1]; c += sizeof(Cell))
                 if (is_primitive_cell(c, s)) test_and_mark(c);

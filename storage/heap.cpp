@@ -148,7 +148,10 @@ void fill_typed_cell(Cell* c, Obj first, Obj second) {
     bool outer = defer_interrupts();
     c->car = first;
     c->cdr = second;
-    note_owner(make_obj(c), first);
+    // Start-up's own cells are frozen for good; should the freeze fail,
+    // their owners are found then.
+    Obj cell = make_obj(c);
+    if (startup_over || cell - startup_segment_first >= startup_segment_end - startup_segment_first) note_owner(cell, first);
     allow_interrupts(outer);
 }
 

@@ -25,3 +25,4 @@ std::uint64_t* new_segment_bitmaps(long cells);
 void note_segment_entered(int s);
 Cell* take_free_cell();
 void note_owner(Obj cell, Obj first);
+extern bool startup_over;  // start-up has ended
