@@ -149,60 +149,93 @@ static void note_startup_owners() {
 Obj alloc_next = 0;
 Obj alloc_stop = 0;
 static int sweep_segment = -1;
+// In that segment: its first cell and marks, the bitmap word the sweep is
+// in, and the free bits of that word it has not handed out yet.
+static Obj sweep_first = 0;
+static const std::uint64_t* sweep_marks = nullptr;
+static long sweep_word = 0;
+static std::uint64_t sweep_free = 0;
 
-static void restart_sweep() {
-    sweep_segment = hplims_used / 2 - 1;
-    alloc_next = alloc_stop = sweep_segment < 0 ? 0 : hplims[2 * sweep_segment + 1] - sizeof(Cell);
+// Puts the sweep at the top of segment s; false when s < 0.
+static bool enter_sweep_segment(int s) {
+    sweep_segment = s;
+    sweep_free = 0;
+    sweep_word = 0;
+    if (s < 0) {
+        alloc_next = alloc_stop = 0;
+        return false;
+    }
+    sweep_first = hplims[2 * s];
+    sweep_marks = segment_bitmaps[s];
+    sweep_word = bitmap_words(segment_cells(s)) - 1;
+    sweep_free = ~sweep_marks[sweep_word];
+    alloc_next = alloc_stop = hplims[2 * s + 1] - sizeof(Cell);
+    return true;
 }
+
+static void restart_sweep() { enter_sweep_segment(hplims_used / 2 - 1); }
 
 void note_segment_entered(int s) {
     if (s <= sweep_segment) ++sweep_segment;
 }
 
-// Opens the next run of unmarked cells at or below alloc_stop; false when
-// the sweep has passed the whole heap.
+// Opens the next run of unmarked cells; false when the sweep has passed
+// the whole heap. A run goes down to the next mark, across wholly free words.
 static bool open_run() {
-    while (sweep_segment >= 0) {
-        int s = sweep_segment;
-        Obj first = hplims[2 * s];
-        const std::uint64_t* marks = segment_bitmaps[s];
-        if (alloc_stop >= first) {
-            long top = long((alloc_stop - first) / sizeof(Cell));
-            long w = top >> 6;
-            std::uint64_t free_bits = ~marks[w] & (~std::uint64_t(0) >> (63 - (top & 63)));
-            while (!free_bits && w > 0) free_bits = ~marks[--w];
-            if (free_bits) {
-                int hi = 63 - __builtin_clzll(free_bits);
-                alloc_next = first + Obj(w * 64 + hi) * sizeof(Cell);
-                // The run goes down to the next mark, across whole free words.
-                std::uint64_t below = marks[w] & ((std::uint64_t(1) << hi) - 1);
-                while (!below && w > 0 && !marks[w - 1]) --w;
-                if (!below && w > 0) below = marks[--w];
-                long lo = below ? w * 64 + 64 - __builtin_clzll(below) : 0;
-                alloc_stop = first + Obj(lo) * sizeof(Cell) - sizeof(Cell);
-                cells_allocated += std::uint32_t((alloc_next - alloc_stop) / sizeof(Cell));
-                return true;
-            }
-        }
-        sweep_segment = --s;
-        alloc_next = alloc_stop = s < 0 ? 0 : hplims[2 * s + 1] - sizeof(Cell);
+    while (!sweep_free) {
+        if (sweep_word > 0) sweep_free = ~sweep_marks[--sweep_word];
+        else if (!enter_sweep_segment(sweep_segment - 1)) return false;
     }
-    return false;
+    std::uint64_t f = sweep_free;
+    int hi = 63 - __builtin_clzll(f);
+    long top = sweep_word * 64 + hi, lo;
+    std::uint64_t held = ~f & ((std::uint64_t(1) << hi) - 1);
+    if (held) {
+        int b = 64 - __builtin_clzll(held);
+        lo = sweep_word * 64 + b;
+        sweep_free = f & ((std::uint64_t(1) << b) - 1);
+    } else {
+        sweep_free = 0;
+        while (sweep_word > 0 && !sweep_marks[sweep_word - 1]) --sweep_word;
+        lo = sweep_word * 64;
+        if (sweep_word > 0) {  // the free top of the word below goes on with the run
+            std::uint64_t marks = sweep_marks[--sweep_word];
+            int t = __builtin_clzll(marks);
+            lo -= t;
+            sweep_free = ~marks & (~std::uint64_t(0) >> t);
+        }
+    }
+    alloc_next = sweep_first + Obj(top) * sizeof(Cell);
+    alloc_stop = sweep_first + Obj(lo) * sizeof(Cell) - sizeof(Cell);
+    cells_allocated += std::uint32_t(top - lo + 1);
+    return true;
+}
+
+static inline Cell* take_cell() {
+    if (is_cell(freelist)) {
+        Cell* c = as_cell(freelist);
+        freelist = c->cdr;
+        ++cells_allocated;
+        return c;
+    }
+    if (!open_run()) return nullptr;
+    Cell* c = as_cell(alloc_next);
+    alloc_next -= sizeof(Cell);
+    return c;
 }
 
 Cell* take_free_cell() {
     bool outer = defer_interrupts();
-    Cell* c = nullptr;
-    if (is_cell(freelist)) {
-        c = as_cell(freelist);
-        freelist = c->cdr;
-        ++cells_allocated;
-    } else if (open_run()) {
-        c = as_cell(alloc_next);
-        alloc_next -= sizeof(Cell);
-    }
+    Cell* c = take_cell();
     allow_interrupts(outer);
     return c;
+}
+
+Cell* next_free_cell() {
+    bool outer = defer_interrupts();
+    Cell* c = take_cell();
+    allow_interrupts(outer);
+    return c ? c : gc_for_new_cell();
 }
 
 // Whether the heap cell is free: on the free list, or unmarked and not yet
@@ -231,8 +264,7 @@ static void finish_sweep() {
                 car(first + Obj(w * 64 + __builtin_ctzll(free_bits)) * sizeof(Cell)) = TC_FREE;
         }
     }
-    sweep_segment = -1;
-    alloc_next = alloc_stop = 0;
+    enter_sweep_segment(-1);
 }
 
 // A live cell found by the stack scan (every free cell is marked free then).

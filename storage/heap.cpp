@@ -320,10 +320,6 @@ Cell* gc_for_new_cell() {
     return c;
 }
 
-Cell* next_free_cell() {
-    Cell* c = take_free_cell();
-    return c ? c : gc_for_new_cell();
-}
 
 // The buffer grows by half, the last step only as far as the longest
 // string literal and its NUL.
