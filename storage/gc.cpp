@@ -326,8 +326,14 @@ static inline bool is_startup_cell(Obj v) { return v - startup_lo < startup_byte
 
 // The start-up cells that may refer to other cells; strings, primitives,
 // flonums, ports and bytevectors refer to none and are not scanned.
+// Those that refer only by their two words (pairs, symbols, closures,
+// records) come first, startup_word_refs of them, then vectors and
+// continuations.
 static Obj* startup_refs = nullptr;
 static long startup_ref_count = 0;
+static long startup_word_refs = 0;
+
+static bool refers_by_words(Obj first) { return !is_typed_first_word(first) || (first & 0xFFFF) == TC_RECORD; }
 
 static bool may_refer(Obj first) {
     if (!is_typed_first_word(first)) return true;
@@ -405,7 +411,10 @@ static void freeze_range(Obj lo, Obj hi, bool cut) {
     startup_refs = static_cast<Obj*>(std::malloc(std::size_t(hi - lo) / sizeof(Cell) * sizeof(Obj) + sizeof(Obj)));
     if (!startup_refs) return keep_startup_segment();  // collections go on marking and sweeping them
     for (Obj c = lo; c < hi; c += sizeof(Cell))
-        if (may_refer(car(c))) startup_refs[startup_ref_count++] = c;
+        if (refers_by_words(car(c))) startup_refs[startup_ref_count++] = c;
+    startup_word_refs = startup_ref_count;
+    for (Obj c = lo; c < hi; c += sizeof(Cell))
+        if (!refers_by_words(car(c)) && may_refer(car(c))) startup_refs[startup_ref_count++] = c;
     bool outer = defer_interrupts();
     if (cut) {
         for (int i = 0; i < hplims_used; i += 2)
@@ -545,24 +554,24 @@ static void gc_mark(Obj p) {
     while (mark_top > 0) mark_one(mark_stack[--mark_top]);
 }
 
-// The references from the start-up cells to newer cells, marked.
+// The references from the start-up cells to newer cells, marked. A
+// symbol's name and a global_ref's symbol are start-up cells or reached
+// from the table, and their tags keep them from looking like cell pointers.
 static void mark_from_startup_cells() {
-    for (long k = 0; k < startup_ref_count; ++k) {
+    for (long k = 0; k < startup_word_refs; ++k) {
+        Obj c = startup_refs[k];
+        Obj a = car(c), d = cdr(c);
+        if ((a & 7) == TC_CLOSURE_TAG) a -= TC_CLOSURE_TAG;  // the code cell
+        if (is_cell_pointer(a) && !is_startup_cell(a)) mark_child_or_symbol(a);
+        if (is_cell_pointer(d) && !is_startup_cell(d)) mark_child(d);
+    }
+    for (long k = startup_word_refs; k < startup_ref_count; ++k) {
         Obj c = startup_refs[k];
         Obj first = car(c);
-        if (!is_typed_first_word(first)) {
-            if (!(first & 1)) mark_child_or_symbol(first);  // else a global_ref's symbol, marked from the table
-            mark_child(cdr(c));
-            continue;
-        }
-        unsigned tc = unsigned(first) & 0x7F;
-        unsigned ext = unsigned(first) & 0xFFFF;
-        if ((first & 7) == TC_CLOSURE_TAG) mark_child(first & ~Obj(7)), mark_child(cdr(c));
-        else if ((first & 7) == TC_SYMBOL_TAG) mark_child(cdr(c));
-        else if (tc == TC_VECTOR)
+        if ((first & 0x7F) == TC_VECTOR)
             for (long i = vector_length(c) - 1; i >= 0; --i) mark_child(vector_elements(c)[i]);
-        else if (ext == TC_RECORD) mark_child(cdr(c));
-        else if (tc == TC_CONTINUATION) mark_region(reinterpret_cast<const Obj*>(cdr(c)), continuation_block_words(c));
+        else
+            mark_region(reinterpret_cast<const Obj*>(cdr(c)), continuation_block_words(c));
     }
     while (mark_top > 0) mark_one(mark_stack[--mark_top]);
 }
@@ -608,7 +617,9 @@ __attribute__((noinline, no_sanitize("address"))) void scrub_stack() {
 // ---- the marks before marking ----
 
 static void set_bit_range(std::uint64_t* bits, long from, long to) {  // bits [from, to)
-    for (long i = from; i < to; ++i) bits[i >> 6] |= std::uint64_t(1) << (i & 63);
+    for (; from < to && (from & 63); ++from) bits[from >> 6] |= std::uint64_t(1) << (from & 63);
+    for (; from + 64 <= to; from += 64) bits[from >> 6] = ~std::uint64_t(0);
+    for (; from < to; ++from) bits[from >> 6] |= std::uint64_t(1) << (from & 63);
 }
 
 // Every mark cleared but those of the cells always kept: the frozen
