@@ -48,7 +48,7 @@ inline Obj snapshot_symbol;  // its value lists (symbol . value) as set up
 // Every symbol's value as the set-up left it, new symbols unbound.
 inline void restore_globals() {
     Obj saved = symbol_value(snapshot_symbol);
-    Obj* buckets = vector_elements(symbol_table);
+    const Obj* buckets = vector_elements(symbol_table);
     for (long i = 0; i < vector_length(symbol_table); ++i)
         for (Obj l = buckets[i]; is_cell(l); l = cdr(l))
             if (is_symbol_cell(car(l))) symbol_value(car(l)) = IMM_UNDEFINED;
@@ -61,7 +61,7 @@ inline void restore_globals() {
 
 inline void take_snapshot() {
     Obj saved = IMM_EMPTY_LIST;
-    Obj* buckets = vector_elements(symbol_table);
+    const Obj* buckets = vector_elements(symbol_table);
     for (long i = 0; i < vector_length(symbol_table); ++i)
         for (Obj l = buckets[i]; is_cell(l); l = cdr(l))
             if (is_symbol_cell(car(l))) saved = acons(car(l), symbol_value(car(l)), saved);
