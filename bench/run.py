@@ -28,7 +28,7 @@ Sections after the main table: start-up CPU, the collector's live-set test
 (kav only; gc time read from kav's verbose report) and the load of a
 generated 5 MB source file.
 
-    bench/run.py [--quick] [--kav PATH] [--only fib,tak] [--systems kav,guile]
+    bench/run.py [--quick] [--kav PATH] [--kav-base PATH] [--only fib,tak] [--systems kav,guile]
                  [--rounds R] [--target SEC] [--skip gc,load,main]
 """
 import argparse
@@ -151,7 +151,7 @@ class Result:
         return max(d, 0.0) / (self.high - self.low)
 
 
-def make_systems(kav, workdir, wanted):
+def make_systems(kav, workdir, wanted, kav_base=None):
     guile = shutil.which("guile-3.0") or "guile"
     empty_cache = os.path.join(workdir, "empty-cache")
     guile_cache = os.path.join(workdir, "guile-cache")
@@ -159,6 +159,7 @@ def make_systems(kav, workdir, wanted):
     os.makedirs(guile_cache)
     all_systems = [
         System("kav", "kav", [kav]),
+        System("kav-base", "kav-base", [kav_base or kav]),
         System("guile", "guile", [guile],
                {"XDG_CACHE_HOME": guile_cache, "GC_MARKERS": "1"}, warm=True),
         System("guile-interp", "guile-interp", [guile, "--no-auto-compile"],
@@ -256,9 +257,9 @@ def ratio(a, b):
 
 def print_main_table(systems, progs, cells):
     keys = [s.key for s in systems]
-    ratios = [("kav/guile", "guile"), ("kav/guile-i", "guile-interp"),
-              ("kav/tiny", "tinyscheme")]
-    ratios = [r for r in ratios if "kav" in keys and r[1] in keys]
+    ratios = [("kav/guile", "kav", "guile"), ("base/guile", "kav-base", "guile"),
+              ("kav/guile-i", "kav", "guile-interp"), ("kav/tiny", "kav", "tinyscheme")]
+    ratios = [r for r in ratios if r[1] in keys and r[2] in keys]
     header = (["benchmark"] + [s.label for s in systems] + [r[0] for r in ratios])
     rows, columns, notes = [], {r[0]: [] for r in ratios}, []
     for prog in progs:
@@ -274,8 +275,8 @@ def print_main_table(systems, progs, cells):
                 notes.append("%s on %s: %s" % (prog.name, s.label, c.error))
             else:
                 row.append(fmt_time(per[s.key]))
-        for label, peer in ratios:
-            r = ratio(per.get("kav"), per.get(peer))
+        for label, mine, peer in ratios:
+            r = ratio(per.get(mine), per.get(peer))
             columns[label].append(r)
             row.append(fmt_ratio(r))
         rows.append(row)
@@ -505,6 +506,8 @@ def main():
     ap.add_argument("--quick", action="store_true",
                     help="one short round of everything (about a minute)")
     ap.add_argument("--kav", default=os.environ.get("KAV") or find_kav())
+    ap.add_argument("--kav-base", help="a second kav build run beside the first, "
+                    "for a before-and-after comparison")
     ap.add_argument("--only", help="comma-separated program names")
     ap.add_argument("--systems", default="kav,guile,guile-interp,tinyscheme")
     ap.add_argument("--skip", default="", help="any of main,gc,load")
@@ -528,7 +531,11 @@ def main():
 
     workdir = tempfile.mkdtemp(prefix="kav-bench-")
     try:
-        systems = make_systems(args.kav, workdir, args.systems.split(","))
+        wanted = args.systems.split(",")
+        if args.kav_base:
+            args.kav_base = os.path.abspath(args.kav_base)
+            wanted.append("kav-base")
+        systems = make_systems(args.kav, workdir, wanted, args.kav_base)
         for s in systems:
             if not shutil.which(s.argv[0]):
                 sys.exit("%s not found (bench/run.sh installs it)" % s.argv[0])

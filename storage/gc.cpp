@@ -31,8 +31,61 @@ long clock_ticks() {
 
 // ---- heap segments ----
 
+// Past a few segments, a segment is found through a table keyed by units
+// of address space: each unit names the lowest segment that meets it, and
+// a unit meets one segment or two, seldom more.
+static constexpr int UNIT_SHIFT = 17;  // 128 KB, about one usual segment
+static constexpr int UNIT_TABLE_FROM = 8;  // hplims entries: four segments
+static Obj* unit_keys = nullptr;  // unit number + 1; 0 for an empty slot
+static int* unit_segments = nullptr;
+static std::size_t unit_mask = 0;
+static int unit_hash_shift = 64;
+static bool unit_table_ok = false;
+
+static inline std::size_t unit_slot(Obj unit) { return std::size_t((unit * 0x9E3779B97F4A7C15u) >> unit_hash_shift); }
+
+// Rebuilt whenever a segment is entered; without memory for it the
+// binary search serves.
+static void build_unit_table() {
+    unit_table_ok = false;
+    if (hplims_used < UNIT_TABLE_FROM) return;
+    std::size_t units = 0;
+    for (int i = 0; i < hplims_used; i += 2) units += ((hplims[i + 1] - 1) >> UNIT_SHIFT) - (hplims[i] >> UNIT_SHIFT) + 1;
+    int bits = 4;
+    while ((std::size_t(1) << bits) < 2 * units) ++bits;
+    std::size_t size = std::size_t(1) << bits;
+    std::free(unit_keys);
+    std::free(unit_segments);
+    unit_keys = static_cast<Obj*>(std::calloc(size, sizeof(Obj)));
+    unit_segments = static_cast<int*>(std::malloc(size * sizeof(int)));
+    if (!unit_keys || !unit_segments) return;
+    unit_mask = size - 1;
+    unit_hash_shift = 64 - bits;
+    for (int i = 0; i < hplims_used; i += 2) {
+        for (Obj u = (hplims[i] >> UNIT_SHIFT) + 1; u <= ((hplims[i + 1] - 1) >> UNIT_SHIFT) + 1; ++u) {
+            std::size_t h = unit_slot(u);
+            while (unit_keys[h] && unit_keys[h] != u) h = (h + 1) & unit_mask;
+            if (unit_keys[h]) continue;  // a lower segment meets it too
+            unit_keys[h] = u;
+            unit_segments[h] = i / 2;
+        }
+    }
+    unit_table_ok = true;
+}
+
 // Index of the segment holding address w, or -1.
 static inline int segment_of(Obj w) {
+    if (unit_table_ok) {
+        Obj u = (w >> UNIT_SHIFT) + 1;
+        std::size_t h = unit_slot(u);
+        while (unit_keys[h] != u) {
+            if (!unit_keys[h]) return -1;
+            h = (h + 1) & unit_mask;
+        }
+        for (int s = unit_segments[h]; 2 * s < hplims_used && hplims[2 * s] <= w; ++s)
+            if (w < hplims[2 * s + 1]) return s;
+        return -1;
+    }
     int lo = 0, hi = hplims_used / 2 - 1;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
@@ -73,28 +126,50 @@ std::uint64_t* new_segment_bitmaps(long cells) {
     return bits;
 }
 
-// The segment of the last lookup: nearly every cell lies in one segment.
-static Obj cached_first = 0;
-static Obj cached_bytes = 0;
-static std::uint64_t* cached_marks = nullptr;
-static long cached_words = 0;
+// Segments found lately, by unit of address space: a direct-mapped cache
+// in front of segment_of, since marking goes back and forth among them.
+struct SegmentEntry {
+    Obj first;
+    Obj bytes;  // 0: empty
+    std::uint64_t* marks;
+    long words;  // of each bitmap: the owners follow the marks
+};
+static SegmentEntry segment_cache[256];
 
-static bool cache_segment(Obj v) {
+static inline SegmentEntry* cache_entry(Obj v) { return &segment_cache[(v >> UNIT_SHIFT) & 255]; }
+
+static bool cache_segment(SegmentEntry* e, Obj v) {
     int s = segment_of(v);
     if (s < 0) return false;
-    cached_first = hplims[2 * s];
-    cached_bytes = hplims[2 * s + 1] - cached_first;
-    cached_marks = segment_bitmaps[s];
-    cached_words = bitmap_words(segment_cells(s));
+    e->first = hplims[2 * s];
+    e->bytes = hplims[2 * s + 1] - e->first;
+    e->marks = segment_bitmaps[s];
+    e->words = bitmap_words(segment_cells(s));
     return true;
 }
 
-// The word and bit of cell v in its segment's marks (the owners are
-// cached_words further on); false when v lies in no segment.
+static SegmentEntry* last_entry = &segment_cache[0];
+
+static SegmentEntry* other_entry(Obj v) {
+    SegmentEntry* e = cache_entry(v);
+    if (v - e->first >= e->bytes && !cache_segment(e, v)) return nullptr;
+    return last_entry = e;
+}
+
+// The entry of v's segment, or null when v lies in no segment: most
+// often the last one found.
+static inline SegmentEntry* entry_of(Obj v) {
+    SegmentEntry* e = last_entry;
+    if (__builtin_expect(v - e->first >= e->bytes, 0)) return other_entry(v);
+    return e;
+}
+
+// The word and bit of cell v in its segment's marks; false when v lies in no segment.
 static inline bool locate(Obj v, std::uint64_t*& word, std::uint64_t& bit) {
-    if (__builtin_expect(v - cached_first >= cached_bytes, 0) && !cache_segment(v)) return false;
-    long index = long((v - cached_first) / sizeof(Cell));
-    word = cached_marks + (index >> 6);
+    SegmentEntry* e = entry_of(v);
+    if (!e) return false;
+    long index = long((v - e->first) / sizeof(Cell));
+    word = e->marks + (index >> 6);
     bit = std::uint64_t(1) << (index & 63);
     return true;
 }
@@ -125,7 +200,9 @@ static inline bool owns_storage(Obj first) {
 void note_owner(Obj cell, Obj first) {
     std::uint64_t* w;
     std::uint64_t bit;
-    if (owns_storage(first) && locate(cell, w, bit)) w[cached_words] |= bit;
+    if (!owns_storage(first)) return;
+    SegmentEntry* e = entry_of(cell);
+    if (e && locate(cell, w, bit)) w[e->words] |= bit;
 }
 
 static bool cell_is_free(Obj cell, int s);
@@ -177,6 +254,7 @@ static void restart_sweep() { enter_sweep_segment(hplims_used / 2 - 1); }
 
 void note_segment_entered(int s) {
     if (s <= sweep_segment) ++sweep_segment;
+    build_unit_table();
 }
 
 // Opens the next run of unmarked cells; false when the sweep has passed
