@@ -566,17 +566,30 @@ __attribute__((always_inline)) static inline void mark_child_or_symbol(Obj v) {
     mark_child(v);
 }
 
-// Marks p and its cdr chain; marks or pushes the other branches.
+// Marks p and its cdr chain; marks or pushes the other branches. It keeps
+// its own copy of a segment's bounds and marks, which stays good however
+// the shared entries change, so that a chain costs no loads of them.
 static void mark_one(Obj p) {
+    SegmentEntry seg = *last_entry;
     for (;;) {
         if (is_immediate(p)) return;
         if (p & 1) signal_error(IMM_UNDEFINED, "rogue pointer in ", "heap");
-        if (is_startup_cell(p)) return;
         Cell* c = as_cell(p);
         Obj first = c->car;
         // A cell half filled when an interrupt jumped away may still hold
-        // the free marker; the stack scan may keep it, and there is nothing to mark.
-        if (first == TC_FREE || test_and_mark(p)) return;
+        // the free marker; the stack scan may keep it, and there is nothing
+        // to mark. The start-up cells come marked (clear_marks).
+        if (first == TC_FREE) return;
+        if (__builtin_expect(p - seg.first >= seg.bytes, 0)) {
+            SegmentEntry* e = other_entry(p);
+            if (!e) return;
+            seg = *e;
+        }
+        long index = long((p - seg.first) / sizeof(Cell));
+        std::uint64_t* w = seg.marks + (index >> 6);
+        std::uint64_t bit = std::uint64_t(1) << (index & 63);
+        if (*w & bit) return;
+        *w |= bit;
         if (is_list_first_word(first)) {  // a pair or a code pair
             if (!(first & 1)) mark_child_or_symbol(first);  // a global_ref's symbol is reachable from the table
             p = c->cdr;
