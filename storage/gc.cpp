@@ -431,15 +431,8 @@ static long kept_cap = 0;
 
 void keep_cell(Obj cell) {
     if (!startup_over) return;  // frozen with the start-up cells, or found by keep_startup_primitives
-    if (kept_count == kept_cap) {
-        long n = kept_cap ? 2 * kept_cap : 1024;
-        bool outer = defer_interrupts();
-        void* q = std::realloc(kept_cells, sizeof(Obj) * std::size_t(n));
-        allow_interrupts(outer);
-        if (!q) signal_error(IMM_UNDEFINED, "could not realloc ", "keep_cell");
-        kept_cells = static_cast<Obj*>(q);
-        kept_cap = n;
-    }
+    if (kept_count == kept_cap)
+        kept_cells = static_cast<Obj*>(grow_array(kept_cells, kept_cap, 1024, sizeof(Obj), "keep_cell"));
     kept_cells[kept_count++] = cell;
 }
 
@@ -512,11 +505,7 @@ static long mark_top = 0;
 static long mark_cap = 0;
 
 static void grow_mark_stack() {
-    long n = mark_cap ? mark_cap * 2 : MARK_STACK_INITIAL;
-    void* q = std::realloc(mark_stack, sizeof(Obj) * std::size_t(n));
-    if (!q) signal_error(IMM_UNDEFINED, "could not realloc ", "gc_mark");
-    mark_stack = static_cast<Obj*>(q);
-    mark_cap = n;
+    mark_stack = static_cast<Obj*>(grow_array(mark_stack, mark_cap, MARK_STACK_INITIAL, sizeof(Obj), "gc_mark"));
 }
 
 static inline void push_mark(Obj p) {

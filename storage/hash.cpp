@@ -28,7 +28,7 @@ struct HashSegment {
 };
 static HashSegment* segments = nullptr;
 static int segment_count = 0;
-static int segment_capacity = 0;
+static long segment_capacity = 0;
 static long numbered_cells = 0;
 
 static bool known_segment(Obj first) {
@@ -38,15 +38,8 @@ static bool known_segment(Obj first) {
 }
 
 static void add_segment(Obj first, Obj end) {
-    if (segment_count == segment_capacity) {
-        int n = segment_capacity ? 2 * segment_capacity : 16;
-        bool outer = defer_interrupts();
-        void* p = std::realloc(segments, sizeof(HashSegment) * std::size_t(n));
-        allow_interrupts(outer);
-        if (!p) signal_error(IMM_UNDEFINED, "could not realloc ", "object-hash");
-        segments = static_cast<HashSegment*>(p);
-        segment_capacity = n;
-    }
+    if (segment_count == segment_capacity)
+        segments = static_cast<HashSegment*>(grow_array(segments, segment_capacity, 16, sizeof(HashSegment), "object-hash"));
     segments[segment_count++] = {first, end, numbered_cells};
     numbered_cells += long((end - first) / sizeof(Cell));
 }

@@ -65,6 +65,16 @@ static void* raw_malloc(std::size_t n) {
     return p;
 }
 
+void* grow_array(void* array, long& capacity, long initial, std::size_t element, const char* name) {
+    long n = capacity ? 2 * capacity : initial;
+    bool outer = defer_interrupts();
+    void* p = std::realloc(array, element * std::size_t(n));
+    allow_interrupts(outer);
+    if (!p) signal_error(IMM_UNDEFINED, "could not realloc ", name);
+    capacity = n;
+    return p;
+}
+
 void must_free(void* block) {
     bool outer = defer_interrupts();
     std::free(block);

@@ -26,3 +26,8 @@ void note_segment_entered(int s);
 Cell* take_free_cell();
 void note_owner(Obj cell, Obj first);
 extern bool startup_over;  // start-up has ended
+
+// A C array of the collector's or the hash numbering's, its capacity
+// doubled (from initial when empty) with interrupts held off; signals
+// "could not realloc" with the name when memory runs out. May signal.
+void* grow_array(void* array, long& capacity, long initial, std::size_t element, const char* name);
