@@ -156,6 +156,32 @@ TEST(Heap, VectorOfFixnumsIsFlaggedAndAStoredPairSurvives) {
     gc_check_heap();
 }
 
+// Two cells, outer pointing at inner, known afterwards only by their indexes.
+__attribute__((noinline)) static void make_dead_pair(long* outer, long* inner) {
+    Obj i = cons(make_fixnum(1), IMM_EMPTY_LIST);
+    Obj o = cons(i, IMM_EMPTY_LIST);
+    *outer = heap_cell_index(o);
+    *inner = heap_cell_index(i);
+}
+
+// A stale word pointing at a cell that died and was not handed out again
+// keeps nothing: the cell is free, and what it pointed to is not traced.
+TEST(Heap, StaleWordAtAFreeCellKeepsNothing) {
+    ensure_heap();
+    gc_collect();
+    long outer = -1, inner = -1;
+    make_dead_pair(&outer, &inner);
+    scrub_stack();
+    gc_collect();
+    ASSERT_EQ(heap_cell_containing(heap_cell_at_index(outer)), 0u);
+    ASSERT_EQ(heap_cell_containing(heap_cell_at_index(inner)), 0u);
+    volatile Obj stale = heap_cell_at_index(outer);  // still holds a pointer at inner
+    gc_collect();
+    EXPECT_EQ(heap_cell_containing(stale), 0u);
+    EXPECT_EQ(heap_cell_containing(heap_cell_at_index(inner)), 0u);
+    gc_check_heap();
+}
+
 TEST(Heap, HeapCellIndexRoundTrips) {
     ensure_heap();
     Obj p = cons(IMM_TRUE, IMM_FALSE);
