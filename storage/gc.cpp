@@ -207,14 +207,12 @@ void note_owner(Obj cell, Obj first) {
 
 static bool cell_is_free(Obj cell, int s);
 
-// The owners among the start-up segment's cells, whose bits start-up
-// leaves unset (see fill_typed_cell): needed only when they are not frozen.
+// The owners among the cells made so far, whose bits start-up leaves
+// unset (see fill_typed_cell): needed only when they are not frozen.
 static void note_startup_owners() {
-    for (int s = 0; s < hplims_used / 2; ++s) {
-        if (hplims[2 * s] != startup_segment_first) continue;
+    for (int s = 0; s < hplims_used / 2; ++s)
         for (Obj c = hplims[2 * s]; c < hplims[2 * s + 1]; c += sizeof(Cell))
             if (!cell_is_free(c, s)) note_owner(c, car(c));
-    }
 }
 
 // ---- the lazy sweep ----
@@ -405,11 +403,12 @@ static inline bool is_startup_cell(Obj v) { return v - startup_lo < startup_byte
 // The start-up cells that may refer to other cells; strings, primitives,
 // flonums, ports and bytevectors refer to none and are not scanned.
 // Those that refer only by their two words (pairs, symbols, closures,
-// records) come first, startup_word_refs of them, then vectors and
-// continuations.
+// records) come first, startup_word_refs of them; vectors and
+// continuations fill the end, from startup_others_from up to startup_ref_count.
 static Obj* startup_refs = nullptr;
 static long startup_ref_count = 0;
 static long startup_word_refs = 0;
+static long startup_others_from = 0;
 
 static bool refers_by_words(Obj first) { return !is_typed_first_word(first) || (first & 0xFFFF) == TC_RECORD; }
 
@@ -430,7 +429,6 @@ static long kept_count = 0;
 static long kept_cap = 0;
 
 void keep_cell(Obj cell) {
-    if (!startup_over) return;  // frozen with the start-up cells, or found by keep_startup_primitives
     if (kept_count == kept_cap)
         kept_cells = static_cast<Obj*>(grow_array(kept_cells, kept_cap, 1024, sizeof(Obj), "keep_cell"));
     kept_cells[kept_count++] = cell;
@@ -479,13 +477,15 @@ void freeze_startup_cells() {
 }
 
 static void freeze_range(Obj lo, Obj hi, bool cut) {
-    startup_refs = static_cast<Obj*>(std::malloc(std::size_t(hi - lo) / sizeof(Cell) * sizeof(Obj) + sizeof(Obj)));
+    long cells = long((hi - lo) / sizeof(Cell));
+    startup_refs = static_cast<Obj*>(std::malloc(std::size_t(cells) * sizeof(Obj) + sizeof(Obj)));
     if (!startup_refs) return keep_startup_segment();  // collections go on marking and sweeping them
-    for (Obj c = lo; c < hi; c += sizeof(Cell))
-        if (refers_by_words(car(c))) startup_refs[startup_ref_count++] = c;
-    startup_word_refs = startup_ref_count;
-    for (Obj c = lo; c < hi; c += sizeof(Cell))
-        if (!refers_by_words(car(c)) && may_refer(car(c))) startup_refs[startup_ref_count++] = c;
+    startup_ref_count = startup_others_from = cells;
+    for (Obj c = lo; c < hi; c += sizeof(Cell)) {
+        Obj first = car(c);
+        if (refers_by_words(first)) startup_refs[startup_word_refs++] = c;
+        else if (may_refer(first)) startup_refs[--startup_others_from] = c;
+    }
     bool outer = defer_interrupts();
     if (cut) {
         for (int i = 0; i < hplims_used; i += 2)
@@ -645,7 +645,7 @@ static void mark_from_startup_cells() {
         if (is_cell_pointer(a) && !is_startup_cell(a)) mark_child_or_symbol(a);
         if (is_cell_pointer(d) && !is_startup_cell(d)) mark_child(d);
     }
-    for (long k = startup_word_refs; k < startup_ref_count; ++k) {
+    for (long k = startup_others_from; k < startup_ref_count; ++k) {
         Obj c = startup_refs[k];
         Obj first = car(c);
         if ((first & 0x7F) == TC_VECTOR)

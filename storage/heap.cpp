@@ -160,8 +160,7 @@ void fill_typed_cell(Cell* c, Obj first, Obj second) {
     c->cdr = second;
     // Start-up's own cells are frozen for good; should the freeze fail,
     // their owners are found then.
-    Obj cell = make_obj(c);
-    if (startup_over || cell - startup_segment_first >= startup_segment_end - startup_segment_first) note_owner(cell, first);
+    if (startup_over) note_owner(make_obj(c), first);
     allow_interrupts(outer);
 }
 
