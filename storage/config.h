@@ -66,6 +66,17 @@ inline constexpr long HEAP_SEG_MAX_SLOTS = 64 * HEAP_SEG_SLOTS;
 inline constexpr long SMALL_BLOCKS_KEPT = 1L << 16;
 // First size of the collector's mark stack, in entries; it doubles when full.
 inline constexpr long MARK_STACK_INITIAL = 4096;
+// First size of the list of primitives made after start-up, kept for good.
+inline constexpr long KEPT_CELLS_INITIAL = 1024;
+// Past this many segments the collector finds a cell's segment through a
+// table of address units of 2^GC_UNIT_SHIFT bytes (about one usual
+// segment) rather than by binary search, and marking remembers the
+// segments it found lately in a direct-mapped cache of
+// GC_SEGMENT_CACHE_ENTRIES, indexed by unit: marking a large heap goes
+// back and forth among its segments.
+inline constexpr int GC_UNIT_TABLE_FROM = 4;
+inline constexpr int GC_UNIT_SHIFT = 17;
+inline constexpr int GC_SEGMENT_CACHE_ENTRIES = 256;
 // Bytes of stack cleared below the loop between evaluations, where stale
 // words would keep dead cells alive: more than one evaluation's frames
 // usually leave, little enough to cost nothing noticeable.

@@ -34,8 +34,6 @@ long clock_ticks() {
 // Past a few segments, a segment is found through a table keyed by units
 // of address space: each unit names the lowest segment that meets it, and
 // a unit meets one segment or two, seldom more.
-static constexpr int UNIT_SHIFT = 17;  // 128 KB, about one usual segment
-static constexpr int UNIT_TABLE_FROM = 8;  // hplims entries: four segments
 static Obj* unit_keys = nullptr;  // unit number + 1; 0 for an empty slot
 static int* unit_segments = nullptr;
 static std::size_t unit_mask = 0;
@@ -48,9 +46,9 @@ static inline std::size_t unit_slot(Obj unit) { return std::size_t((unit * 0x9E3
 // binary search serves.
 static void build_unit_table() {
     unit_table_ok = false;
-    if (hplims_used < UNIT_TABLE_FROM) return;
+    if (hplims_used <= 2 * GC_UNIT_TABLE_FROM) return;
     std::size_t units = 0;
-    for (int i = 0; i < hplims_used; i += 2) units += ((hplims[i + 1] - 1) >> UNIT_SHIFT) - (hplims[i] >> UNIT_SHIFT) + 1;
+    for (int i = 0; i < hplims_used; i += 2) units += ((hplims[i + 1] - 1) >> GC_UNIT_SHIFT) - (hplims[i] >> GC_UNIT_SHIFT) + 1;
     int bits = 4;
     while ((std::size_t(1) << bits) < 2 * units) ++bits;
     std::size_t size = std::size_t(1) << bits;
@@ -62,7 +60,7 @@ static void build_unit_table() {
     unit_mask = size - 1;
     unit_hash_shift = 64 - bits;
     for (int i = 0; i < hplims_used; i += 2) {
-        for (Obj u = (hplims[i] >> UNIT_SHIFT) + 1; u <= ((hplims[i + 1] - 1) >> UNIT_SHIFT) + 1; ++u) {
+        for (Obj u = (hplims[i] >> GC_UNIT_SHIFT) + 1; u <= ((hplims[i + 1] - 1) >> GC_UNIT_SHIFT) + 1; ++u) {
             std::size_t h = unit_slot(u);
             while (unit_keys[h] && unit_keys[h] != u) h = (h + 1) & unit_mask;
             if (unit_keys[h]) continue;  // a lower segment meets it too
@@ -76,7 +74,7 @@ static void build_unit_table() {
 // Index of the segment holding address w, or -1.
 static inline int segment_of(Obj w) {
     if (unit_table_ok) {
-        Obj u = (w >> UNIT_SHIFT) + 1;
+        Obj u = (w >> GC_UNIT_SHIFT) + 1;
         std::size_t h = unit_slot(u);
         while (unit_keys[h] != u) {
             if (!unit_keys[h]) return -1;
@@ -134,9 +132,9 @@ struct SegmentEntry {
     std::uint64_t* marks;
     long words;  // of each bitmap: the owners follow the marks
 };
-static SegmentEntry segment_cache[256];
+static SegmentEntry segment_cache[GC_SEGMENT_CACHE_ENTRIES];
 
-static inline SegmentEntry* cache_entry(Obj v) { return &segment_cache[(v >> UNIT_SHIFT) & 255]; }
+static inline SegmentEntry* cache_entry(Obj v) { return &segment_cache[(v >> GC_UNIT_SHIFT) & (GC_SEGMENT_CACHE_ENTRIES - 1)]; }
 
 static bool cache_segment(SegmentEntry* e, Obj v) {
     int s = segment_of(v);
@@ -430,7 +428,7 @@ static long kept_cap = 0;
 
 void keep_cell(Obj cell) {
     if (kept_count == kept_cap)
-        kept_cells = static_cast<Obj*>(grow_array(kept_cells, kept_cap, 1024, sizeof(Obj), "keep_cell"));
+        kept_cells = static_cast<Obj*>(grow_array(kept_cells, kept_cap, KEPT_CELLS_INITIAL, sizeof(Obj), "keep_cell"));
     kept_cells[kept_count++] = cell;
 }
 

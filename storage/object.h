@@ -153,8 +153,6 @@ inline constexpr unsigned TC_RECORD = 0x047F;
 inline constexpr unsigned TC_BYTEVECTOR = 0x057F;
 inline constexpr unsigned TC_CLOSURE_TAG = 3;
 inline constexpr unsigned TC_SYMBOL_TAG = 5;
-inline constexpr Obj CDR_MARK = 1;
-inline constexpr Obj TYPE_MARK = 0x80;
 // In a string's first word: the string is a symbol's name.
 inline constexpr Obj STRING_SYMBOL_NAME = Obj(1) << 62;
 // In a vector's first word: no element refers to a cell, so marking need not
