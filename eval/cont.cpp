@@ -40,7 +40,7 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
     block->input = current_ports[CURRENT_INPUT];
     block->output = current_ports[CURRENT_OUTPUT];
     Cell* c = new_cell();
-    fill_typed_cell(c, (Obj(n) << 8) | TC_CONTINUATION, reinterpret_cast<Obj>(block));
+    fill_owner_cell(c, (Obj(n) << 8) | TC_CONTINUATION, reinterpret_cast<Obj>(block));
     Obj k = make_obj(c);
     allow_interrupts(outer);
     if (setjmp(block->context) != 0) return thrown_value;

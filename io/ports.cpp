@@ -19,7 +19,7 @@
 
 Obj make_port(std::FILE* stream, Obj first_word) {
     Cell* c = new_cell();
-    fill_typed_cell(c, first_word, reinterpret_cast<Obj>(stream));
+    fill_owner_cell(c, first_word, reinterpret_cast<Obj>(stream));
     return make_obj(c);
 }
 

@@ -38,7 +38,8 @@ Obj make_flonum(double re, double im) {
         kind = FLO_COMPLEX;
     }
     Cell* c = new_cell();
-    fill_typed_cell(c, (Obj(kind) << 16) | TC_FLONUM, second);
+    if (kind == FLO_SINGLE) fill_typed_cell(c, (Obj(kind) << 16) | TC_FLONUM, second);
+    else fill_owner_cell(c, (Obj(kind) << 16) | TC_FLONUM, second);
     allow_interrupts(outer);
     return make_obj(c);
 }

@@ -195,12 +195,32 @@ static inline bool owns_storage(Obj first) {
     return ext == TC_FLONUM && ((first >> 16) & 0xFFFF) != FLO_SINGLE;
 }
 
-void note_owner(Obj cell, Obj first) {
-    std::uint64_t* w;
-    std::uint64_t bit;
-    if (!owns_storage(first)) return;
+static inline void set_owner_bit(Obj cell) {
     SegmentEntry* e = entry_of(cell);
-    if (e && locate(cell, w, bit)) w[e->words] |= bit;
+    if (!e) return;
+    long index = long((cell - e->first) / sizeof(Cell));
+    e->marks[e->words + (index >> 6)] |= std::uint64_t(1) << (index & 63);
+}
+
+static inline void note_owner(Obj cell, Obj first) {
+    if (owns_storage(first)) set_owner_bit(cell);
+}
+
+void fill_typed_cell(Cell* c, Obj first, Obj second) {
+    bool outer = defer_interrupts();
+    c->car = first;
+    c->cdr = second;
+    allow_interrupts(outer);
+}
+
+void fill_owner_cell(Cell* c, Obj first, Obj second) {
+    bool outer = defer_interrupts();
+    c->car = first;
+    c->cdr = second;
+    // Start-up's own cells are frozen for good; should the freeze fail,
+    // their owners are found then.
+    if (startup_over) set_owner_bit(make_obj(c));
+    allow_interrupts(outer);
 }
 
 static bool cell_is_free(Obj cell, int s);

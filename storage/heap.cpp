@@ -133,7 +133,7 @@ static Obj size_figure(long user_bytes) {
     bool outer = defer_interrupts();  // until the cell owns the block
     block[0] = double(user_bytes);
     Cell* c = new_cell();
-    fill_typed_cell(c, (Obj(FLO_DOUBLE) << 16) | TC_FLONUM, reinterpret_cast<Obj>(block));
+    fill_owner_cell(c, (Obj(FLO_DOUBLE) << 16) | TC_FLONUM, reinterpret_cast<Obj>(block));
     allow_interrupts(outer);
     return make_obj(c);
 }
@@ -154,16 +154,6 @@ void* must_malloc(std::size_t real_bytes, long user_bytes, const char* name) {
     return must_malloc_unlimited(real_bytes, user_bytes, name);
 }
 
-void fill_typed_cell(Cell* c, Obj first, Obj second) {
-    bool outer = defer_interrupts();
-    c->car = first;
-    c->cdr = second;
-    // Start-up's own cells are frozen for good; should the freeze fail,
-    // their owners are found then.
-    if (startup_over) note_owner(make_obj(c), first);
-    allow_interrupts(outer);
-}
-
 // Typed cells with storage of their own defer interrupts from the block
 // request until the cell owns the block, so an interrupt never drops it.
 Obj make_string(long len) {
@@ -172,7 +162,7 @@ Obj make_string(long len) {
     char* bytes = static_cast<char*>(must_malloc(std::size_t(len) + 1, len + 1, "string"));
     bytes[len] = 0;
     Cell* c = new_cell();
-    fill_typed_cell(c, (Obj(len) << 8) | TC_STRING, reinterpret_cast<Obj>(bytes));
+    fill_owner_cell(c, (Obj(len) << 8) | TC_STRING, reinterpret_cast<Obj>(bytes));
     allow_interrupts(outer);
     return make_obj(c);
 }
@@ -191,7 +181,7 @@ Obj alloc_vector(long n, Obj fill, const char* name) {
     for (long i = n - 1; i >= 0; --i) elems[i] = fill;
     Cell* c = new_cell();
     Obj flag = is_immediate(fill) ? VECTOR_NO_CELLS : 0;  // true of every element from birth
-    fill_typed_cell(c, (Obj(n) << 8) | TC_VECTOR | flag, reinterpret_cast<Obj>(elems));
+    fill_owner_cell(c, (Obj(n) << 8) | TC_VECTOR | flag, reinterpret_cast<Obj>(elems));
     allow_interrupts(outer);
     return make_obj(c);
 }
@@ -213,7 +203,7 @@ Obj make_bytevector(long len, const char* name) {
     bool outer = defer_interrupts();
     unsigned char* bytes = static_cast<unsigned char*>(must_malloc(std::size_t(len) + 1, len, name));
     Cell* c = new_cell();
-    fill_typed_cell(c, (Obj(len) << 16) | TC_BYTEVECTOR, reinterpret_cast<Obj>(bytes));
+    fill_owner_cell(c, (Obj(len) << 16) | TC_BYTEVECTOR, reinterpret_cast<Obj>(bytes));
     allow_interrupts(outer);
     return make_obj(c);
 }
@@ -389,7 +379,7 @@ void init_storage(long startup_cells) {
     cdr(undefined_ring) = undefined_ring;
     empty_string = make_string(0);
     Cell* ev = new_cell();
-    fill_typed_cell(ev, TC_VECTOR, 0);
+    fill_owner_cell(ev, TC_VECTOR, 0);
     empty_vector = make_obj(ev);
     symbol_table = alloc_vector(SYMBOL_TABLE_SIZE, IMM_EMPTY_LIST, "vector");
     enter_form_names();

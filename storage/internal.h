@@ -19,12 +19,11 @@ extern Obj heap_first_free;
 // bitmaps, in hplims order; a new segment's pair of bitmaps (marks all set,
 // owners clear) or null; the sweep told of a segment entered at index s;
 // the next free cell, off the free list or the lazy sweep, or null when the
-// heap has none left; the cell's owner bit set when it holds storage.
+// heap has none left.
 extern std::uint64_t** segment_bitmaps;
 std::uint64_t* new_segment_bitmaps(long cells);
 void note_segment_entered(int s);
 Cell* take_free_cell();
-void note_owner(Obj cell, Obj first);
 extern bool startup_over;  // start-up has ended
 
 // A C array of the collector's or the hash numbering's, its capacity

@@ -146,8 +146,15 @@ Obj make_values(Obj list);
 // A bytevector of len bytes (len >= 0), contents unset; refused past the
 // block limit with the name. May allocate, may signal.
 Obj make_bytevector(long len, const char* name);
-// Fills a typed cell's two words with interrupts deferred. May signal a pending interrupt.
+// Fills a typed cell's two words with interrupts deferred: a cell that holds
+// no separate storage (a record, a symbol, a single-width flonum). May
+// signal a pending interrupt.
 void fill_typed_cell(Cell* c, Obj first, Obj second);
+// The same for a cell that owns separate storage (a string, vector,
+// continuation, bytevector, port or flonum block), which the collector then
+// releases when the cell dies; the stress build's heap check holds every
+// cell to the right one of the two. May signal a pending interrupt.
+void fill_owner_cell(Cell* c, Obj first, Obj second);
 // Adds one heap segment or signals. May signal.
 void grow_heap();
 // Enlarges tok_buf by half. May signal.
