@@ -231,8 +231,9 @@ static __attribute__((noinline)) Obj direct_call3(Obj x, Obj proc, Obj a, Obj en
     return reinterpret_cast<Prim3>(primitive_routine(proc))(p, q, r);
 }
 
-// The loop entered at the call x of proc, the value of x's operator.
-static Obj eval_call(Obj x, Obj env, Obj proc);
+// The loop, entered at the top or, when proc is not 0, at the call x of
+// proc, the value of x's operator, which the caller has found.
+static __attribute__((noinline)) Obj eval_loop(Obj x, Obj env, Obj proc);
 
 // The value of the symbol in car(cell), memoizing it. Out of line, so that
 // eval_car_cell needs no frame of its own.
@@ -257,17 +258,17 @@ Obj eval_car_cell(Obj cell, Obj env) {
         Obj b = cdr(a);
         if (b == IMM_EMPTY_LIST) {
             Obj proc = symbol_value(global_ref_symbol(op));
-            if (needs_eval_loop(proc)) return eval_call(x, env, proc);
+            if (needs_eval_loop(proc)) return eval_loop(x, env, proc);
             // (car l), (null? x): no argument to evaluate first
             if (Obj p = simple_value(car(a), env)) return call_one(proc, p, x, env);
             return direct_call1(x, proc, a, env);
         }
         if (is_list_cell(b)) {
-            if (cdr(b) != IMM_EMPTY_LIST) return eval_call(x, env, symbol_value(global_ref_symbol(op)));
+            if (cdr(b) != IMM_EMPTY_LIST) return eval_loop(x, env, symbol_value(global_ref_symbol(op)));
             if (Obj r = fast_call(op, a, env)) return r;
             Obj proc = symbol_value(global_ref_symbol(op));
             if (!needs_eval_loop(proc)) return direct_call2(x, proc, a, env);
-            return eval_call(x, env, proc);
+            return eval_loop(x, env, proc);
         }
     }
     return eval_expr(x, env);
@@ -290,7 +291,7 @@ void eval_statement(Obj e, Obj env) {
             return;
         }
     }
-    eval_call(e, env, proc);
+    eval_loop(e, env, proc);
 }
 
 // Evaluates every element of body b but the last; returns the last cell,
@@ -345,9 +346,7 @@ static_assert(FW_LATE_MARKERS == 14 && (FORM_DOT & 0x7F) >> 3 == 14 && (IMM_UNSP
         return eval_car(h, env);                                 \
     } while (0)
 
-// The loop, entered at the top or, when proc is not 0, at the call x of
-// proc, the value of x's operator, which the caller has found.
-static __attribute__((noinline)) Obj eval_loop(Obj x, Obj env, Obj proc) {
+static Obj eval_loop(Obj x, Obj env, Obj proc) {
     check_eval_stack(x, env);
     Obj p, q, a;
     int n;
@@ -519,5 +518,3 @@ call:
 }
 
 Obj eval_expr(Obj x, Obj env) { return eval_loop(x, env, 0); }
-
-static Obj eval_call(Obj x, Obj env, Obj proc) { return eval_loop(x, env, proc); }

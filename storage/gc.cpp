@@ -162,13 +162,18 @@ static inline SegmentEntry* entry_of(Obj v) {
     return e;
 }
 
-// The word and bit of cell v in its segment's marks; false when v lies in no segment.
+// The word and bit of cell v, which lies in e's segment, among its marks.
+static inline void bit_in(const SegmentEntry& e, Obj v, std::uint64_t*& word, std::uint64_t& bit) {
+    long index = long((v - e.first) / sizeof(Cell));
+    word = e.marks + (index >> 6);
+    bit = std::uint64_t(1) << (index & 63);
+}
+
+// The same in v's own segment; false when v lies in no segment.
 static inline bool locate(Obj v, std::uint64_t*& word, std::uint64_t& bit) {
     SegmentEntry* e = entry_of(v);
     if (!e) return false;
-    long index = long((v - e->first) / sizeof(Cell));
-    word = e->marks + (index >> 6);
-    bit = std::uint64_t(1) << (index & 63);
+    bit_in(*e, v, word, bit);
     return true;
 }
 
@@ -198,8 +203,10 @@ static inline bool owns_storage(Obj first) {
 static inline void set_owner_bit(Obj cell) {
     SegmentEntry* e = entry_of(cell);
     if (!e) return;
-    long index = long((cell - e->first) / sizeof(Cell));
-    e->marks[e->words + (index >> 6)] |= std::uint64_t(1) << (index & 63);
+    std::uint64_t* w;
+    std::uint64_t bit;
+    bit_in(*e, cell, w, bit);
+    w[e->words] |= bit;
 }
 
 static inline void note_owner(Obj cell, Obj first) {
@@ -226,7 +233,7 @@ void fill_owner_cell(Cell* c, Obj first, Obj second) {
 static bool cell_is_free(Obj cell, int s);
 
 // The owners among the cells made so far, whose bits start-up leaves
-// unset (see fill_typed_cell): needed only when they are not frozen.
+// unset (see fill_owner_cell): needed only when they are not frozen.
 static void note_startup_owners() {
     for (int s = 0; s < hplims_used / 2; ++s)
         for (Obj c = hplims[2 * s]; c < hplims[2 * s + 1]; c += sizeof(Cell))
@@ -361,19 +368,21 @@ static void finish_sweep() {
     enter_sweep_segment(-1);
 }
 
+// The cell of segment s that address w lies in.
+static inline Obj cell_at(Obj w, int s) { return hplims[2 * s] + ((w - hplims[2 * s]) & ~Obj(sizeof(Cell) - 1)); }
+
 // A live cell found by the stack scan (every free cell is marked free then).
 static inline Obj live_cell_at(Obj w) {
     int s = segment_of(w);
     if (s < 0) return 0;
-    Obj cell = hplims[2 * s] + ((w - hplims[2 * s]) & ~Obj(sizeof(Cell) - 1));
-    if (car(cell) == TC_FREE) return 0;
-    return cell;
+    Obj cell = cell_at(w, s);
+    return car(cell) == TC_FREE ? 0 : cell;
 }
 
 Obj heap_cell_containing(Obj w) {
     int s = segment_of(w);
     if (s < 0) return 0;
-    Obj cell = hplims[2 * s] + ((w - hplims[2 * s]) & ~Obj(sizeof(Cell) - 1));
+    Obj cell = cell_at(w, s);
     return cell_is_free(cell, s) ? 0 : cell;
 }
 
@@ -429,13 +438,7 @@ static long startup_word_refs = 0;
 static long startup_others_from = 0;
 
 static bool refers_by_words(Obj first) { return !is_typed_first_word(first) || (first & 0xFFFF) == TC_RECORD; }
-
-static bool may_refer(Obj first) {
-    if (!is_typed_first_word(first)) return true;
-    if ((first & 7) == TC_CLOSURE_TAG || (first & 7) == TC_SYMBOL_TAG) return true;
-    unsigned tc = unsigned(first) & 0x7F;
-    return tc == TC_VECTOR || tc == TC_CONTINUATION || (unsigned(first) & 0xFFFF) == TC_RECORD;
-}
+static bool refers_by_elements(Obj first) { return (first & 0x7F) == TC_VECTOR || (first & 0x7F) == TC_CONTINUATION; }
 
 // Whether start-up has ended (the collection-stress build collects only after).
 bool startup_over = false;
@@ -457,16 +460,17 @@ static bool is_primitive_cell(Obj c, int s) {
     return is_typed_first_word(first) && is_primitive_code(unsigned(first) & 0x7F) && !cell_is_free(c, s);
 }
 
-// Without a freeze, start-up's primitives are found among the cells.
-static void keep_startup_primitives() {
+// Start-up's primitives, found among the cells: kept for good when the
+// freeze fails, marked by a collection during start-up.
+static void each_startup_primitive(void (*f)(Obj)) {
     for (int s = 0; s < hplims_used / 2; ++s)
         for (Obj c = hplims[2 * s]; c < hplims[2 * s + 1]; c += sizeof(Cell))
-            if (is_primitive_cell(c, s)) keep_cell(c);
+            if (is_primitive_cell(c, s)) f(c);
 }
 
 // Without a freeze, the start-up segment becomes part of the heap proper.
 static void keep_startup_segment() {
-    keep_startup_primitives();
+    each_startup_primitive(keep_cell);
     note_startup_owners();
     if (!startup_segment_first) return;
     heap_cells += long((startup_segment_end - startup_segment_first) / sizeof(Cell));
@@ -502,7 +506,7 @@ static void freeze_range(Obj lo, Obj hi, bool cut) {
     for (Obj c = lo; c < hi; c += sizeof(Cell)) {
         Obj first = car(c);
         if (refers_by_words(first)) startup_refs[startup_word_refs++] = c;
-        else if (may_refer(first)) startup_refs[--startup_others_from] = c;
+        else if (refers_by_elements(first)) startup_refs[--startup_others_from] = c;
     }
     bool outer = defer_interrupts();
     if (cut) {
@@ -592,9 +596,9 @@ static void mark_one(Obj p) {
             if (!e) return;
             seg = *e;
         }
-        long index = long((p - seg.first) / sizeof(Cell));
-        std::uint64_t* w = seg.marks + (index >> 6);
-        std::uint64_t bit = std::uint64_t(1) << (index & 63);
+        std::uint64_t* w;
+        std::uint64_t bit;
+        bit_in(seg, p, w, bit);
         if (*w & bit) return;
         *w |= bit;
         if (is_list_first_word(first)) {  // a pair or a code pair
@@ -736,41 +740,44 @@ static void clear_marks() {
     for (long i = 0; i < kept_count; ++i) test_and_mark(kept_cells[i]);
     if (!startup_over) {  // a collection during start-up: its primitives and owners are not noted yet
         note_startup_owners();
-        for (int s = 0; s < hplims_used / 2; ++s)
-            for (Obj c = hplims[2 * s]; c < hplims[2 * s + 1]; c += sizeof(Cell))
-                if (is_primitive_cell(c, s)) test_and_mark(c);
+        each_startup_primitive([](Obj c) { test_and_mark(c); });
     }
 }
 
 // ---- releasing dead storage ----
 
-// A dead cell's separate storage, released and counted as the reports count it.
+// The separate storage of a cell with this first word, in bytes as the
+// reports count them (a port's is its file, counted apart).
+static long storage_figure(Obj first) {
+    unsigned tc = unsigned(first) & 0x7F, ext = unsigned(first) & 0xFFFF;
+    if (tc == TC_VECTOR) return 4 * long((first & ~VECTOR_NO_CELLS) >> 8);
+    if (tc == TC_STRING) return long((first & ~STRING_SYMBOL_NAME) >> 8) + 1;
+    if (tc == TC_CONTINUATION) return 4 * long(first >> 8) + 20;
+    if (ext == TC_BYTEVECTOR) return long(first >> 16);
+    if (ext != TC_FLONUM) return 0;
+    unsigned kind = unsigned(first >> 16) & 0xFFFF;
+    if (kind == FLO_DOUBLE || kind == 2) return 8;
+    if (kind == FLO_COMPLEX) return 16;
+    if (kind != FLO_SINGLE) signal_error(IMM_UNDEFINED, "unknown type in ", "gc_sweep");
+    return 0;
+}
+
+static bool is_open_port_word(Obj first) { return (first & 0xFFFF) == TC_PORT && (first & PORT_OPEN); }
+
+// A dead cell's separate storage, released and counted.
 static void release_storage(Cell* c) {
     Obj first = c->car;
-    unsigned tc = unsigned(first) & 0x7F;
-    if (tc == TC_VECTOR) {
-        gc_malloc_collected += 4 * long((first & ~VECTOR_NO_CELLS) >> 8);
-        std::free(reinterpret_cast<void*>(c->cdr));
-    } else if (tc == TC_STRING) {
-        gc_malloc_collected += long((first & ~STRING_SYMBOL_NAME) >> 8) + 1;
-        std::free(reinterpret_cast<void*>(c->cdr));
-    } else if (tc == TC_CONTINUATION) {
-        gc_malloc_collected += 4 * long(first >> 8) + 20;
-        std::free(reinterpret_cast<void*>(c->cdr));
+    long bytes = storage_figure(first);
+    gc_malloc_collected += bytes;
+    if ((first & 0xFFFF) == TC_FLONUM) {
+        if (bytes) release_block(reinterpret_cast<void*>(c->cdr), std::size_t(bytes));
     } else if ((first & 0xFFFF) == TC_PORT) {
-        if (first & PORT_OPEN) {
+        if (is_open_port_word(first)) {
             std::fclose(reinterpret_cast<std::FILE*>(c->cdr));
             ++gc_ports_collected;
         }
-    } else if ((first & 0xFFFF) == TC_BYTEVECTOR) {
-        gc_malloc_collected += long(first >> 16);
+    } else if (owns_storage(first)) {
         std::free(reinterpret_cast<void*>(c->cdr));
-    } else if ((first & 0xFFFF) == TC_FLONUM) {
-        unsigned kind = unsigned(first >> 16) & 0xFFFF;
-        if (kind == FLO_DOUBLE || kind == 2) gc_malloc_collected += 8;
-        else if (kind == FLO_COMPLEX) gc_malloc_collected += 16;
-        else if (kind != FLO_SINGLE) signal_error(IMM_UNDEFINED, "unknown type in ", "gc_sweep");
-        if (kind != FLO_SINGLE) release_block(reinterpret_cast<void*>(c->cdr), kind == FLO_COMPLEX ? 16 : 8);
     }
     // Its words now point at released storage: nothing may read them again.
     c->car = TC_FREE;
@@ -819,13 +826,8 @@ static SweepFigures eager_figures() {
             ++f.cells;
             Obj first = car(c);
             if (first == TC_FREE || !owns_storage(first)) continue;
-            unsigned tc = unsigned(first) & 0x7F, ext = unsigned(first) & 0xFFFF;
-            if (tc == TC_VECTOR) f.malloc_bytes += 4 * long((first & ~VECTOR_NO_CELLS) >> 8);
-            else if (tc == TC_STRING) f.malloc_bytes += long((first & ~STRING_SYMBOL_NAME) >> 8) + 1;
-            else if (tc == TC_CONTINUATION) f.malloc_bytes += 4 * long(first >> 8) + 20;
-            else if (ext == TC_PORT) f.ports += (first & PORT_OPEN) != 0;
-            else if (ext == TC_BYTEVECTOR) f.malloc_bytes += long(first >> 16);
-            else f.malloc_bytes += ((first >> 16) & 0xFFFF) == FLO_COMPLEX ? 16 : 8;
+            f.malloc_bytes += storage_figure(first);
+            f.ports += is_open_port_word(first);
         }
     }
     return f;

@@ -319,7 +319,6 @@ Cell* gc_for_new_cell() {
     return c;
 }
 
-
 // The buffer grows by half, the last step only as far as the longest
 // string literal and its NUL.
 char* grow_tok_buf(const char* name) {
