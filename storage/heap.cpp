@@ -7,6 +7,9 @@
 #include "signal.h"
 #include "storage.h"
 
+bool r7rs_mode = false;
+void enter_r7rs_mode() { r7rs_mode = true; }
+
 Obj freelist = IMM_EMPTY_LIST;
 std::uint32_t cells_allocated = 0;
 long heap_cells = 0;

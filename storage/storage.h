@@ -6,6 +6,15 @@
 
 #include "object.h"
 
+// ---- language mode ----
+// True once a program has chosen R7RS's conventions for the reader, the
+// printer and the numbers (an import or define-library form, --r7rs, a
+// first line #!r7rs); it holds for the rest of the session. False: the
+// dialect's own conventions.
+extern bool r7rs_mode;
+// Turns R7RS mode on for the rest of the session; idempotent.
+void enter_r7rs_mode();
+
 // ---- heap state ----
 extern Obj freelist;                 // free cells of segments added since the last collection, or IMM_EMPTY_LIST
 extern Obj alloc_next;               // the next cell of the run the lazy sweep hands out, going down
