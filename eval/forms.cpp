@@ -27,7 +27,8 @@ Obj form_define(Obj o, Obj env) {
     {
         target = strip_alias(target);  // a macro's top-level definition defines the name itself
         Obj old = symbol_value(target);
-        if (is_primitive(old) && primitive_name_cell(old) == symbol_name(target))
+        if (is_primitive(old) && primitive_name_cell(old) == symbol_name(target) &&
+            is_dialect_builtin(string_chars(symbol_name(target))))
             signal_warning("redefining built-in ", string_chars(symbol_name(target)));
         symbol_value(target) = value;
     }

@@ -15,7 +15,10 @@ std::uint32_t cells_allocated = 0;
 long heap_cells = 0;
 Obj* hplims = nullptr;
 int hplims_used = 0;
+// Room in hplims, in segments: hplims_capacity for the program's own, the
+// figure the growth reports show, and start-up's segment beside them.
 static int hplims_capacity = 1;
+static int hplims_extra = 0;
 Obj heap_origin = 0;
 char* tok_buf = nullptr;
 int tok_buf_len = TOK_BUF_INITIAL;
@@ -250,16 +253,22 @@ static std::size_t add_heap_segment(void* block, std::size_t size) {
     return size;
 }
 
-// Makes room in hplims for one more segment; false when it cannot.
-static bool make_hplims_room() {
-    if (hplims_used + 2 <= 2 * hplims_capacity) return true;
+// Resizes hplims and the bitmap table to room for `segments`; false when
+// the system refuses.
+static bool resize_hplims(int segments) {
     bool outer = defer_interrupts();
-    void* p = injected_failure() ? nullptr : std::realloc(hplims, sizeof(Obj) * 4 * std::size_t(hplims_capacity));
+    void* p = injected_failure() ? nullptr : std::realloc(hplims, sizeof(Obj) * 2 * std::size_t(segments));
     if (p) hplims = static_cast<Obj*>(p);
-    void* q = p ? std::realloc(segment_bitmaps, sizeof(std::uint64_t*) * 2 * std::size_t(hplims_capacity)) : nullptr;
+    void* q = p ? std::realloc(segment_bitmaps, sizeof(std::uint64_t*) * std::size_t(segments)) : nullptr;
     if (q) segment_bitmaps = static_cast<std::uint64_t**>(q);
     allow_interrupts(outer);
-    if (!q) return false;
+    return q != nullptr;
+}
+
+// Makes room in hplims for one more segment; false when it cannot.
+static bool make_hplims_room() {
+    if (hplims_used + 2 <= 2 * (hplims_capacity + hplims_extra)) return true;
+    if (!resize_hplims(2 * hplims_capacity + hplims_extra)) return false;
     hplims_capacity *= 2;
     report_growth("number of heaps", hplims_capacity, "segments");
     return true;
@@ -360,7 +369,10 @@ static void add_startup_segment(long cells) {
     heap_first_free = freelist;
     std::size_t real = std::size_t(cells + 1) * sizeof(Cell);
     long before = heap_cells;
-    if (!make_hplims_room() || !add_heap_segment(raw_malloc(real), real)) return;  // start-up fills the heap
+    // start-up's segment takes a slot beside the program's, unreported
+    if (!resize_hplims(hplims_capacity + 1)) return;  // start-up fills the heap
+    hplims_extra = 1;
+    if (!add_heap_segment(raw_malloc(real), real)) return;
     startup_segment_first = freelist;
     startup_segment_end = startup_segment_first + Obj(heap_cells - before) * sizeof(Cell);
     heap_cells = before;

@@ -47,6 +47,10 @@ inline const char* primitive_name(Obj prim) { return reinterpret_cast<const char
 // The routine word of a primitive (0 for c[ad]+r).
 inline void* primitive_routine(Obj prim) { return reinterpret_cast<void*>(cdr(prim)); }
 
+// Whether name is one of the dialect's own built-in procedures, whose
+// redefinition is warned of.
+bool is_dialect_builtin(const char* name);
+
 // ---- calls back into the evaluator ----
 // Defined by the evaluator, declared here so that every folder may call a
 // procedure it was given (call-with-output-file, sort, vector-map, ...).

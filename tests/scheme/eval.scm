@@ -96,6 +96,15 @@ g                                   ;=> #[CLOSURE () (define a 1) (define b 2) (
 (uses-abs -3)                       ;=> (mine)
 (define abs car)
 (uses-abs '(7))                     ;=> (7)
+;; the names added beside the dialect's own are redefined quietly
+(define (filter p l) 'mine)         ;=> #[unspecified]
+(define (fold f a l) 'mine)         ;=> #[unspecified]
+(define (take l n) 'mine)           ;=> #[unspecified]
+(define (count p l) 'mine)          ;=> #[unspecified]
+(define (exact x) 'mine)            ;=> #[unspecified]
+(define (list-index p l) 'mine)     ;=> #[unspecified]
+(list (filter odd? '(1 2)) (exact 1.5))  ;=> (mine mine)
+(define (vector-fill! v x) 'mine)   ;warning: redefining built-in vector-fill!
 (list (vector-ref (vector 1 2) 5))  ;error: vector-ref: Argument out of range 5
 (list (cons 1 . 2))                 ;error: Wrong number of args to #[primitive-procedure cons]
 (list (+ 'a 1))                     ;error: +: Wrong type in arg1 a

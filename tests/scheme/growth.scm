@@ -6,7 +6,8 @@
 (define (build n) (let loop ((i 0) (l '())) (if (= i n) l (loop (+ i 1) (cons i l)))))
 (verbose 2)
 (define keep0 (build 5000))
-;~ ; grew heap to 16198 cells
+;~ ; grew number of heaps to 2 segments
+;.. ; grew heap to 16198 cells
 (define keep (build 8000))
 ;~ ; grew heap to 24297 cells
 (verbose 0)
