@@ -177,11 +177,16 @@ static Obj rename_file(Obj from, Obj to) {
 // ---- leaving ----
 
 // The status (exit obj) asks for: none or #t is success, #f failure, an
-// integer that status (its low 8 bits), anything else success.
+// integer its low 8 bits, but failure (1) for one whose low 8 bits are 0
+// and any other number, so that no failing status wraps round to success;
+// any other object is success.
 static Obj exit_status(Obj x) {
     if (x == IMM_FALSE) return make_fixnum(1);
-    if (is_fixnum(x)) return x;
-    return make_fixnum(0);
+    if (is_fixnum(x)) {
+        long n = fixnum_value(x);
+        return make_fixnum(n != 0 && (n & 0xFF) == 0 ? 1 : n & 0xFF);
+    }
+    return make_fixnum(is_number(x) ? 1 : 0);
 }
 
 // As quit: the top level runs the after thunks of the winds left.
