@@ -21,12 +21,14 @@ Obj list_to_vector(Obj list) {
 }
 
 // (make-vector k [fill]): a request past the vector limit reports the bytes
-// it would take, as the allocator does.
+// it would take, as the allocator does; a negative one reports k itself,
+// since no byte count belongs to it.
 static Obj make_vector(Obj k, Obj fill) {
     if (!is_fixnum(k)) signal_error(k, ERR_ARG1, "make-vector");
     long n = fixnum_value(k);
     if (n == 0) return empty_vector;
-    if (n < 0 || n > VECTOR_LIMIT) refuse_size(4 * n, "vector");
+    if (n < 0) signal_error(k, ERR_NO_MEMORY, "vector");
+    if (n > VECTOR_LIMIT) refuse_size(4 * n, "vector");
     return alloc_vector(n, fill, "vector");
 }
 

@@ -9,7 +9,7 @@
 (vector-ref (make-vector 2) 0)      ;=> #[undefined]
 (vector-length (make-vector 1000000 0))  ;=> 1000000
 (make-vector 268435457)             ;error: vector: Could not allocate +1.073741828e9
-(make-vector -1)                    ;error: vector: Could not allocate -4
+(make-vector -1)                    ;error: vector: Could not allocate -1
 (make-vector 'a)                    ;error: make-vector: Wrong type in arg1 a
 (list->vector '(1 . 2))             ;error: vector: Wrong type in arg1 (see errobj)
 errobj                              ;=> (1 . 2)
