@@ -199,6 +199,20 @@ static Obj program_end_status(int c) {
     return make_fixnum(0);
 }
 
+// Set once quit or exit has begun to run the after thunks: an error or
+// interrupt in one of them ends kav instead of returning to the prompt.
+static bool quitting = false;
+
+// The status kav ends with when an after thunk run by quit or exit failed
+// with code c (reported first): the quit's status is lost, so an error
+// reads as one.
+static Obj quitting_failed(int c, int failed) {
+    if (failed) dispatch_error(failed, true);
+    else if (c > 0) dispatch_error(c);
+    if (c == ERR_INTERRUPT) return make_fixnum(EXIT_INTERRUPTED);
+    return error_exit_status();
+}
+
 static Obj top_level(int argc, char** argv) {
     volatile char base = 0;
     stack_start_ptr = reinterpret_cast<void*>((reinterpret_cast<Obj>(&base) + 16) & ~Obj(15));
@@ -207,7 +221,11 @@ static Obj top_level(int argc, char** argv) {
     for (;;) {
         reset_after_jump();
         int failed = failed_handler(c);
-        if (c == -1) return leave_winds(thrown_value);
+        if (c == -1) {
+            quitting = true;
+            return leave_winds(thrown_value);
+        }
+        if (quitting) return leave_winds(quitting_failed(c, failed));
         if (c == 0) {
             sys_errno = 0;
             build_program_args(argc, argv);

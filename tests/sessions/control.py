@@ -28,6 +28,15 @@ WIND = ('(dynamic-wind (lambda () (display "in "))'
 st, out, err = run(["x"], WIND.replace("BODY", "(quit 4)"))
 check("quit runs afters", st == 4 and out == "> in in2 out2 out", repr((st, out, err)))
 
+# an after thunk that fails while quit leaves ends kav (with the error's
+# status) rather than returning to the prompt
+FAILING = WIND.replace('(display "out2 ")', '(car 1)')
+st, out, err = run(["x"], FAILING.replace("BODY", "(quit 4)") + '(display "prompt")\n')
+check("failing after ends quit", st == 70 and out == "> in in2 out" and "ERROR: car: Wrong type in arg1 1" in err,
+      repr((st, out, err)))
+st, out, err = run(["x"], "(define *exit-on-error* 9)\n" + FAILING.replace("BODY", "(exit 4)") + '(display "prompt")\n')
+check("failing after ends exit with *exit-on-error*", st == 9 and out.endswith("in in2 out"), repr((st, out, err)))
+
 with tempfile.TemporaryDirectory() as d:
     def program(name, text):
         path = os.path.join(d, name)
