@@ -108,13 +108,14 @@ static long skip_interpreter_line(std::FILE* f) {
 
 // False when the file does not open and its name has no program suffix:
 // then the argument was not meant as a program, and the loop runs.
+static std::FILE* open_program(const void* path) { return std::fopen(static_cast<const char*>(path), "r"); }
+
 static bool run_file() {
     Obj name = car(cdr(program_args_list));
     program_stage = PROGRAM_OPENING;
-    bool outer = defer_interrupts();
-    std::FILE* f = std::fopen(program_text, "r");
+    Obj port = open_load_port(open_program, program_text);
+    std::FILE* f = load_port_stream(port);
     int e = errno;
-    allow_interrupts(outer);
     if (!f) {
         if (!has_program_suffix(program_text)) {
             program_stage = PROGRAM_NONE;
@@ -125,8 +126,12 @@ static bool run_file() {
     }
     long first_line = skip_interpreter_line(f);
     program_stage = PROGRAM_RUNNING;
-    load_stream(f, name, first_line);
+    load_port(port, name, first_line);
     return true;
+}
+
+static std::FILE* open_expression(const void* n) {
+    return fmemopen(const_cast<char*>(program_text), *static_cast<const std::size_t*>(n), "r");
 }
 
 // The expression is read as a file would be, but reports name no place.
@@ -134,16 +139,15 @@ static void run_expression() {
     std::size_t n = std::strlen(program_text);
     program_stage = PROGRAM_RUNNING;
     if (n == 0) return;
-    bool outer = defer_interrupts();
-    std::FILE* f = fmemopen(const_cast<char*>(program_text), n, "r");
+    Obj port = open_load_port(open_expression, &n);
+    std::FILE* f = load_port_stream(port);
     int e = errno;
-    allow_interrupts(outer);
     if (!f) {
         program_stage = PROGRAM_OPENING;
         sys_errno = e;
         signal_error(car(cdr(cdr(program_args_list))), ERR_OPEN_FAILED, "load");
     }
-    load_stream(f, IMM_FALSE, 1);
+    load_port(port, IMM_FALSE, 1);
 }
 
 // Standard input through the console port, so that what the program reads

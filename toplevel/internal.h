@@ -25,11 +25,18 @@ void register_error_primitives();
 void register_system_primitives();
 
 // ---- loading (repl.cpp) ----
-// Reads and evaluates every datum of an open stream, which it closes, with
-// name (#f: no place in reports) as *load-pathname* from line first_line on;
-// both, and the noting of places, are given back however it is left.
-// May allocate, may signal.
-void load_stream(std::FILE* f, Obj name, long first_line);
+// Opens a stream for a load, deferred, by open(arg), into a port cell made
+// before it, so that no interrupt or failed allocation can leave the stream
+// without a cell the collector closes it through. The port, closed when
+// nothing opened; errno then tells why. May allocate.
+Obj open_load_port(std::FILE* (*open)(const void*), const void* arg);
+// The stream of a port open_load_port made, or null.
+std::FILE* load_port_stream(Obj port);
+// Reads and evaluates every datum of an open input port, which it closes,
+// with name (#f: no place in reports) as *load-pathname* from line
+// first_line on; both, and the noting of places, are given back however it
+// is left. May allocate, may signal.
+void load_port(Obj port, Obj name, long first_line);
 
 // ---- the command line (command_line.cpp) ----
 // Where the program the command line names has got to: none (the loop runs),

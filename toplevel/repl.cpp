@@ -36,18 +36,33 @@ void repl() {
     }
 }
 
+Obj open_load_port(std::FILE* (*open)(const void*), const void* arg) {
+    Obj port = make_port(nullptr, TC_PORT | PORT_INPUT);
+    bool outer = defer_interrupts();
+    std::FILE* f = open(arg);
+    int e = errno;
+    if (f) {
+        cdr(port) = reinterpret_cast<Obj>(f);
+        car(port) |= PORT_OPEN;
+    }
+    allow_interrupts(outer);
+    errno = e;
+    return port;
+}
+
+std::FILE* load_port_stream(Obj port) { return (car(port) & PORT_OPEN) ? port_stream(port) : nullptr; }
+
+static std::FILE* open_source(const void* name) { return fopen_collecting(*static_cast<const Obj*>(name), "r"); }
+
 Obj load_file(Obj name) {
     if (!is_string(name)) signal_error(name, ERR_ARG1, "load");
     sys_errno = 0;
-    bool outer = defer_interrupts();
-    std::FILE* f = fopen_collecting(name, "r");
-    int e = errno;
-    allow_interrupts(outer);
-    if (!f) {
-        sys_errno = e;
+    Obj port = open_load_port(open_source, &name);
+    if (!load_port_stream(port)) {
+        sys_errno = errno;
         return IMM_FALSE;
     }
-    load_stream(f, name, 1);
+    load_port(port, name, 1);
     return IMM_TRUE;
 }
 
@@ -68,8 +83,7 @@ static Obj load_forms(Obj port) {
     }
 }
 
-void load_stream(std::FILE* f, Obj name, long first_line) {
-    Obj port = make_port(f, TC_PORT | PORT_OPEN | PORT_INPUT);
+void load_port(Obj port, Obj name, long first_line) {
     Obj places = begin_noting_places(is_string(name) ? port : IMM_FALSE, name);
     Obj saved = cons(symbol_value(load_pathname_symbol), cons(make_fixnum(input_line_number), cons(places, IMM_EMPTY_LIST)));
     symbol_value(load_pathname_symbol) = name;
