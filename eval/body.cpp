@@ -16,7 +16,8 @@ static Obj defined_name(Obj x) {
     return is_symbol_cell(t) ? t : 0;
 }
 
-// Scan state: the names found so far, newest first, and the macros that
+// Scan state: the names found so far, newest first, in front of the
+// frame's own names (which hide a macro as well), and the macros that
 // define-syntax forms of this body have made, as (keyword . macro).
 struct BodyScan {
     Obj names;
@@ -77,21 +78,18 @@ static void keep_scanned(Obj b) {
     car(b) = wrapped;
 }
 
+// The names found are consed straight onto the frame's own names, newest
+// first, so the extended list costs one cell a name, and the values one.
 void scan_body(Obj b, Obj env) {
-    BodyScan s = {IMM_EMPTY_LIST, IMM_EMPTY_LIST, env};
-    scan_forms(b, s);
-    if (s.names == IMM_EMPTY_LIST) return;
-    keep_scanned(b);
-    Obj order = IMM_EMPTY_LIST;  // first found first
-    for (Obj l = s.names; is_pair(l); l = cdr(l)) order = cons(car(l), order);
     Obj f = car(env);
-    Obj names = car(f), values = cdr(f);
-    for (Obj l = order; is_pair(l); l = cdr(l)) {
-        names = cons(car(l), names);
-        values = cons(IMM_UNDEFINED, values);
-    }
+    BodyScan s = {car(f), IMM_EMPTY_LIST, env};
+    scan_forms(b, s);
+    if (s.names == car(f)) return;
+    keep_scanned(b);
+    Obj values = cdr(f);
+    for (Obj l = s.names; l != car(f); l = cdr(l)) values = cons(IMM_UNDEFINED, values);
     bool outer = defer_interrupts();
-    car(f) = names;
+    car(f) = s.names;
     cdr(f) = values;
     allow_interrupts(outer);
 }

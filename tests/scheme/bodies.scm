@@ -82,3 +82,10 @@ lone-begin                          ;=> #[CLOSURE () (define q 4) (#@+ #@0+0 1)]
 (in-do)                             ;error: define: not at the start of a body: t
 (define top-level-begin 0)
 (begin (define top-level-begin 1) top-level-begin)   ;=> 1
+
+;; --- a body's definitions cost a name cell and a value cell each call ---
+(define (three-defs) (define a 1) (define b 2) (define c 3) (+ a b c))
+(three-defs)                        ;=> 6
+(verbose 1)
+(three-defs)                        ;~ gc) 8 cons work
+(verbose #f)
