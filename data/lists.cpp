@@ -44,7 +44,9 @@ long list_length(Obj x) {
 // ---- booleans and equivalence ----
 
 static Obj list_not(Obj x) { return make_bool(x == IMM_FALSE); }
-static Obj boolean_p(Obj x) { return make_bool(x == IMM_FALSE || x == IMM_TRUE); }
+static bool is_boolean(Obj x) { return x == IMM_FALSE || x == IMM_TRUE; }
+static Obj boolean_p(Obj x) { return make_bool(is_boolean(x)); }
+static Obj boolean_eq_p(Obj a, Obj b, Obj rest) { return all_same(a, b, rest, is_boolean, "boolean=?"); }
 Obj eq_p(Obj a, Obj b) { return make_bool(a == b); }
 
 Obj eqv(Obj a, Obj b) {
@@ -270,6 +272,7 @@ static const PrimEntry<PK_ARGS2> list_args2[] = {
 };
 
 static const PrimEntry<PK_ARGS2_REST> list_rest[] = {
+    {"boolean=?", boolean_eq_p},
     {"member", member},
     {"assoc", assoc},
     {nullptr, nullptr},

@@ -35,10 +35,7 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
     std::size_t bytes = offsetof(ContinuationBlock, words) + std::size_t(n) * sizeof(Obj);
     bool outer = defer_interrupts();  // until the cell owns the block
     auto* block = static_cast<ContinuationBlock*>(must_malloc_unlimited(bytes, 4 * n + 20, "continuation"));
-    block->winds = control_slots[CONTROL_WINDS];
-    block->handlers = control_slots[CONTROL_HANDLERS];
-    block->input = current_ports[CURRENT_INPUT];
-    block->output = current_ports[CURRENT_OUTPUT];
+    block->state = save_dynamic_state();
     Cell* c = new_cell();
     fill_owner_cell(c, (Obj(n) << 8) | TC_CONTINUATION, reinterpret_cast<Obj>(block));
     Obj k = make_obj(c);
@@ -65,11 +62,7 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
 }
 
 void resume_continuation(Obj k, Obj v) {
-    ContinuationBlock* block = continuation_block(k);
-    if (block->winds != control_slots[CONTROL_WINDS]) travel_to_winds(block->winds);
-    control_slots[CONTROL_HANDLERS] = block->handlers;
-    current_ports[CURRENT_INPUT] = block->input;
-    current_ports[CURRENT_OUTPUT] = block->output;
+    restore_dynamic_state(continuation_block(k)->state);
     long n = long(length_field(k));
     char* low = static_cast<char*>(stack_start_ptr) - n * long(sizeof(Obj));
     char* here = deeper_frame();

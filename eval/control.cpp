@@ -128,6 +128,18 @@ void travel_to_winds(Obj to) {
     rewind_to(to, a);
 }
 
+DynamicState save_dynamic_state() {
+    return DynamicState{control_slots[CONTROL_WINDS], control_slots[CONTROL_HANDLERS], current_ports[CURRENT_INPUT],
+                        current_ports[CURRENT_OUTPUT]};
+}
+
+void restore_dynamic_state(const DynamicState& s) {
+    if (s.winds != control_slots[CONTROL_WINDS]) travel_to_winds(s.winds);
+    control_slots[CONTROL_HANDLERS] = s.handlers;
+    current_ports[CURRENT_INPUT] = s.input;
+    current_ports[CURRENT_OUTPUT] = s.output;
+}
+
 
 // ---- exceptions ----
 // A handler is a procedure, or a guard's entry: a bytevector holding the
@@ -170,10 +182,7 @@ bool is_user_condition(Obj c) { return is_record_of(c, REC_CONDITION) && record_
 
 struct GuardFrame {
     std::jmp_buf context;
-    Obj winds;
-    Obj handlers;
-    Obj input;   // the current ports at the guard, which a raise to it takes back
-    Obj output;
+    DynamicState state;  // at the guard, which a raise to it takes back
     Obj condition;
     bool continuable;
 };
@@ -188,11 +197,8 @@ static GuardFrame* guard_frame_of(Obj h) {
 // Leaves for the guard g with obj: the handlers outside the guard take
 // errors of the after thunks that run on the way.
 [[noreturn]] static void escape_to_guard(GuardFrame* g, Obj obj, bool continuable) {
-    control_slots[CONTROL_HANDLERS] = g->handlers;
-    travel_to_winds(g->winds);
-    control_slots[CONTROL_HANDLERS] = g->handlers;
-    current_ports[CURRENT_INPUT] = g->input;
-    current_ports[CURRENT_OUTPUT] = g->output;
+    control_slots[CONTROL_HANDLERS] = g->state.handlers;
+    restore_dynamic_state(g->state);
     g->condition = obj;
     g->continuable = continuable;
 #ifdef KAV_SANITIZE
@@ -264,18 +270,15 @@ static Obj guard_no_match() { return control_slots[CONTROL_GUARD_MISS]; }
 static __attribute__((noinline)) Obj guard_call(Obj thunk, Obj clauses) {
     GuardFrame frame;
     GuardFrame* volatile g = &frame;
-    g->winds = control_slots[CONTROL_WINDS];
-    g->handlers = control_slots[CONTROL_HANDLERS];
-    g->input = current_ports[CURRENT_INPUT];
-    g->output = current_ports[CURRENT_OUTPUT];
+    g->state = save_dynamic_state();
     g->condition = IMM_FALSE;
     Obj entry = make_bytevector(sizeof g, "guard");
     GuardFrame* gp = g;
     std::memcpy(bytevector_bytes(entry), &gp, sizeof gp);
     if (setjmp(g->context) == 0) {
-        control_slots[CONTROL_HANDLERS] = cons(entry, g->handlers);
+        control_slots[CONTROL_HANDLERS] = cons(entry, g->state.handlers);
         Obj v = apply0(thunk);
-        control_slots[CONTROL_HANDLERS] = g->handlers;
+        control_slots[CONTROL_HANDLERS] = g->state.handlers;
         keep_alive(entry);
         return v;
     }

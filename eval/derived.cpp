@@ -66,10 +66,10 @@ static bool is_proper(Obj l) { return list_length(l) >= 0; }
 
 // A copy of the code x without aliases, to show as it was written: the
 // original is memoized as it runs.
-static Obj copy_code(Obj x) {
+static Obj code_as_written(Obj x) {
     check_stack("assert");
     if (is_alias(x)) return strip_alias(x);
-    if (is_pair(x)) return cons(copy_code(car(x)), copy_code(cdr(x)));
+    if (is_pair(x)) return cons(code_as_written(car(x)), code_as_written(cdr(x)));
     return x;
 }
 
@@ -110,7 +110,7 @@ static Obj expand_letrec_star(Obj x, Obj, Obj) {
 static Obj expand_assert(Obj x, Obj, Obj) {
     Obj o = cdr(x);
     if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "assert");
-    Obj fail = list2(private_ref(p_assertion_failed), quoted(copy_code(car(o))));
+    Obj fail = list2(private_ref(p_assertion_failed), quoted(code_as_written(car(o))));
     return list4(FORM_IF, car(o), IMM_UNSPECIFIED, fail);
 }
 

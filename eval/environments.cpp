@@ -25,17 +25,17 @@ static Obj make_environment(const char* name) {
 
 // A copy of the pairs of code x, down to quoted data. A circular list is
 // refused; nesting is bounded by the stack check.
-static Obj copy_code(Obj x, Obj whole) {
+static Obj copy_for_eval(Obj x, Obj whole) {
     if (!is_pair(x) || car(x) == FORM_QUOTE) return x;
     check_stack("eval");
-    Obj head = cons(copy_code(car(x), whole), IMM_EMPTY_LIST);
+    Obj head = cons(copy_for_eval(car(x), whole), IMM_EMPTY_LIST);
     Obj tail = head;
     Obj slow = x;
     long steps = 0;
     for (x = cdr(x); is_pair(x); x = cdr(x)) {
         if (steps++ & 1) slow = cdr(slow);
         if (x == slow) signal_error(whole, ERR_ARG1, "eval");
-        Obj p = cons(copy_code(car(x), whole), IMM_EMPTY_LIST);
+        Obj p = cons(copy_for_eval(car(x), whole), IMM_EMPTY_LIST);
         cdr(tail) = p;
         tail = p;
     }
@@ -49,7 +49,7 @@ static Obj env_eval(Obj x, Obj env) {
     if (env != IMM_UNDEFINED && !is_record_of(env, REC_ENVIRONMENT)) signal_error(env, ERR_ARG2, "eval");
     if (is_symbol_cell(x)) return eval_expr(x, IMM_EMPTY_LIST);
     if (!is_pair(x)) return x;
-    Obj code = copy_code(x, x);
+    Obj code = copy_for_eval(x, x);
     return eval_expr(code, IMM_EMPTY_LIST);
 }
 

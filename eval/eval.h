@@ -59,7 +59,7 @@ using SyntaxExpander = Obj (*)(Obj x, Obj env, Obj macro);
 // Binds name globally to a built-in syntax written in C++. May allocate.
 void define_builtin_syntax(const char* name, SyntaxExpander expander);
 // The expander of every macro whose transformer is a syntax-rules form
-// (macro.cpp). May allocate, may signal.
+// (syntax_rules.cpp). May allocate, may signal.
 Obj syntax_rules_expand(Obj x, Obj env, Obj macro);
 // A macro record of the keyword name and a transformer. May allocate.
 Obj make_macro(Obj name, Obj transformer);
@@ -131,6 +131,12 @@ void unwind_all_winds();
 // Runs the afters and befores that take the active winds to the list to.
 // May allocate, may signal.
 void travel_to_winds(Obj to);
+struct DynamicState;  // storage/storage.h
+// The dynamic state now in force.
+DynamicState save_dynamic_state();
+// Puts the saved state back in force, running the afters and befores
+// between. May allocate, may signal.
+void restore_dynamic_state(const DynamicState& s);
 // A wind whose thunks are C++ routines on a datum (before may be null).
 struct HostWind {
     void (*before)(Obj data);

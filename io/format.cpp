@@ -3,8 +3,6 @@
 // are checked before anything is written, so a bad directive or a missing
 // argument writes nothing. Text for a string goes through a string port,
 // with its size limit.
-//
-// Also the printed form of hash tables, which live in data/.
 #include <cstdio>
 
 #include "../data/data.h"
@@ -109,13 +107,6 @@ static Obj format(Obj args) {
     return format_to_port(dest, control, rest);
 }
 
-// #[hash-table N], N the number of associations.
-static void print_hash_table(Obj t, std::FILE* f, bool) {
-    print_text("#[hash-table ", f);
-    print_integer(hash_table_count(t), 10, f);
-    std::fputc(']', f);
-}
-
 static const PrimEntry<PK_LIST> format_list[] = {
     {"format", format},
     {nullptr, nullptr},
@@ -123,5 +114,4 @@ static const PrimEntry<PK_LIST> format_list[] = {
 
 void register_format_primitives() {
     register_primitives(format_list);
-    record_printers[REC_HASH_TABLE] = print_hash_table;
 }

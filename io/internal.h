@@ -3,11 +3,16 @@
 #include <cstdio>
 
 #include "../storage/object.h"
+#include "io.h"
 
 // ---- port arguments (ports.cpp) ----
 // The open input port given, or the current input when it is missing;
 // anything else is the wrong-type error of argument code. May signal.
 Obj input_port_arg(Obj port, int code, const char* name);
+// The stream of input_port_arg's port. May signal.
+inline std::FILE* input_stream(Obj port, int code, const char* name) {
+    return port_stream(input_port_arg(port, code, name));
+}
 // The same for output ports. May signal.
 Obj output_port_arg(Obj port, int code, const char* name);
 // After a write on the port's stream f: a failed write is an error under name. May signal.
@@ -45,4 +50,5 @@ void init_places();
 void register_port_primitives();
 void register_strport_primitives();
 void register_lineio_primitives();
-void register_portproc_primitives();
+// Sets the printers of the record kinds that folders below io own (printer.cpp).
+void register_io_record_printers();

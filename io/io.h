@@ -85,5 +85,5 @@ void print_unknown(const char* kind, Obj obj, std::FILE* stream);
 
 // Registers the primitives of this folder.
 void register_io_primitives();
-// Registers format and the printed form of hash tables (format.cpp).
+// Registers format (format.cpp).
 void register_format_primitives();

@@ -25,7 +25,7 @@ static Obj arg_at(Obj args, int n) {
 }
 
 // The list has between least and most arguments.
-static void check_count(Obj args, long least, long most, const char* name) {
+static void check_count_within(Obj args, long least, long most, const char* name) {
     long n = 0;
     for (Obj a = args; is_pair(a); a = cdr(a)) ++n;
     if (n < least || n > most) signal_error(args, ERR_WRONG_NUM_ARGS, name);
@@ -81,14 +81,10 @@ static Obj read_bytes(std::FILE* f, int stop, long max, const char* name) {
     return s;
 }
 
-static std::FILE* input_arg(Obj port, int code, const char* name) {
-    return port_stream(input_port_arg(port, code, name));
-}
-
 // (read-line [port]): the line without its newline; a last line without
 // one is still a line; the eof object once nothing is left.
 static Obj read_line(Obj port) {
-    std::FILE* f = input_arg(port, ERR_ARG1, "read-line");
+    std::FILE* f = input_stream(port, ERR_ARG1, "read-line");
     Obj s = read_bytes(f, '\n', STRING_LIMIT + 1, "read-line");
     keep_alive(port);  // a collection while reading must not close the stream
     return s;
@@ -98,7 +94,7 @@ static Obj read_line(Obj port) {
 static Obj read_string(Obj k, Obj port) {
     long n = check_fixnum(k, ERR_ARG1, "read-string");
     if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "read-string");
-    std::FILE* f = input_arg(port, ERR_ARG2, "read-string");
+    std::FILE* f = input_stream(port, ERR_ARG2, "read-string");
     if (n == 0) return empty_string;
     Obj s = read_bytes(f, -1, n, "read-string");
     keep_alive(port);
@@ -109,7 +105,7 @@ static Obj read_string(Obj k, Obj port) {
 static Obj read_bytevector(Obj k, Obj port) {
     long n = check_fixnum(k, ERR_ARG1, "read-bytevector");
     if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "read-bytevector");
-    std::FILE* f = input_arg(port, ERR_ARG2, "read-bytevector");
+    std::FILE* f = input_stream(port, ERR_ARG2, "read-bytevector");
     if (n == 0) return make_bytevector(0, "read-bytevector");
     Obj s = read_bytes(f, -1, n, "read-bytevector");
     keep_alive(port);
@@ -124,10 +120,10 @@ static Obj read_bytevector(Obj k, Obj port) {
 // start; their count, or the eof object when none were left.
 static Obj read_bytevector_x(Obj args) {
     const char* name = "read-bytevector!";
-    check_count(args, 1, 4, name);
+    check_count_within(args, 1, 4, name);
     Obj b = arg_at(args, 0);
     if (!is_bytevector(b)) signal_error(b, ERR_ARG1, name);
-    std::FILE* f = input_arg(arg_at(args, 1), ERR_ARG2, name);
+    std::FILE* f = input_stream(arg_at(args, 1), ERR_ARG2, name);
     Span s = check_span(arg_at(args, 2), arg_at(args, 3), bytevector_length(b), ERR_ARG3, name);
     if (s.start == s.end) return make_fixnum(0);
     std::size_t got = fread_unlocked(bytevector_bytes(b) + s.start, 1, std::size_t(s.end - s.start), f);
@@ -136,12 +132,12 @@ static Obj read_bytevector_x(Obj args) {
 }
 
 static Obj read_u8(Obj port) {
-    int c = getc_unlocked(input_arg(port, ERR_ARG1, "read-u8"));
+    int c = getc_unlocked(input_stream(port, ERR_ARG1, "read-u8"));
     return c == EOF ? IMM_EOF : make_fixnum(c);
 }
 
 static Obj peek_u8(Obj port) {
-    std::FILE* f = input_arg(port, ERR_ARG1, "peek-u8");
+    std::FILE* f = input_stream(port, ERR_ARG1, "peek-u8");
     int c = getc_unlocked(f);
     if (c == EOF) return IMM_EOF;
     std::ungetc(c, f);
@@ -175,7 +171,7 @@ static Obj write_block(Obj port, const void* bytes, long len, const char* name) 
 // (write-string string [port [start [end]]])
 static Obj write_string(Obj args) {
     const char* name = "write-string";
-    check_count(args, 1, 4, name);
+    check_count_within(args, 1, 4, name);
     Obj s = check_string(arg_at(args, 0), ERR_ARG1, name);
     Obj port = output_port_arg(arg_at(args, 1), ERR_ARG2, name);
     Span r = check_span(arg_at(args, 2), arg_at(args, 3), string_length(s), ERR_ARG3, name);
@@ -187,7 +183,7 @@ static Obj write_string(Obj args) {
 // (write-bytevector bv [port [start [end]]])
 static Obj write_bytevector(Obj args) {
     const char* name = "write-bytevector";
-    check_count(args, 1, 4, name);
+    check_count_within(args, 1, 4, name);
     Obj b = arg_at(args, 0);
     if (!is_bytevector(b)) signal_error(b, ERR_ARG1, name);
     Obj port = output_port_arg(arg_at(args, 1), ERR_ARG2, name);

@@ -1,5 +1,6 @@
 // Ports: the port object over a C stream, the console ports, and the
-// procedures that open, test, close, read, write and position ports.
+// procedures that open, test, close, read, write and position ports, and
+// file-exists?.
 //
 // Every file is a byte stream opened in binary mode; a character is one
 // byte. Output procedures run with interrupts deferred so a keyboard
@@ -112,11 +113,10 @@ Obj output_port_arg(Obj port, int code, const char* name) {
     return port;
 }
 
-// The stream of an open input port; a missing port means the current input.
-static std::FILE* input_stream(Obj port, int code, const char* name) {
-    return port_stream(input_port_arg(port, code, name));
+static Obj check_port(Obj x, int code, const char* name) {
+    if (!is_port(x)) signal_error(x, code, name);
+    return x;
 }
-
 
 static std::FILE* open_stream(Obj port, const char* name) {
     if (!is_port(port) || !(car(port) & PORT_OPEN)) signal_error(port, ERR_ARG1, name);
@@ -167,15 +167,53 @@ static Obj open_input_file(Obj name) { return open_file_port(name, "rb", PORT_IN
 static Obj open_output_file(Obj name) { return open_file_port(name, "wb", PORT_OUTPUT, "open-output-file"); }
 static Obj open_io_file(Obj name) { return open_file_port(name, "r+b", PORT_INPUT | PORT_OUTPUT, "open-io-file"); }
 
-// One routine for all three close procedures, any direction.
-static Obj close_input_port(Obj port) {
-    if (!is_port(port) || (car(port) & PORT_PIPE)) signal_error(port, ERR_ARG1, "close-input-port");
-    close_port(port, "close-output-port");
+static Obj open_binary_input_file(Obj name) {
+    return open_file_port(name, "rb", PORT_INPUT | PORT_BINARY, "open-binary-input-file");
+}
+
+static Obj open_binary_output_file(Obj name) {
+    return open_file_port(name, "wb", PORT_OUTPUT | PORT_BINARY, "open-binary-output-file");
+}
+
+static Obj file_exists_p(Obj name) {
+    check_string(name, ERR_ARG1, "file-exists?");
+    bool there = access(string_chars(name), F_OK) == 0;
+    keep_alive(name);
+    return make_bool(there);
+}
+
+// Any port a program may close, open or closed already, either direction;
+// name is the argument's report, flushing that of output lost at the close.
+static Obj close_closable_port(Obj port, const char* name, const char* flushing) {
+    if (!is_closable_port(port)) signal_error(port, ERR_ARG1, name);
+    close_port(port, flushing);
     return IMM_UNSPECIFIED;
 }
 
+// One routine for all three close procedures.
+static Obj close_input_port(Obj port) { return close_closable_port(port, "close-input-port", "close-output-port"); }
+static Obj close_any_port(Obj port) { return close_closable_port(port, "close-port", "close-port"); }
+
+// ---- tests ----
+
+static Obj port_p(Obj x) { return make_bool(is_port(x)); }
 static Obj input_port_p(Obj x) { return make_bool(is_port(x) && (car(x) & PORT_INPUT)); }
 static Obj output_port_p(Obj x) { return make_bool(is_port(x) && (car(x) & PORT_OUTPUT)); }
+static Obj textual_port_p(Obj x) { return make_bool(is_port(x) && !(car(x) & PORT_BINARY)); }
+static Obj binary_port_p(Obj x) { return make_bool(is_port(x) && (car(x) & PORT_BINARY)); }
+
+static Obj input_port_open_p(Obj p) {
+    check_port(p, ERR_ARG1, "input-port-open?");
+    return make_bool(is_open_input_port(p));
+}
+
+static Obj output_port_open_p(Obj p) {
+    check_port(p, ERR_ARG1, "output-port-open?");
+    return make_bool(is_open_output_port(p));
+}
+
+// ---- the current ports ----
+
 static Obj current_input_port() { return current_ports[CURRENT_INPUT]; }
 static Obj current_output_port() { return current_ports[CURRENT_OUTPUT]; }
 static Obj current_error_port() { return current_ports[CURRENT_ERROR]; }
@@ -208,6 +246,7 @@ static Obj peek_char(Obj port) {
 }
 
 static Obj eof_object_p(Obj x) { return make_bool(x == IMM_EOF); }
+static Obj eof_object() { return IMM_EOF; }
 
 // Reads up to the string's length straight into its bytes.
 static Obj read_string_x(Obj s, Obj port) {
@@ -268,6 +307,7 @@ Obj flush_port(Obj port, const char* name) {
 }
 
 static Obj force_output(Obj port) { return flush_port(port, "force-output"); }
+static Obj flush_output_port(Obj p) { return flush_port(p, "flush-output-port"); }
 
 // ---- positioning ----
 
@@ -308,12 +348,23 @@ static Obj call_with_output_file(Obj name, Obj proc) {
     return call_with_file(name, proc, open_output_file, "call-with-output-file");
 }
 
+// (call-with-port port proc): the port is closed when proc returns; one
+// left by an error or a continuation is left to the collector.
+static Obj call_with_port(Obj p, Obj proc) {
+    if (!is_closable_port(p)) signal_error(p, ERR_ARG1, "call-with-port");
+    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG2, "call-with-port");
+    Obj v = apply1(proc, p);
+    close_port(p, "call-with-port");
+    return v;
+}
+
 // ---- tables ----
 
 static const PrimEntry<PK_ARGS0> port_args0[] = {
     {"current-input-port", current_input_port},
     {"current-output-port", current_output_port},
     {"current-error-port", current_error_port},
+    {"eof-object", eof_object},
     {nullptr, nullptr},
 };
 
@@ -328,6 +379,15 @@ static const PrimEntry<PK_ARGS1> port_args1[] = {
     {"close-io-port", close_input_port},      // same routine
     {"eof-object?", eof_object_p},
     {"file-position", file_position},
+    {"port?", port_p},
+    {"textual-port?", textual_port_p},
+    {"binary-port?", binary_port_p},
+    {"input-port-open?", input_port_open_p},
+    {"output-port-open?", output_port_open_p},
+    {"close-port", close_any_port},
+    {"open-binary-input-file", open_binary_input_file},
+    {"open-binary-output-file", open_binary_output_file},
+    {"file-exists?", file_exists_p},
     {nullptr, nullptr},
 };
 
@@ -335,6 +395,7 @@ static const PrimEntry<PK_ARGS2> port_args2[] = {
     {"call-with-input-file", call_with_input_file},
     {"call-with-output-file", call_with_output_file},
     {"file-set-position", file_set_position},
+    {"call-with-port", call_with_port},
     {nullptr, nullptr},
 };
 
@@ -344,6 +405,7 @@ static const PrimEntry<PK_ARGS1_OPT> port_args1_opt[] = {
     {"peek-char", peek_char},
     {"newline", newline},
     {"force-output", force_output},
+    {"flush-output-port", flush_output_port},
     {nullptr, nullptr},
 };
 
@@ -389,8 +451,8 @@ void register_port_primitives() {
 
 void register_io_primitives() {
     init_places();
+    register_io_record_printers();
     register_port_primitives();
     register_strport_primitives();
     register_lineio_primitives();
-    register_portproc_primitives();
 }

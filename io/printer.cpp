@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "../storage/prims.h"
+#include "../data/data.h"
 #include "../numbers/numbers.h"
 #include "../storage/storage.h"
 #include "../storage/signal.h"
@@ -158,6 +159,16 @@ static void print_flonum(Obj x, std::FILE* f) {
 }
 
 RecordPrinter record_printers[REC_KIND_COUNT];
+
+// #[hash-table N], N the number of associations: the tables live in data/,
+// which cannot print.
+static void print_hash_table(Obj t, std::FILE* f, bool) {
+    print_text("#[hash-table ", f);
+    print_integer(hash_table_count(t), 10, f);
+    put_byte(']', f);
+}
+
+void register_io_record_printers() { record_printers[REC_HASH_TABLE] = print_hash_table; }
 
 static void print_bytevector(Obj x, std::FILE* f) {
     print_text("#u8(", f);

@@ -187,7 +187,7 @@ static Obj read_quoted(Obj marker, std::FILE* f) {
 
 // After the opening '"': a backslash makes the next byte literal, and
 // there are no other escapes. Newlines are kept, and counted as lines.
-static Obj read_string(std::FILE* f) {
+static Obj read_string_literal(std::FILE* f) {
     char* buf = tok_buf;
     long i = 0;
     for (;;) {
@@ -229,7 +229,7 @@ static Obj read_char_literal(std::FILE* f) {
 }
 
 // After "#u": "8(" and bytes up to the closing parenthesis.
-static Obj read_bytevector(std::FILE* f) {
+static Obj read_bytevector_literal(std::FILE* f) {
     int c = get_byte(f);
     if (c == '8') c = get_byte(f);
     else c = 'u';
@@ -245,7 +245,7 @@ static Obj read_hash(int s, std::FILE* f) {
         Obj elements = read_list(f, "vector");
         return list_to_vector(elements);
     }
-    case 'u': case 'U': return read_bytevector(f);
+    case 'u': case 'U': return read_bytevector_literal(f);
     case 't': case 'T': return IMM_TRUE;
     case 'f': case 'F': return IMM_FALSE;
     case 'b': case 'B': case 'd': case 'D': case 'e': case 'E':
@@ -279,7 +279,7 @@ static Obj read_from(int b, std::FILE* f) {
             if (c != EOF) std::ungetc(c, f);
             return read_quoted(FORM_UNQUOTE, f);
         }
-        case '"': return read_string(f);
+        case '"': return read_string_literal(f);
         case '+': case '-': case '.':
         case '0': case '1': case '2': case '3': case '4':
         case '5': case '6': case '7': case '8': case '9':

@@ -171,6 +171,7 @@ Obj num_mul(Obj x, Obj y, const char* name) {
 
 static Obj plus(Obj x, Obj y) { return num_add(x, y, "+"); }
 static Obj times(Obj x, Obj y) { return num_mul(x, y, "*"); }
+static Obj square(Obj x) { return num_mul(x, x, "square"); }
 
 // ---- - and / ----
 // Folded from the left like + and *, so (- a b c) is (- (- a b) c). Called
@@ -289,6 +290,7 @@ static const PrimEntry<PK_ARGS1> fixnum_args1[] = {
     {"zero?", zero_p},
     {"positive?", positive_p},
     {"negative?", negative_p},
+    {"square", square},
     {nullptr, nullptr},
 };
 
@@ -335,5 +337,5 @@ void register_numbers_primitives() {
     register_transcend_primitives();
     register_syntax_primitives();
     register_random_primitives();
-    register_r7rs_primitives();
+    register_division_primitives();
 }

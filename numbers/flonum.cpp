@@ -1,6 +1,8 @@
 // Inexact numbers: the flonum cell, the numeric type predicates, the
-// inexact cases of the generic arithmetic, complex numbers and the
-// conversion to exact.
+// inexact cases of the generic arithmetic, complex numbers, the classes of
+// flonums and the conversions between exact and inexact.
+//
+// An exact value is a fixnum: there are no bignums and no exact fractions.
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -264,6 +266,33 @@ static Obj make_polar(Obj m, Obj t) {
     return from_polar(flonum_value(m), flonum_value(t));
 }
 
+// ---- classes ----
+
+// The real and imaginary parts of a number argument.
+static void parts(Obj x, const char* name, double* re, double* im) {
+    if (!is_number(x)) signal_error(x, ERR_ARG1, name);
+    *re = num_re(x);
+    *im = num_im(x);
+}
+
+static Obj nan_p(Obj x) {
+    double re, im;
+    parts(x, "nan?", &re, &im);
+    return make_bool(std::isnan(re) || std::isnan(im));
+}
+
+static Obj infinite_p(Obj x) {
+    double re, im;
+    parts(x, "infinite?", &re, &im);
+    return make_bool(std::isinf(re) || std::isinf(im));
+}
+
+static Obj finite_p(Obj x) {
+    double re, im;
+    parts(x, "finite?", &re, &im);
+    return make_bool(std::isfinite(re) && std::isfinite(im));
+}
+
 // ---- exactness ----
 
 // Rounds to the nearest integer, halves upward.
@@ -274,6 +303,28 @@ static Obj inexact_to_exact(Obj x) {
     if (!(r >= double(FIXNUM_MIN) && r <= double(FIXNUM_MAX))) signal_error(x, ERR_OVERFLOW, "inexact->exact");
     return make_fixnum(long(r));
 }
+
+// Called through the math wrapper, which converts the argument.
+static double exact_to_inexact(double x) { return x; }
+
+// An integral value within the fixnum range; a fraction or NaN has no exact
+// counterpart here, and an integer past the range overflows.
+static Obj num_exact(Obj x) {
+    if (is_fixnum(x)) return x;
+    if (!is_real_flonum(x)) signal_error(x, ERR_ARG1, "exact");
+    double v = flonum_value(x);
+    if (std::isnan(v) || (std::isfinite(v) && v != std::floor(v))) signal_error(x, ERR_OUT_OF_RANGE, "exact");
+    if (!(v >= double(FIXNUM_MIN) && v <= double(FIXNUM_MAX))) signal_error(x, ERR_OVERFLOW, "exact");
+    return make_fixnum(long(v));
+}
+
+static Obj num_inexact(Obj x) {
+    if (is_fixnum(x)) return make_flonum(double(fixnum_value(x)), 0.0);
+    if (!is_flonum(x)) signal_error(x, ERR_ARG1, "inexact");
+    return x;
+}
+
+static Obj exact_integer_p(Obj x) { return make_bool(is_fixnum(x)); }
 
 static const PrimEntry<PK_ARGS1> flonum_args1[] = {
     {"number?", number_p},
@@ -287,6 +338,12 @@ static const PrimEntry<PK_ARGS1> flonum_args1[] = {
     {"magnitude", magnitude},
     {"angle", angle},
     {"inexact->exact", inexact_to_exact},
+    {"exact", num_exact},
+    {"inexact", num_inexact},
+    {"exact-integer?", exact_integer_p},
+    {"nan?", nan_p},
+    {"infinite?", infinite_p},
+    {"finite?", finite_p},
     {nullptr, nullptr},
 };
 
@@ -296,7 +353,13 @@ static const PrimEntry<PK_ARGS2> flonum_args2[] = {
     {nullptr, nullptr},
 };
 
+static const PrimEntry<PK_CXR_OR_MATH> flonum_math[] = {
+    {"exact->inexact", exact_to_inexact},
+    {nullptr, nullptr},
+};
+
 void register_flonum_primitives() {
     register_primitives(flonum_args1);
     register_primitives(flonum_args2);
+    register_primitives(flonum_math);
 }

@@ -83,7 +83,7 @@ void register_flonum_primitives();
 void register_transcend_primitives();
 void register_syntax_primitives();
 void register_random_primitives();
-void register_r7rs_primitives();
+void register_division_primitives();
 
 // t (cos u + i sin u) as a flonum, the products checked for faults.
 Obj from_polar(double t, double u);

@@ -78,8 +78,6 @@ static Obj num_atan(Obj y, Obj x) {
     return make_flonum(m_atan2(num_re(y), num_re(x)), 0.0);
 }
 
-static double exact_to_inexact(double x) { return x; }
-
 // Toward zero.
 static double num_truncate(double x) { return x >= 0.0 ? m_floor(x) : -m_floor(-x); }
 
@@ -118,7 +116,6 @@ static const PrimEntry<PK_CXR_OR_MATH> transcend_math[] = {
     {"asin", m_asin},
     {"acos", m_acos},
     {"sqrt", m_sqrt},
-    {"exact->inexact", exact_to_inexact},
     {nullptr, nullptr},
 };
 

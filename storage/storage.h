@@ -221,13 +221,18 @@ void keep_cell(Obj cell);
 // dynamic state at the capture, then the saved stack words (as many as the
 // cell's length field). The collector scans the whole block as a region of
 // possible pointers, so winds and handlers are marked with the stack.
+// The dynamic state that a continuation or a guard takes back: the
+// dynamic-wind list, the exception handlers, the current input and output.
+struct DynamicState {
+    Obj winds;
+    Obj handlers;
+    Obj input;
+    Obj output;
+};
 struct ContinuationBlock {
     std::jmp_buf context;
-    Obj winds;     // the dynamic-wind list at the capture
-    Obj handlers;  // the exception handlers at the capture
-    Obj input;     // the current input and output ports at the capture
-    Obj output;
-    Obj words[1];  // the saved stack, in increasing address order
+    DynamicState state;  // at the capture
+    Obj words[1];        // the saved stack, in increasing address order
 };
 inline ContinuationBlock* continuation_block(Obj k) { return reinterpret_cast<ContinuationBlock*>(cdr(k)); }
 // The block's size in words, context included.
@@ -242,6 +247,10 @@ Obj intern(const char* bytes, long len);
 Obj intern_builtin_name(const char* name);
 // Bucket of a name in the symbol table.
 unsigned symbol_hash(const char* bytes, long len);
+// The n-ary test of boolean=? and symbol=?: whether a, b and the rest are
+// one object, each argument checked by is_kind just before its turn, the
+// first that differs ending the call with #f. May signal.
+Obj all_same(Obj a, Obj b, Obj rest, bool (*is_kind)(Obj), const char* name);
 
 // Registers the primitives of this folder.
 void register_storage_primitives();

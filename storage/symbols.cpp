@@ -1,5 +1,5 @@
 // The symbol table: symbols unique by name, the special-form markers among
-// them, and the symbol primitives.
+// them, and the symbol procedures.
 #include <cstdlib>
 
 #include "internal.h"
@@ -167,6 +167,20 @@ static Obj string_to_symbol(Obj s) {
     return sym;
 }
 
+Obj all_same(Obj a, Obj b, Obj rest, bool (*is_kind)(Obj), const char* name) {
+    if (!is_kind(a)) signal_error(a, ERR_ARG1, name);
+    for (;;) {
+        if (!is_kind(b)) signal_error(b, ERR_ARG2, name);
+        if (b != a) return IMM_FALSE;
+        if (!is_pair(rest)) return IMM_TRUE;
+        b = car(rest);
+        rest = cdr(rest);
+    }
+}
+
+static bool is_symbol_obj(Obj x) { return is_symbol(x); }
+static Obj symbol_eq_p(Obj a, Obj b, Obj rest) { return all_same(a, b, rest, is_symbol_obj, "symbol=?"); }
+
 static const PrimEntry<PK_ARGS1> symbol_args1[] = {
     {"symbol?", symbol_p},
     {"symbol->string", symbol_to_string},
@@ -174,4 +188,12 @@ static const PrimEntry<PK_ARGS1> symbol_args1[] = {
     {nullptr, nullptr},
 };
 
-void register_symbol_primitives() { register_primitives(symbol_args1); }
+static const PrimEntry<PK_ARGS2_REST> symbol_rest[] = {
+    {"symbol=?", symbol_eq_p},
+    {nullptr, nullptr},
+};
+
+void register_symbol_primitives() {
+    register_primitives(symbol_args1);
+    register_primitives(symbol_rest);
+}

@@ -1,5 +1,4 @@
-;; Line and block input and output, bytes and binary ports, and the port
-;; procedures of today's Schemes beside the house's own.
+;; Line and block input and output, bytes and binary ports.
 
 (define f (tmpnam))
 (define (lines-of port) (let loop ((l (read-line port)) (acc '())) (if (eof-object? l) (reverse acc) (loop (read-line port) (cons l acc)))))
@@ -61,37 +60,9 @@
 ;; A character is a byte: the character procedures read binary ports too.
 (call-with-input-file f (lambda (p) (list (read-u8 p) (char->integer (read-char p)))))   ;=> (0 255)
 
-;; --- port predicates ---
-(list (port? (current-input-port)) (port? 5) (textual-port? (current-output-port)) (binary-port? "p"))   ;=> (#t #f #t #f)
-(list (input-port-open? (current-input-port)) (output-port-open? (current-input-port)) (output-port-open? (current-output-port)))
-;=> (#t #f #t)
-(define cp (open-input-file f))
-(close-port cp)
-(list (input-port? cp) (input-port-open? cp) (close-port cp))   ;=> (#t #f #[unspecified])
-(input-port-open? 5)                ;error: input-port-open?: Wrong type in arg1 5
-(output-port-open? 'x)              ;error: output-port-open?: Wrong type in arg1 x
-(close-port 5)                      ;error: close-port: Wrong type in arg1 5
-(list (eof-object) (eof-object? (eof-object)))   ;=> (#[eof] #t)
-
 ;; --- char-ready? ---
 (list (char-ready? (open-input-string "")) (call-with-input-file "io/three.txt" char-ready?))   ;=> (#t #t)
 (char-ready? (current-output-port))   ;error: char-ready?: Wrong type in arg1 (see errobj)
-
-;; --- current-error-port, flush-output-port ---
-(current-error-port)                ;=> #[output-port 2]
-(begin (display "to the error stream" (current-error-port)) (flush-output-port (current-error-port)) 'done)
-;~ to the error stream
-(close-port (current-error-port))
-(output-port-open? (current-error-port))   ;=> #f
-(display "still there" (current-error-port))   ;error: display: Wrong type in arg2 (see errobj)
-(flush-output-port)                 ;=> #[unspecified]
-(flush-output-port (current-input-port))   ;error: flush-output-port: Wrong type in arg1 (see errobj)
-
-;; --- call-with-port ---
-(define cwp (open-input-string "datum"))
-(list (call-with-port cwp read) (input-port-open? cwp))   ;=> (datum #f)
-(call-with-port 5 read)             ;error: call-with-port: Wrong type in arg1 5
-(call-with-port (open-input-string "") 5)   ;error: call-with-port: Wrong type in arg2 5
 
 ;; --- with-output-to-file, with-input-from-file ---
 (with-output-to-file f (lambda () (display "written") (write '(1 "two")) 'value))   ;=> value
@@ -103,8 +74,4 @@
 (with-output-to-file f 5)           ;error: with-output-to-file: Wrong type in arg2 5
 (with-input-from-file f (lambda () (car 1)))   ;error: car: Wrong type in arg1 1
 (current-input-port)                ;=> #[input-port 0]
-
-;; --- file-exists? ---
-(list (file-exists? f) (file-exists? "io") (file-exists? "no/such/file"))   ;=> (#t #t #f)
-(file-exists? 'f)                   ;error: file-exists?: Wrong type in arg1 f
-(list (delete-file f) (file-exists? f))   ;=> (#t #f)
+(delete-file f)

@@ -4,6 +4,12 @@
 (list (not #f) (not 0) (not '()) (not 'a))                     ;=> (#t #f #f #f)
 (list (boolean? #f) (boolean? #t) (boolean? '()) (boolean? 0))  ;=> (#t #t #f #f)
 
+;; --- boolean=? ---
+(list (boolean=? #t #t) (boolean=? #f #f #f) (boolean=? #t #f) (boolean=? #t #t #f))  ;=> (#t #t #f #f)
+(boolean=? 1 #t)                    ;error: boolean=?: Wrong type in arg1 1
+(boolean=? #t #t 'x)                ;error: boolean=?: Wrong type in arg2 x
+(boolean=? #t)                      ;error: Wrong number of args to #[primitive-procedure boolean=?]
+
 ;; --- eq? and eqv? ---
 (list (eq? 100 100) (eq? #\a #\a) (eq? '() '()) (eq? "a" "a"))  ;=> (#t #t #t #f)
 (list (eqv? 1.5 1.5) (eqv? 1.5 2.5) (eqv? 2 2.0) (eqv? "a" "a"))  ;=> (#t #f #f #f)

@@ -112,6 +112,12 @@
 (< 1 2 'a)                          ;error: <: Wrong type in arg2 a
 (< 'a 1)                            ;error: <: Wrong type in arg1 a
 
+;; --- the comparisons keep the first argument's mode ---
+(list (< 1 2 3) (< 1 3 2) (= 2 2 2) (>= 3 3 1) (< 1.0 2.0 3.0))              ;=> (#t #f #t #t #t)
+(< 1 2 3.0)                         ;error: <: Wrong type in arg2 (see errobj)
+(= 1.0 1.0 1)                       ;error: =: Wrong type in arg2 1
+(< 1 0 'a)                          ;=> #f
+
 ;; --- max and min ---
 (max 1 3 2)                         ;=> 3
 (min 4 -1 2)                        ;=> -1
@@ -138,6 +144,26 @@
 ;=> (#t #f #t #f #t #f)
 (zero? 'a)                          ;error: zero?: Wrong type in arg1 a
 (negative? "x")                     ;error: negative?: Wrong type in arg1 (see errobj)
+
+;; --- square ---
+(list (square 5) (square -3) (square 1.5) (square 23170))                    ;=> (25 9 +2.25 536848900)
+(square 23171)                      ;error: square: numerical overflow -536846583
+(square 'a)                         ;error: square: Wrong type in arg1 a
+
+;; --- - and / with more arguments ---
+(list (- 10 1 2 3) (- 5) (- 5.5 1 0.5) (- 1 2.5 -0.5))                       ;=> (4 -5 +4.0 -1.0)
+(list (/ 120 2 3 4) (/ 1 2 4) (/ 12 2 0.5))                                  ;=> (5 +125.0e-3 +12.0)
+(apply - '(10 1 2))                 ;=> 7
+;; folded from the left: each step has the checks of two arguments
+(- 1 2 'a)                          ;error: -: Wrong type in arg2 a
+(- 'a 1 2)                          ;error: -: Wrong type in arg1 a
+(- -536870912 0 1)                  ;error: -: numerical overflow 536870911
+(/ 1 2 0)                           ;error: arithmetic error
+(/ 'a 1 2)                          ;error: /: Wrong type in arg1 a
+(-)
+;error: Wrong number of args to #[primitive-procedure -]
+;.. ; in top level environment.
+(apply / '())                       ;error: Wrong number of args to #[primitive-procedure /]
 
 ;; --- fixnum arithmetic allocates nothing, a flonum takes one cell ---
 (verbose 1)

@@ -140,6 +140,30 @@ z                                   ;=> +1.0+2.0i
 (exact->inexact z)                  ;error: exact->inexact: Wrong type in arg1 (see errobj)
 (exact->inexact 'a)                 ;error: exact->inexact: Wrong type in arg1 a
 
+(define inf (exp 1000))
+(define nan (sqrt -1))
+
+;; --- exact, inexact, exact-integer? ---
+(list (exact 2.0) (exact -7.0) (exact 0.0) (exact 5) (exact 536870911.0))     ;=> (2 -7 0 5 536870911)
+(list (inexact 3) (inexact -0.5) (exact-integer? 5) (exact-integer? 5.0) (exact-integer? 'a))
+;=> (+3.0 -500.0e-3 #t #f #f)
+(inexact (make-rectangular 1.0 2.0))  ;=> +1.0+2.0i
+;; no exact fractions: a fraction has no exact counterpart; past the range is an overflow
+(exact 2.5)                         ;error: exact: Argument out of range +2.5
+(exact nan)                         ;error: exact: Argument out of range #.#
+(exact 536870912.0)                 ;error: exact: numerical overflow +536.870912e6
+(exact inf)                         ;error: exact: numerical overflow +#.#
+(exact (make-rectangular 1.0 2.0))  ;error: exact: Wrong type in arg1 (see errobj)
+(exact 'a)                          ;error: exact: Wrong type in arg1 a
+(inexact "1")                       ;error: inexact: Wrong type in arg1 (see errobj)
+
+;; --- nan?, infinite?, finite? ---
+(list (nan? nan) (nan? 1) (nan? 1.5) (nan? (make-rectangular 1.0 2.0)))      ;=> (#t #f #f #f)
+(list (infinite? inf) (infinite? (- inf)) (infinite? 1) (infinite? nan))     ;=> (#t #t #f #f)
+(list (finite? 1) (finite? 1.5) (finite? inf) (finite? nan))                 ;=> (#t #t #f #f)
+(nan? 'a)                           ;error: nan?: Wrong type in arg1 a
+(finite? "x")                       ;error: finite?: Wrong type in arg1 (see errobj)
+
 ;; --- eqv? and equal? on flonums use = ---
 (eqv? 1.5 1.5)                      ;=> #t
 (eqv? 1.5 2.5)                      ;=> #f

@@ -101,3 +101,10 @@
 ;.. +#.#
 (expt #\a 1.5)                      ;error: expt: Wrong type in arg1 #\a
 (expt "a" 1.5)                      ;error: log: Wrong type in arg1 (see errobj)
+
+;; --- atan ---
+(list (atan 1 1) (atan 1) (atan 0 -1) (atan -1.0 0))                          ;=> (+785.3981633974483e-3 +785.3981633974483e-3 +3.141592653589793 -1.5707963267948966)
+(atan 'a)                           ;error: atan: Wrong type in arg1 a
+(atan 1 'b)                         ;error: atan: Wrong type in arg2 b
+(atan 1 (make-rectangular 1.0 2.0)) ;error: atan: Wrong type in arg2 (see errobj)
+(atan 1 2 3)                        ;error: Wrong number of args to #[primitive-procedure atan]

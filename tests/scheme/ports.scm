@@ -1,5 +1,6 @@
 ;; Ports: the port tests, the console ports, opening and closing, reading
-;; and writing bytes, positioning, call-with-input-file and its pair.
+;; and writing bytes, positioning, call-with-input-file and its pair,
+;; call-with-port and file-exists?.
 
 (define scratch (tmpnam))
 (define scratch2 (tmpnam))
@@ -114,6 +115,41 @@ io                                  ;=> #[input-output-port closed]
 (call-with-output-file scratch2 5)  ;error: call-with-output-file: Wrong type in arg2 5
 (open-input-file scratch2)          ;~ Could not open file
 (call-with-input-file "io/no-such-file" read)   ;error: open-input-file: Could not open file "io/no-such-file"
+
+(define f (tmpnam))
+
+;; --- port predicates ---
+(list (port? (current-input-port)) (port? 5) (textual-port? (current-output-port)) (binary-port? "p"))   ;=> (#t #f #t #f)
+(list (input-port-open? (current-input-port)) (output-port-open? (current-input-port)) (output-port-open? (current-output-port)))
+;=> (#t #f #t)
+(define cp (open-input-file f))
+(close-port cp)
+(list (input-port? cp) (input-port-open? cp) (close-port cp))   ;=> (#t #f #[unspecified])
+(input-port-open? 5)                ;error: input-port-open?: Wrong type in arg1 5
+(output-port-open? 'x)              ;error: output-port-open?: Wrong type in arg1 x
+(close-port 5)                      ;error: close-port: Wrong type in arg1 5
+(list (eof-object) (eof-object? (eof-object)))   ;=> (#[eof] #t)
+
+;; --- current-error-port, flush-output-port ---
+(current-error-port)                ;=> #[output-port 2]
+(begin (display "to the error stream" (current-error-port)) (flush-output-port (current-error-port)) 'done)
+;~ to the error stream
+(close-port (current-error-port))
+(output-port-open? (current-error-port))   ;=> #f
+(display "still there" (current-error-port))   ;error: display: Wrong type in arg2 (see errobj)
+(flush-output-port)                 ;=> #[unspecified]
+(flush-output-port (current-input-port))   ;error: flush-output-port: Wrong type in arg1 (see errobj)
+
+;; --- call-with-port ---
+(define cwp (open-input-string "datum"))
+(list (call-with-port cwp read) (input-port-open? cwp))   ;=> (datum #f)
+(call-with-port 5 read)             ;error: call-with-port: Wrong type in arg1 5
+(call-with-port (open-input-string "") 5)   ;error: call-with-port: Wrong type in arg2 5
+
+;; --- file-exists? ---
+(list (file-exists? f) (file-exists? "io") (file-exists? "no/such/file"))   ;=> (#t #t #f)
+(file-exists? 'f)                   ;error: file-exists?: Wrong type in arg1 f
+(list (delete-file f) (file-exists? f))   ;=> (#t #f)
 
 ;; --- closing the console ports ---
 ;; The loop and the reports keep the standard streams; the closed port

@@ -1,7 +1,5 @@
-// The number procedures that complete the standard set: exactness,
-// the classes of flonums, squares and integer square roots, the floor and
-// truncate divisions, numerator and denominator, and the n-ary equality
-// tests of booleans and symbols.
+// The integer divisions of the standard set, floored and truncated, with
+// numerator, denominator and the integer square root.
 //
 // An exact result is a fixnum or the overflow error: there are no bignums
 // and no exact fractions. Integer arguments may be integral flonums, and a
@@ -11,68 +9,6 @@
 #include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "internal.h"
-
-// ---- exactness ----
-
-// An integral value within the fixnum range; a fraction or NaN has no exact
-// counterpart here, and an integer past the range overflows.
-static Obj num_exact(Obj x) {
-    if (is_fixnum(x)) return x;
-    if (!is_real_flonum(x)) signal_error(x, ERR_ARG1, "exact");
-    double v = flonum_value(x);
-    if (std::isnan(v) || (std::isfinite(v) && v != std::floor(v))) signal_error(x, ERR_OUT_OF_RANGE, "exact");
-    if (!(v >= double(FIXNUM_MIN) && v <= double(FIXNUM_MAX))) signal_error(x, ERR_OVERFLOW, "exact");
-    return make_fixnum(long(v));
-}
-
-static Obj num_inexact(Obj x) {
-    if (is_fixnum(x)) return make_flonum(double(fixnum_value(x)), 0.0);
-    if (!is_flonum(x)) signal_error(x, ERR_ARG1, "inexact");
-    return x;
-}
-
-static Obj exact_integer_p(Obj x) { return make_bool(is_fixnum(x)); }
-
-// ---- classes ----
-
-// The real and imaginary parts of a number argument.
-static void parts(Obj x, const char* name, double* re, double* im) {
-    if (!is_number(x)) signal_error(x, ERR_ARG1, name);
-    *re = num_re(x);
-    *im = num_im(x);
-}
-
-static Obj nan_p(Obj x) {
-    double re, im;
-    parts(x, "nan?", &re, &im);
-    return make_bool(std::isnan(re) || std::isnan(im));
-}
-
-static Obj infinite_p(Obj x) {
-    double re, im;
-    parts(x, "infinite?", &re, &im);
-    return make_bool(std::isinf(re) || std::isinf(im));
-}
-
-static Obj finite_p(Obj x) {
-    double re, im;
-    parts(x, "finite?", &re, &im);
-    return make_bool(std::isfinite(re) && std::isfinite(im));
-}
-
-// ---- squares ----
-
-static Obj square(Obj x) { return num_mul(x, x, "square"); }
-
-// s and k - s*s, s the largest integer whose square is at most k.
-static Obj exact_integer_sqrt(Obj k) {
-    long n = check_fixnum(k, ERR_ARG1, "exact-integer-sqrt");
-    if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "exact-integer-sqrt");
-    long s = long(std::sqrt(double(n)));
-    while (s * s > n) --s;
-    while ((s + 1) * (s + 1) <= n) ++s;
-    return make_values(cons2(make_fixnum(s), make_fixnum(n - s * s), IMM_EMPTY_LIST));
-}
 
 // ---- integer division ----
 
@@ -174,42 +110,26 @@ static Obj denominator(Obj x) {
     return make_flonum(std::ldexp(1.0, -e), 0.0);
 }
 
-// ---- boolean=? and symbol=? ----
+// ---- the integer square root ----
 
-// The comparisons' rule: each argument is tested just before its turn, and
-// the first one that differs ends the call with #f.
-static Obj all_same(Obj a, Obj b, Obj rest, bool (*is_kind)(Obj), const char* name) {
-    if (!is_kind(a)) signal_error(a, ERR_ARG1, name);
-    for (;;) {
-        if (!is_kind(b)) signal_error(b, ERR_ARG2, name);
-        if (b != a) return IMM_FALSE;
-        if (!is_pair(rest)) return IMM_TRUE;
-        b = car(rest);
-        rest = cdr(rest);
-    }
+// s and k - s*s, s the largest integer whose square is at most k.
+static Obj exact_integer_sqrt(Obj k) {
+    long n = check_fixnum(k, ERR_ARG1, "exact-integer-sqrt");
+    if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "exact-integer-sqrt");
+    long s = long(std::sqrt(double(n)));
+    while (s * s > n) --s;
+    while ((s + 1) * (s + 1) <= n) ++s;
+    return make_values(cons2(make_fixnum(s), make_fixnum(n - s * s), IMM_EMPTY_LIST));
 }
 
-static bool is_boolean(Obj x) { return x == IMM_TRUE || x == IMM_FALSE; }
-static bool is_symbol_obj(Obj x) { return is_symbol(x); }
-
-static Obj boolean_eq_p(Obj a, Obj b, Obj rest) { return all_same(a, b, rest, is_boolean, "boolean=?"); }
-static Obj symbol_eq_p(Obj a, Obj b, Obj rest) { return all_same(a, b, rest, is_symbol_obj, "symbol=?"); }
-
-static const PrimEntry<PK_ARGS1> r7rs_args1[] = {
-    {"exact", num_exact},
-    {"inexact", num_inexact},
-    {"exact-integer?", exact_integer_p},
-    {"nan?", nan_p},
-    {"infinite?", infinite_p},
-    {"finite?", finite_p},
-    {"square", square},
+static const PrimEntry<PK_ARGS1> division_args1[] = {
     {"exact-integer-sqrt", exact_integer_sqrt},
     {"numerator", numerator},
     {"denominator", denominator},
     {nullptr, nullptr},
 };
 
-static const PrimEntry<PK_ARGS2> r7rs_args2[] = {
+static const PrimEntry<PK_ARGS2> division_args2[] = {
     {"floor/", floor_div},
     {"floor-quotient", floor_quotient},
     {"floor-remainder", floor_remainder},
@@ -219,14 +139,7 @@ static const PrimEntry<PK_ARGS2> r7rs_args2[] = {
     {nullptr, nullptr},
 };
 
-static const PrimEntry<PK_ARGS2_REST> r7rs_rest[] = {
-    {"boolean=?", boolean_eq_p},
-    {"symbol=?", symbol_eq_p},
-    {nullptr, nullptr},
-};
-
-void register_r7rs_primitives() {
-    register_primitives(r7rs_args1);
-    register_primitives(r7rs_args2);
-    register_primitives(r7rs_rest);
+void register_division_primitives() {
+    register_primitives(division_args1);
+    register_primitives(division_args2);
 }
