@@ -40,6 +40,8 @@ Obj port_string(Obj port, const char* name);
 extern long memory_port_refused;
 // Reports a memory port's failed write as "Could not allocate"; never returns.
 [[noreturn]] void refuse_memory_write(const char* name);
+// Whether an output memory port holds and buffers more than it may keep.
+bool memory_port_overfull(Obj port);
 
 // ---- procedure places (places.cpp) ----
 // Makes the table of where procedures were read; once, before the

@@ -64,6 +64,7 @@ static const char* stream_file_name(std::FILE* f) {
 // file that failed is an error naming it; the stream's error is cleared,
 // so each failure is reported once.
 void check_written(Obj port, std::FILE* f, const char* name) {
+    if ((car(port) & (PORT_MEMORY | PORT_INPUT)) == PORT_MEMORY && memory_port_overfull(port)) std::fflush(f);
     if (!std::ferror(f)) return;
     if (car(port) & PORT_MEMORY) {
         std::clearerr(f);

@@ -6,9 +6,11 @@
 //
 // An input port reads a copy of the string or bytevector it was opened on.
 // An output port gathers what is written up to STRING_LIMIT bytes; past
-// that a write fails, and the procedure that wrote reports "Could not
-// allocate" (the printer checks between elements, so writing a circular
-// list to a string port ends there instead of filling memory).
+// that a write fails, keeping what fitted, and the procedure that wrote
+// reports "Could not allocate" (a writer flushes at once what its stream
+// buffers past the limit, so the report comes from the write that did not
+// fit; the printer checks between elements, so writing a circular list to
+// a string port ends there instead of filling memory).
 #include <stdio_ext.h>
 
 #include <cerrno>
@@ -83,24 +85,28 @@ static bool make_room(MemoryRecord* r, std::size_t need) {
     return true;
 }
 
-// A write past the limit, or one the system has no memory for, fails with
-// nothing written; the size it asked for waits for the writer's check
-// (not while the collector flushes a dropped port).
+// A write past the limit keeps the bytes that fit and fails for the rest;
+// one the system has no memory for fails with nothing written. The size it
+// asked for waits for the writer's check (not while the collector flushes a
+// dropped port).
 static ssize_t memory_write(void* cookie, const char* buf, std::size_t size) {
     auto* r = static_cast<MemoryRecord*>(cookie);
     std::size_t end = r->pos + size;
-    if (end > std::size_t(STRING_LIMIT) || !make_room(r, end)) {
+    std::size_t limit = std::size_t(STRING_LIMIT);
+    std::size_t n = end <= limit ? size : r->pos < limit ? limit - r->pos : 0;
+    if (n > 0 && !make_room(r, r->pos + n)) n = 0;
+    if (n < size) {
         if (restart_ok) {
             memory_port_refused = long(end);
             refused_stream = r->stream;
         }
         errno = ENOMEM;
-        return 0;
     }
-    std::memcpy(r->bytes + r->pos, buf, size);
-    r->pos = end;
-    if (end > r->len) r->len = end;
-    return ssize_t(size);
+    if (n == 0) return 0;
+    std::memcpy(r->bytes + r->pos, buf, n);
+    r->pos += n;
+    if (r->pos > r->len) r->len = r->pos;
+    return ssize_t(n);
 }
 
 static int memory_seek(void* cookie, off64_t* offset, int whence) {
@@ -173,6 +179,11 @@ Obj open_memory_input(const unsigned char* bytes, long len, bool binary, const c
 
 Obj open_memory_output(bool binary, const char* name) {
     return open_memory_port(nullptr, 0, PORT_OUTPUT | (binary ? PORT_BINARY : 0), name);
+}
+
+bool memory_port_overfull(Obj port) {
+    MemoryRecord* r = record_of(port);
+    return r && r->pos + __fpending(port_stream(port)) > std::size_t(STRING_LIMIT);
 }
 
 // The refused bytes still in the stream's buffer are dropped, so the port
