@@ -196,4 +196,5 @@ void register_eval_primitives() {
     init_eval_loop();
     init_macros();
     init_derived_forms();
+    init_libraries();
 }

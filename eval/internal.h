@@ -42,6 +42,8 @@ void register_cxr_primitives();
 void register_control_primitives();
 // Registers eval and the environment specifiers (environments.cpp).
 void register_environment_primitives();
+// Binds import, define-library and r7rs-mode? (library.cpp).
+void init_libraries();
 
 // Evaluates every element of body b but the last; returns the last cell,
 // whose car the caller tail-evaluates. marker names the form in reports.

@@ -19,6 +19,9 @@ prompts taken out and blank lines at either end dropped.
 ';warning: TEXT' wants a line 'WARNING: TEXT'.
 ';~ TEXT' wants TEXT somewhere in the output (with its ';..' lines, the
 lines together, in order).
+A ';r7rs=> TEXT' line (or ';r7rs-error:' ..., any kind) below a row's
+expectation replaces it when the runner is given --r7rs, which runs kav
+in R7RS mode; rows without one want the same in both modes.
 Lines starting with ';;' are comments; ';; --- name ---' heads a group.
 Every failing row is reported as file:line: want ... got ..., and the run
 goes on to the end.
@@ -30,7 +33,13 @@ import os, re, subprocess, sys
 
 MARK = "kav-transcript-row-end"
 
-def parse(path):
+EXP = r";(r7rs-?)?(=>|error:|warning:|~)(.*)$"
+EXP_LINE = r"\s*;(r7rs-?)?(=>|error:|warning:|~)"
+
+def parse(path, r7rs):
+    """The cases as (line, code, expectation or None) for the mode: a row's
+    ';r7rs=>' (';r7rs-error:' ...) expectation, on the lines below its
+    plain one, holds in R7RS mode instead of the plain one."""
     cases, buf, start = [], [], None
     lines = open(path, encoding="latin-1").read().split("\n")
     i = 0
@@ -40,30 +49,36 @@ def parse(path):
         if start is None and (s == "" or s.startswith(";;")):
             i += 1
             continue
-        exp = None
-        m = re.search(r";(=>|error:|warning:|~)(.*)$", line)
+        exps = {}
+        m = re.search(EXP, line)
         if m and not in_string(line[:m.start()]):
             code = line[:m.start()]
-            exp = (m.group(1), [m.group(2).strip()])
         else:
-            code = line
+            code, m = line, None
         if start is None:
             start = i + 1
-        if code.strip() or exp is None:
+        if code.strip() or m is None:
             buf.append(code)
         i += 1
-        if exp is None:
+        if m is None:
             # expectation on following lines?
-            if i < len(lines) and re.match(r"\s*;(=>|error:|warning:|~)", lines[i]):
+            if i < len(lines) and re.match(EXP_LINE, lines[i]):
                 continue
             # a case without expectation ends at a blank line or at a complete datum
             if balanced("\n".join(buf)):
                 cases.append((start, "\n".join(buf), None))
                 buf, start = [], None
             continue
-        while i < len(lines) and lines[i].startswith(";.."):
-            exp[1].append(lines[i][3:].strip() if lines[i][3:4] == " " else lines[i][3:])
-            i += 1
+        while m is not None:
+            exp = (m.group(2), [m.group(3).strip()])
+            while i < len(lines) and lines[i].startswith(";.."):
+                exp[1].append(lines[i][3:].strip() if lines[i][3:4] == " " else lines[i][3:])
+                i += 1
+            exps["r7rs" if m.group(1) else "plain"] = exp
+            m = re.match(r"\s*" + EXP, lines[i]) if i < len(lines) else None
+            if m:
+                i += 1
+        exp = exps.get("r7rs", exps.get("plain")) if r7rs else exps.get("plain")
         cases.append((start, "\n".join(buf), exp))
         buf, start = [], None
     if buf and "".join(buf).strip():
@@ -110,15 +125,16 @@ def clean(chunk):
 
 def main():
     kav, path = sys.argv[1], sys.argv[2]
-    cases = parse(path)
+    r7rs = "--r7rs" in sys.argv[3:]
+    cases = parse(path, r7rs)
     text = "".join(c[1] + "\n'" + MARK + "\n" for c in cases)
     env = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS=os.environ.get("KAV_GRAPHICS", "offscreen"))
-    p = subprocess.run([kav, "--transcript"], input=text.encode("latin-1"), stdout=subprocess.PIPE,
+    p = subprocess.run([kav] + (["--r7rs"] if r7rs else []) + ["--transcript"], input=text.encode("latin-1"), stdout=subprocess.PIPE,
                        stderr=subprocess.STDOUT, env=env, timeout=600)
     out = p.stdout.decode("latin-1")
     chunks = out.split(MARK + "\n")
     fails = 0
-    name = os.path.relpath(path)
+    name = os.path.relpath(path) + (" (r7rs)" if r7rs else "")
     for k, (line, code, exp) in enumerate(cases):
         if exp is None:
             continue

@@ -16,6 +16,7 @@
 #include "toplevel.h"
 
 int program_stage = PROGRAM_NONE;
+int program_arg_index = 1;
 
 enum ProgramSource { SOURCE_FILE, SOURCE_EXPRESSION, SOURCE_STDIN };
 static ProgramSource program_source = SOURCE_FILE;
@@ -28,6 +29,7 @@ static void print_usage() {
                "       kav - [ARG...]        run the program read from standard input, then exit\n"
                "       kav --help            show this text\n"
                "       kav --version         show the version\n"
+               "       kav --r7rs ...        any of these in R7RS mode\n"
                "A first argument that is none of these and names no file that opens (nor\n"
                "ends in .scm or .kav) leaves kav reading standard input without the banner.\n"
                "The arguments, the program's path first, are (program-arguments).\n"
@@ -49,14 +51,23 @@ static bool arguments_fit(int argc, char** argv) {
     return true;
 }
 
+int leading_mode_options(int argc, char** argv) {
+    int n = 0;
+    while (n + 1 < argc && std::strcmp(argv[n + 1], "--r7rs") == 0) ++n;
+    return n;
+}
+
 bool take_command_line(int argc, char** argv, int* status) {
     *status = 0;
     if (!arguments_fit(argc, argv)) {
         *status = 1;
         return true;
     }
-    if (argc <= 1) return false;
-    const char* first = argv[1];
+    int options = leading_mode_options(argc, argv);
+    if (options) enter_r7rs_mode();
+    program_arg_index = 1 + options;
+    if (argc <= program_arg_index) return false;
+    const char* first = argv[program_arg_index];
     if (std::strcmp(first, "--help") == 0) {
         print_usage();
         return true;
@@ -70,13 +81,13 @@ bool take_command_line(int argc, char** argv, int* status) {
     if (std::strcmp(first, "-") == 0) {
         program_source = SOURCE_STDIN;
     } else if (std::strcmp(first, "-e") == 0) {
-        if (argc < 3) {
+        if (argc < program_arg_index + 2) {
             std::fputs("kav: -e needs an expression: kav -e EXPR [ARG...]\n", stderr);
             *status = 1;
             return true;
         }
         program_source = SOURCE_EXPRESSION;
-        program_text = argv[2];
+        program_text = argv[program_arg_index + 1];
     }
     return false;
 }
@@ -86,9 +97,17 @@ static bool has_program_suffix(const char* name) {
     return n > 4 && (std::strcmp(name + n - 4, ".scm") == 0 || std::strcmp(name + n - 4, ".kav") == 0);
 }
 
+// The element of (program-arguments) k places after the options.
+static Obj program_arg(int k) {
+    Obj l = program_args_list;
+    for (int i = 0; i < program_arg_index + k; ++i) l = cdr(l);
+    return car(l);
+}
+
 // A first line that starts with "#!" names the interpreter for the shell:
-// it is passed over, and the program's lines are counted from 2. Any other
-// first bytes are pushed back (the C library keeps both).
+// it is passed over, and the program's lines are counted from 2; a first
+// line "#!r7rs" turns R7RS mode on. Any other first bytes are pushed back
+// (the C library keeps both).
 static long skip_interpreter_line(std::FILE* f) {
     int c = std::getc(f);
     if (c != '#') {
@@ -97,8 +116,14 @@ static long skip_interpreter_line(std::FILE* f) {
     }
     int d = std::getc(f);
     if (d == '!') {
-        do c = std::getc(f);
-        while (c != '\n' && c != EOF);
+        char line[8];
+        int n = 0;
+        do {
+            c = std::getc(f);
+            if (n < int(sizeof line) && c != '\n' && c != EOF) line[n++] = char(c);
+        } while (c != '\n' && c != EOF);
+        while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t' || line[n - 1] == '\r')) --n;
+        if (n == 4 && std::memcmp(line, "r7rs", 4) == 0) enter_r7rs_mode();
         return 2;
     }
     if (d != EOF) std::ungetc(d, f);
@@ -111,7 +136,7 @@ static long skip_interpreter_line(std::FILE* f) {
 static std::FILE* open_program(const void* path) { return std::fopen(static_cast<const char*>(path), "r"); }
 
 static bool run_file() {
-    Obj name = car(cdr(program_args_list));
+    Obj name = program_arg(0);
     program_stage = PROGRAM_OPENING;
     Obj port = open_load_port(open_program, program_text);
     std::FILE* f = load_port_stream(port);
@@ -145,7 +170,7 @@ static void run_expression() {
     if (!f) {
         program_stage = PROGRAM_OPENING;
         sys_errno = e;
-        signal_error(car(cdr(cdr(program_args_list))), ERR_OPEN_FAILED, "load");
+        signal_error(program_arg(1), ERR_OPEN_FAILED, "load");
     }
     load_port(port, IMM_FALSE, 1);
 }
@@ -154,13 +179,21 @@ static void run_expression() {
 // from the current input port is the text after the datum being run.
 static void run_standard_input() {
     program_stage = PROGRAM_RUNNING;
-    symbol_value(load_pathname_symbol) = car(cdr(program_args_list));
+    symbol_value(load_pathname_symbol) = program_arg(0);
     input_line_number = 1;
     for (;;) {
         Obj x = read_object(current_input);
         if (x == IMM_EOF) return;
         if (is_cell(x)) eval_expr(x, IMM_EMPTY_LIST);
     }
+}
+
+Obj r7rs_command_line() {
+    Obj l = program_args_list;
+    for (int i = 0; i < program_arg_index && is_pair(cdr(l)); ++i) l = cdr(l);
+    if (program_stage == PROGRAM_NONE) return l == program_args_list ? l : cons(car(program_args_list), l);
+    if (program_source != SOURCE_EXPRESSION) return l;
+    return cons(car(program_args_list), cdr(cdr(l)));
 }
 
 bool run_named_program() {

@@ -27,6 +27,7 @@
 #include "../data/data.h"
 #include "../io/io.h"
 #include "../storage/storage.h"
+#include "internal.h"
 
 static EditLine* editor = nullptr;
 static History* history_list = nullptr;
@@ -388,7 +389,7 @@ static bool console_is_cookie = false;  // the port reads through console_read
 
 static void decide_mode() {
     if (console_mode != UNDECIDED) return;
-    bool interactive = !(is_cell(program_args_list) && is_cell(cdr(program_args_list)));
+    bool interactive = list_length(program_args_list) <= program_arg_index;
     console_mode = PLAIN;
     if (interactive) open_editor();
     if (editor) console_mode = EDITING;

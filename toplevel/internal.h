@@ -47,6 +47,14 @@ extern int program_stage;
 // Exit statuses of a program: an error ended it; a keyboard interrupt did.
 inline constexpr int EXIT_PROGRAM_ERROR = 70;
 inline constexpr int EXIT_INTERRUPTED = 130;
+// The index in the command line of the first argument after the leading
+// --r7rs options: the program's name, or the option that names it.
+extern int program_arg_index;
+// How many --r7rs options stand at the start of the arguments.
+int leading_mode_options(int argc, char** argv);
+// (command-line) in R7RS mode: the program's name (kav's path for an
+// expression or no program) and the arguments after it. May allocate.
+Obj r7rs_command_line();
 // Reads the first argument before anything starts. True when kav must end
 // at once with *status: after --help or --version (0), or a command line
 // it cannot take (1, reported). Otherwise sets program_stage.

@@ -22,7 +22,7 @@ static void* interpreter_thread(void* p) {
     sigset_t set;
     sigemptyset(&set);
     pthread_sigmask(SIG_SETMASK, &set, nullptr);
-    a->status = run_program(a->argc <= 1, a->argc, a->argv);
+    a->status = run_program(a->argc - leading_mode_options(a->argc, a->argv) <= 1, a->argc, a->argv);
     return nullptr;
 }
 

@@ -312,12 +312,14 @@ static Obj verbose(Obj n) {
 }
 
 static Obj program_arguments() { return program_args_list; }
+// R7RS programs expect their own name first.
+static Obj command_line() { return r7rs_mode ? r7rs_command_line() : program_args_list; }
 static Obj line_number() { return make_fixnum(input_line_number); }
 static Obj load(Obj name) { return load_file(name); }
 
 static const PrimEntry<PK_ARGS0> toplevel_args0[] = {
     {"program-arguments", program_arguments},
-    {"command-line", program_arguments},  // same routine
+    {"command-line", command_line},
     {"line-number", line_number},
     {"abort", abort_},
     {nullptr, nullptr},
