@@ -103,19 +103,20 @@ static Obj bytevector_copy(Obj args) {
     return copy;
 }
 
+static long checked_bytevector_length(Obj b, int code, const char* name) {
+    return bytevector_length(check_bytevector(b, code, name));
+}
+static const unsigned char* bytevector_bytes_to_read(Obj b) { return bytevector_bytes(b); }
+static const BlockKind bytevector_block = {checked_bytevector_length, bytevector_bytes, bytevector_bytes_to_read, 1};
+
 // (bytevector-copy! to at from [start [end]]): overlapping ranges copy as
-// if through a buffer.
+// through a buffer.
 static Obj bytevector_copy_x(Obj args) {
     const char* name = "bytevector-copy!";
-    check_count(args, 3, name);
-    Obj to = check_bytevector(car(args), ERR_ARG1, name);
-    Obj at = car(cdr(args));
-    long k = check_fixnum(at, ERR_ARG2, name);
-    if (k < 0 || k > bytevector_length(to)) signal_error(at, ERR_OUT_OF_RANGE, name);
-    Obj from = check_bytevector(car(cdr(cdr(args))), ERR_ARG3, name);
-    Range r = check_rest_range(args, cdr(cdr(cdr(args))), bytevector_length(from), ERR_ARG4, name);
-    if (k + (r.end - r.start) > bytevector_length(to)) signal_error(at, ERR_OUT_OF_RANGE, name);
-    std::memmove(bytevector_bytes(to) + k, bytevector_bytes(from) + r.start, std::size_t(r.end - r.start));
+    Obj a[5];
+    take_args(args, a, 3, 5, name);
+    check_bytevector(a[0], ERR_ARG1, name);
+    copy_into(a[0], a[1], a[2], a[3], a[4], bytevector_block, name);
     return IMM_UNSPECIFIED;
 }
 

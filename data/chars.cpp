@@ -97,6 +97,12 @@ static Obj integer_to_char(Obj k) {
 
 static Obj char_upcase(Obj x) { return make_char(upcase_table[check_char(x, ERR_ARG1, "char-upcase")]); }
 static Obj char_downcase(Obj x) { return make_char(downcase_table[check_char(x, ERR_ARG1, "char-downcase")]); }
+static Obj char_foldcase(Obj c) { return make_char(downcase_table[check_char(c, ERR_ARG1, "char-foldcase")]); }
+
+static Obj digit_value(Obj c) {
+    unsigned d = check_char(c, ERR_ARG1, "digit-value");
+    return d >= '0' && d <= '9' ? make_fixnum(long(d - '0')) : IMM_FALSE;
+}
 
 static const PrimEntry<PK_ARGS1> char_args1[] = {
     {"char?", char_p},
@@ -109,29 +115,22 @@ static const PrimEntry<PK_ARGS1> char_args1[] = {
     {"integer->char", integer_to_char},
     {"char-upcase", char_upcase},
     {"char-downcase", char_downcase},
+    {"char-foldcase", char_foldcase},
+    {"digit-value", digit_value},
     {nullptr, nullptr},
 };
 
-// More than two characters are compared a pair at a time, each pair by the
-// routine of two, so two arguments give the reports they always gave.
-template <Obj (*pair)(Obj, Obj)> static Obj chain(Obj a, Obj b, Obj rest) {
-    return compare_chain(pair, false, a, b, rest);
-}
-template <Obj (*pair)(Obj, Obj)> static Obj chain_swapped(Obj a, Obj b, Obj rest) {
-    return compare_chain(pair, true, a, b, rest);
-}
-
 static const PrimEntry<PK_ARGS2_REST> char_args2_rest[] = {
-    {"char=?", chain<eq_p>},  // the routine of eq?
-    {"char<?", chain<char_lt_p>},
-    {"char<=?", chain<char_le_p>},
-    {"char-ci=?", chain<char_ci_eq_p>},
-    {"char-ci<?", chain<char_ci_lt_p>},
-    {"char-ci<=?", chain<char_ci_le_p>},
-    {"char>?", chain_swapped<char_lt_p>},         // char<? swapped
-    {"char>=?", chain_swapped<char_le_p>},        // char<=? swapped
-    {"char-ci>?", chain_swapped<char_ci_lt_p>},   // char-ci<? swapped
-    {"char-ci>=?", chain_swapped<char_ci_le_p>},  // char-ci<=? swapped
+    {"char=?", chained<eq_p>},  // the routine of eq?
+    {"char<?", chained<char_lt_p>},
+    {"char<=?", chained<char_le_p>},
+    {"char-ci=?", chained<char_ci_eq_p>},
+    {"char-ci<?", chained<char_ci_lt_p>},
+    {"char-ci<=?", chained<char_ci_le_p>},
+    {"char>?", chained_swapped<char_lt_p>},         // char<? swapped
+    {"char>=?", chained_swapped<char_le_p>},        // char<=? swapped
+    {"char-ci>?", chained_swapped<char_ci_lt_p>},   // char-ci<? swapped
+    {"char-ci>=?", chained_swapped<char_ci_le_p>},  // char-ci<=? swapped
     {nullptr, nullptr},
 };
 

@@ -1,4 +1,10 @@
-// Data primitives: booleans, equivalence and lists; characters; strings; vectors.
+// data/ holds the booleans, equivalences and list basics (lists.cpp), the
+// list library (srfi1.cpp), characters (chars.cpp), strings (strings.cpp,
+// with their conversions to and from lists), vectors (vectors.cpp, with
+// theirs to and from lists and strings), bytevectors (bytevectors.cpp,
+// with theirs to and from strings), sorting (sort.cpp) and hash tables
+// (hashtab.cpp); shared.cpp holds what those files share. This header lists
+// what other folders call.
 #pragma once
 #include "../storage/object.h"
 
@@ -36,5 +42,5 @@ extern unsigned char upcase_table[256];
 extern unsigned char downcase_table[256];
 // Fills the case tables; called once at start-up.
 void init_case_tables();
-// Registers the list, character, string and vector primitives.
+// Registers every primitive of data/, file by file.
 void register_data_primitives();

@@ -2,24 +2,31 @@
 #pragma once
 #include "../storage/object.h"
 
-// Register the character, string, vector, text and vector library,
-// bytevector, sorting and list library primitives (chars.cpp, strings.cpp,
-// vectors.cpp, textops.cpp, vecops.cpp, bytevectors.cpp, sort.cpp,
-// srfi1.cpp); register_data_primitives calls them in turn.
+// Register the primitives of each file: lists.cpp, chars.cpp, strings.cpp,
+// vectors.cpp, bytevectors.cpp, sort.cpp, hashtab.cpp and srfi1.cpp;
+// register_data_primitives calls them in turn.
 void register_char_primitives();
 void register_string_primitives();
 void register_vector_primitives();
-void register_textops_primitives();
-void register_vecops_primitives();
 void register_bytevector_primitives();
 void register_sort_primitives();
 // After the list and string primitives, whose equivalences it recognises.
 void register_hashtab_primitives();
 void register_srfi1_primitives();
 
-// ---- shared by the text and vector procedures (textops.cpp) ----
+// ---- lists (lists.cpp) ----
 
-// A range [start, end) of a string or vector.
+inline constexpr long LIST_IMPROPER = -1;
+inline constexpr long LIST_CIRCULAR = -2;
+// The length of a proper list, or LIST_IMPROPER, or LIST_CIRCULAR.
+long list_shape(Obj x);
+// The pair k steps down l, k checked as argument 2 of name; a circular l
+// has its steps cut to less than a lap. May signal.
+Obj pair_at(Obj l, Obj k, const char* name);
+
+// ---- shared by the string, vector and bytevector procedures (shared.cpp) ----
+
+// A range [start, end) of a string, vector or bytevector.
 struct Range {
     long start, end;
 };
@@ -38,7 +45,30 @@ long take_args(Obj args, Obj* out, long min, long max, const char* name, Obj pri
 [[noreturn]] void wrong_count(Obj prim);
 // The value a name is bound to (read at registration). May allocate.
 Obj registered_value(const char* name);
+
+// How copy_into reaches the elements of one kind of block.
+struct BlockKind {
+    long (*length)(Obj x, int code, const char* name);  // checks x's type; may signal
+    unsigned char* (*for_stores)(Obj x);               // the elements, to write
+    const unsigned char* (*elements)(Obj x);           // the elements, to read
+    std::size_t size;                                  // bytes of an element
+};
+// (string-copy! to at from [start [end]]) and its vector and bytevector
+// forms, to already checked as argument 1: at (argument 2) is an index of
+// to where the range of from (argument 3, start 4, end 5) must fit. Every
+// check comes before the copy, and overlapping ranges copy as through a
+// buffer. May signal.
+void copy_into(Obj to, Obj at, Obj from, Obj start, Obj end, const BlockKind& kind, const char* name);
+
 // (pair a b), then (pair b c) and so on while each holds; swapped calls
-// (pair b a). The routine of the n-ary string and character comparisons:
-// each argument is checked by pair when its turn comes. May signal.
+// (pair b a). May signal.
 Obj compare_chain(Obj (*pair)(Obj, Obj), bool swapped, Obj a, Obj b, Obj rest);
+// The n-ary string and character comparisons, one routine of two a table
+// row: each pair is checked as the two-argument call checks it, and the
+// first pair that fails ends the call.
+template <Obj (*pair)(Obj, Obj)> Obj chained(Obj a, Obj b, Obj rest) {
+    return compare_chain(pair, false, a, b, rest);
+}
+template <Obj (*pair)(Obj, Obj)> Obj chained_swapped(Obj a, Obj b, Obj rest) {
+    return compare_chain(pair, true, a, b, rest);
+}

@@ -41,6 +41,16 @@ long list_length(Obj x) {
     }
 }
 
+long list_shape(Obj x) {
+    Obj slow = x;
+    for (long n = 0;; ++n) {
+        if (!is_pair(x)) return x == IMM_EMPTY_LIST ? n : LIST_IMPROPER;
+        x = cdr(x);
+        if (n & 1) slow = cdr(slow);
+        if (x == slow) return LIST_CIRCULAR;
+    }
+}
+
 // ---- booleans and equivalence ----
 
 static Obj list_not(Obj x) { return make_bool(x == IMM_FALSE); }
@@ -121,6 +131,33 @@ static Obj set_cdr_x(Obj p, Obj x) {
     return IMM_UNSPECIFIED;
 }
 
+static Obj make_list(Obj k, Obj fill) {
+    long n = check_fixnum(k, ERR_ARG1, "make-list");
+    if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "make-list");
+    if (fill == IMM_UNDEFINED) fill = IMM_UNSPECIFIED;
+    Obj l = IMM_EMPTY_LIST;
+    for (long i = 0; i < n; ++i) l = cons(fill, l);
+    return l;
+}
+
+// A list that is not one (no pair) comes back as it is; a dotted one keeps
+// its final cdr.
+static Obj list_copy(Obj l) {
+    if (list_shape(l) == LIST_CIRCULAR) signal_error(l, ERR_ARG1, "list-copy");
+    Obj head = IMM_EMPTY_LIST;
+    Obj last = 0;  // last pair of the copy so far
+    Obj x = l;
+    for (; is_pair(x); x = cdr(x)) {
+        Obj p = cons(car(x), IMM_EMPTY_LIST);
+        if (last) cdr(last) = p;
+        else head = p;
+        last = p;
+    }
+    if (!last) return l;
+    cdr(last) = x;
+    return head;
+}
+
 // Every argument but the last is copied; the last is shared. An immediate
 // standing for a non-last argument contributes nothing.
 Obj append(Obj args) {
@@ -192,6 +229,26 @@ static Obj list_ref(Obj l, Obj k) {
     return car(c);
 }
 
+Obj pair_at(Obj l, Obj k, const char* name) {
+    long left = check_fixnum(k, ERR_ARG2, name);
+    if (left < 0) signal_error(k, ERR_OUT_OF_RANGE, name);
+    Obj x = l, slow = l;
+    for (long steps = 0; left > 0; --left) {
+        if (!is_pair(x)) signal_error(k, ERR_OUT_OF_RANGE, name);
+        x = cdr(x);
+        if (steps++ & 1) slow = cdr(slow);
+        if (x == slow) left = (left - 1) % (steps - steps / 2) + 1;
+    }
+    return x;
+}
+
+static Obj list_set_x(Obj l, Obj k, Obj v) {
+    Obj p = pair_at(l, k, "list-set!");
+    if (!is_pair(p)) signal_error(k, ERR_OUT_OF_RANGE, "list-set!");
+    car(p) = v;
+    return IMM_UNSPECIFIED;
+}
+
 // ---- searches ----
 
 static bool match_eq(Obj a, Obj b) { return a == b; }
@@ -252,6 +309,7 @@ static const PrimEntry<PK_ARGS1> list_args1[] = {
     {"list?", list_p},
     {"length", length},
     {"reverse", reverse},
+    {"list-copy", list_copy},
     {nullptr, nullptr},
 };
 
@@ -271,6 +329,16 @@ static const PrimEntry<PK_ARGS2> list_args2[] = {
     {nullptr, nullptr},
 };
 
+static const PrimEntry<PK_ARGS2_OPT> list_args2_opt[] = {
+    {"make-list", make_list},
+    {nullptr, nullptr},
+};
+
+static const PrimEntry<PK_ARGS3> list_args3[] = {
+    {"list-set!", list_set_x},
+    {nullptr, nullptr},
+};
+
 static const PrimEntry<PK_ARGS2_REST> list_rest[] = {
     {"boolean=?", boolean_eq_p},
     {"member", member},
@@ -287,6 +355,8 @@ static const PrimEntry<PK_LIST> list_list[] = {
 static void register_list_primitives() {
     register_primitives(list_args1);
     register_primitives(list_args2);
+    register_primitives(list_args2_opt);
+    register_primitives(list_args3);
     register_primitives(list_rest);
     register_primitives(list_list);
 }
@@ -296,8 +366,6 @@ void register_data_primitives() {
     register_char_primitives();
     register_string_primitives();
     register_vector_primitives();
-    register_textops_primitives();
-    register_vecops_primitives();
     register_bytevector_primitives();
     register_sort_primitives();
     register_hashtab_primitives();

@@ -1,6 +1,6 @@
-// The list library beyond the core: copying and building lists, folds,
-// searches and filters with a procedure argument, and the destructive
-// append! and reverse!.
+// The list library beyond the core: iota, take and drop, folds, searches
+// and filters with a procedure argument, and the destructive append! and
+// reverse!.
 //
 // A list argument is measured before the work starts, so an improper or
 // circular one is refused with nothing done. Walks that call back into
@@ -14,24 +14,7 @@
 #include "data.h"
 #include "internal.h"
 
-// ---- several values ----
-
-
 // ---- measuring ----
-
-inline constexpr long LIST_IMPROPER = -1;
-inline constexpr long LIST_CIRCULAR = -2;
-
-// The length of a proper list, or LIST_IMPROPER, or LIST_CIRCULAR.
-static long list_shape(Obj x) {
-    Obj slow = x;
-    for (long n = 0;; ++n) {
-        if (!is_pair(x)) return x == IMM_EMPTY_LIST ? n : LIST_IMPROPER;
-        x = cdr(x);
-        if (n & 1) slow = cdr(slow);
-        if (x == slow) return LIST_CIRCULAR;
-    }
-}
 
 // The length of the proper list l, argument code of name.
 static long check_list(Obj l, int code, const char* name) {
@@ -101,28 +84,7 @@ static Obj step_walk(MultiWalk& w, Obj tail, const char* name) {
     return args;
 }
 
-// ---- copying and building ----
-
-// A list that is not one (no pair) comes back as it is; a dotted one keeps
-// its final cdr.
-static Obj list_copy(Obj l) {
-    if (list_shape(l) == LIST_CIRCULAR) signal_error(l, ERR_ARG1, "list-copy");
-    ListBuilder b{IMM_EMPTY_LIST, 0};
-    Obj x = l;
-    for (; is_pair(x); x = cdr(x)) add_elem(b, car(x));
-    if (!b.last) return l;
-    cdr(b.last) = x;
-    return b.head;
-}
-
-static Obj make_list(Obj k, Obj fill) {
-    long n = check_fixnum(k, ERR_ARG1, "make-list");
-    if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "make-list");
-    if (fill == IMM_UNDEFINED) fill = IMM_UNSPECIFIED;
-    Obj l = IMM_EMPTY_LIST;
-    for (long i = 0; i < n; ++i) l = cons(fill, l);
-    return l;
-}
+// ---- building ----
 
 // The value of a real number argument: fixnums exactly, real flonums.
 static bool real_arg(Obj x, double* d) {
@@ -160,28 +122,6 @@ static Obj iota(Obj args) {
 }
 
 // ---- positions ----
-
-// The pair k steps down l, k checked as argument 2 of name; a circular l
-// has its steps cut to less than a lap.
-static Obj pair_at(Obj l, Obj k, const char* name) {
-    long left = check_fixnum(k, ERR_ARG2, name);
-    if (left < 0) signal_error(k, ERR_OUT_OF_RANGE, name);
-    Obj x = l, slow = l;
-    for (long steps = 0; left > 0; --left) {
-        if (!is_pair(x)) signal_error(k, ERR_OUT_OF_RANGE, name);
-        x = cdr(x);
-        if (steps++ & 1) slow = cdr(slow);
-        if (x == slow) left = (left - 1) % (steps - steps / 2) + 1;
-    }
-    return x;
-}
-
-static Obj list_set_x(Obj l, Obj k, Obj v) {
-    Obj p = pair_at(l, k, "list-set!");
-    if (!is_pair(p)) signal_error(k, ERR_OUT_OF_RANGE, "list-set!");
-    car(p) = v;
-    return IMM_UNSPECIFIED;
-}
 
 static Obj list_drop(Obj l, Obj k) { return pair_at(l, k, "drop"); }
 
@@ -459,7 +399,6 @@ static Obj reverse_x(Obj l) {
 }
 
 static const PrimEntry<PK_ARGS1> srfi1_args1[] = {
-    {"list-copy", list_copy},
     {"last-pair", last_pair},
     {"last", list_last},
     {"reverse!", reverse_x},
@@ -478,13 +417,11 @@ static const PrimEntry<PK_ARGS2> srfi1_args2[] = {
 };
 
 static const PrimEntry<PK_ARGS2_OPT> srfi1_args2_opt[] = {
-    {"make-list", make_list},
     {"delete-duplicates", delete_duplicates},
     {nullptr, nullptr},
 };
 
 static const PrimEntry<PK_ARGS3> srfi1_args3[] = {
-    {"list-set!", list_set_x},
     {"reduce", reduce},
     {nullptr, nullptr},
 };

@@ -1,12 +1,20 @@
 // Strings: mutable byte blocks of known length, so a 0 byte is an ordinary
 // character. Results of length 0 are the shared empty string, except from
 // string-copy. Every operation is a flat loop over the bytes; the raw byte
-// pointers are taken again after anything that may allocate.
+// pointers are taken again after anything that may allocate. Case is that
+// of the 26 English letters, as everywhere in this system.
+#include <cstring>
+
 #include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "../storage/signal.h"
 #include "data.h"
 #include "internal.h"
+
+// string-copy and string->list refuse a wrong argument count as the
+// evaluator refuses a fixed-count primitive's.
+static Obj string_copy_prim = 0;
+static Obj string_to_list_prim = 0;
 
 // An index of an existing byte of s.
 static long check_byte_index(Obj s, Obj k, const char* name) { return check_index_in(string_length(s), k, ERR_ARG2, name); }
@@ -97,6 +105,72 @@ static Obj string_set_x(Obj s, Obj k, Obj ch) {
     return IMM_UNSPECIFIED;
 }
 
+// ---- ranges ----
+
+// (string-copy s [start [end]]): a fresh string, even an empty one.
+static Obj string_copy(Obj args) {
+    Obj a[3];
+    take_args(args, a, 1, 3, "string-copy", string_copy_prim);
+    check_string(a[0], ERR_ARG1, "string-copy");
+    Range r = check_range(string_length(a[0]), a[1], a[2], ERR_ARG2, "string-copy");
+    Obj c = make_string_from(string_chars(a[0]) + r.start, r.end - r.start);
+    keep_alive(a[0]);
+    return c;
+}
+
+static Obj string_to_list(Obj args) {
+    Obj a[3];
+    take_args(args, a, 1, 3, "string->list", string_to_list_prim);
+    check_string(a[0], ERR_ARG1, "string->list");
+    Range r = check_range(string_length(a[0]), a[1], a[2], ERR_ARG2, "string->list");
+    Obj l = IMM_EMPTY_LIST;
+    for (long i = r.end - 1; i >= r.start; --i) l = cons(make_char(string_bytes(a[0])[i]), l);
+    return l;
+}
+
+// (string-fill! s c [start [end]])
+static Obj string_fill_x(Obj s, Obj ch, Obj rest) {
+    Obj a[2];
+    take_args(rest, a, 0, 2, "string-fill!");
+    check_mutable_string(s, ERR_ARG1, "string-fill!");
+    unsigned c = check_char(ch, ERR_ARG2, "string-fill!");
+    Range r = check_range(string_length(s), a[0], a[1], ERR_ARG3, "string-fill!");
+    if (r.end == r.start) return IMM_UNSPECIFIED;
+    std::memset(string_bytes(s) + r.start, int(c), std::size_t(r.end - r.start));
+    return IMM_UNSPECIFIED;
+}
+
+static long checked_string_length(Obj s, int code, const char* name) { return string_length(check_string(s, code, name)); }
+static const unsigned char* string_bytes_to_read(Obj s) { return string_bytes(s); }
+static const BlockKind string_block = {checked_string_length, string_bytes, string_bytes_to_read, 1};
+
+// (string-copy! to at from [start [end]]): overlapping ranges copy as
+// through a buffer.
+static Obj string_copy_x(Obj to, Obj at, Obj rest) {
+    Obj a[3];
+    take_args(rest, a, 1, 3, "string-copy!");
+    check_mutable_string(to, ERR_ARG1, "string-copy!");
+    copy_into(to, at, a[0], a[1], a[2], string_block, "string-copy!");
+    return IMM_UNSPECIFIED;
+}
+
+// ---- case ----
+
+static Obj mapped_copy(Obj s, const unsigned char* table, const char* name) {
+    check_string(s, ERR_ARG1, name);
+    long n = string_length(s);
+    if (n == 0) return empty_string;
+    Obj r = make_string(n);
+    const unsigned char* from = string_bytes(s);
+    unsigned char* to = string_bytes(r);
+    for (long i = 0; i < n; ++i) to[i] = table[from[i]];
+    return r;
+}
+
+static Obj string_upcase(Obj s) { return mapped_copy(s, upcase_table, "string-upcase"); }
+static Obj string_downcase(Obj s) { return mapped_copy(s, downcase_table, "string-downcase"); }
+static Obj string_foldcase(Obj s) { return mapped_copy(s, downcase_table, "string-foldcase"); }
+
 // ---- substring filling and moving ----
 
 static Obj substring_fill_x(Obj s, Obj start, Obj rest) {
@@ -151,6 +225,159 @@ static Obj substring_move_right_x(Obj s1, Obj start1, Obj rest) {
     return IMM_UNSPECIFIED;
 }
 
+// ---- string-map and string-for-each ----
+
+// The strings after the procedure: checked, and the length of the shortest.
+static long shortest_string(Obj s1, Obj strings, const char* name) {
+    long n = string_length(check_string(s1, ERR_ARG2, name));
+    for (Obj l = strings; is_pair(l); l = cdr(l)) {
+        long k = string_length(check_string(car(l), ERR_ARG3, name));
+        if (k < n) n = k;
+    }
+    return n;
+}
+
+// The characters at i of every string, as a fresh argument list.
+static Obj chars_at(Obj s1, Obj strings, long i) {
+    Obj args = IMM_EMPTY_LIST;
+    Obj last = 0;
+    for (Obj l = cons(s1, strings); is_pair(l); l = cdr(l)) {
+        Obj p = cons(make_char(string_bytes(car(l))[i]), IMM_EMPTY_LIST);
+        if (last) cdr(last) = p;
+        else args = p;
+        last = p;
+    }
+    return args;
+}
+
+// A string of the characters proc gives; a value that is no character is
+// reported as a wrong result of argument 1.
+static Obj string_map(Obj proc, Obj s1, Obj strings) {
+    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG1, "string-map");
+    long n = shortest_string(s1, strings, "string-map");
+    if (n == 0) return empty_string;
+    Obj r = make_string(n);
+    for (long i = 0; i < n; ++i) {
+        Obj c = strings == IMM_EMPTY_LIST ? apply1(proc, make_char(string_bytes(s1)[i]))
+                                          : apply(proc, chars_at(s1, strings, i), IMM_EMPTY_LIST);
+        if (!is_char(c)) signal_error(c, ERR_ARG1, "string-map");
+        string_bytes(r)[i] = static_cast<unsigned char>(char_code(c));
+    }
+    return r;
+}
+
+// The strings keep their lengths, so the indices stay good whatever proc does.
+static Obj string_for_each(Obj proc, Obj s1, Obj strings) {
+    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG1, "string-for-each");
+    long n = shortest_string(s1, strings, "string-for-each");
+    for (long i = 0; i < n; ++i) {
+        if (strings == IMM_EMPTY_LIST) apply1(proc, make_char(string_bytes(s1)[i]));
+        else apply(proc, chars_at(s1, strings, i), IMM_EMPTY_LIST);
+    }
+    return IMM_UNSPECIFIED;
+}
+
+// ---- searching ----
+
+// Whether the character c is what a char-or-predicate argument asks for.
+static bool char_matches(Obj pred, unsigned c) {
+    if (is_char(pred)) return char_code(pred) == c;
+    return is_true(apply1(pred, make_char(c)));
+}
+
+static Obj check_char_pred(Obj pred, int code, const char* name) {
+    if (!is_char(pred) && !procedure_p_test(pred)) signal_error(pred, code, name);
+    return pred;
+}
+
+// (string-index s char-or-pred [start [end]]): the first index that
+// matches, or #f.
+static Obj string_index(Obj args) {
+    Obj a[4];
+    take_args(args, a, 2, 4, "string-index");
+    check_string(a[0], ERR_ARG1, "string-index");
+    check_char_pred(a[1], ERR_ARG2, "string-index");
+    Range r = check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, "string-index");
+    for (long i = r.start; i < r.end; ++i)
+        if (char_matches(a[1], string_bytes(a[0])[i])) return make_fixnum(i);
+    return IMM_FALSE;
+}
+
+// (string-contains s1 s2 [start1 [end1 [start2 [end2]]]]): the index in s1
+// where the range of s2 first occurs within the range of s1, or #f.
+static Obj string_contains(Obj args) {
+    Obj a[6];
+    take_args(args, a, 2, 6, "string-contains");
+    check_string(a[0], ERR_ARG1, "string-contains");
+    check_string(a[1], ERR_ARG2, "string-contains");
+    Range r1 = check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, "string-contains");
+    Range r2 = check_range(string_length(a[1]), a[4], a[5], ERR_ARG5, "string-contains");
+    long m = r2.end - r2.start;
+    const unsigned char* hay = string_bytes(a[0]);
+    const unsigned char* needle = string_bytes(a[1]) + r2.start;
+    for (long i = r1.start; i + m <= r1.end; ++i)
+        if (std::memcmp(hay + i, needle, std::size_t(m)) == 0) return make_fixnum(i);
+    return IMM_FALSE;
+}
+
+// ---- joining and splitting ----
+
+// (string-join list [delimiter [grammar]]), grammar one of infix (the
+// default), strict-infix (an empty list refused), prefix and suffix.
+static Obj string_join(Obj args) {
+    Obj a[3];
+    take_args(args, a, 1, 3, "string-join");
+    long n = list_length(a[0]);
+    if (n < 0) signal_error(a[0], ERR_ARG1, "string-join");
+    for (Obj l = a[0]; l != IMM_EMPTY_LIST; l = cdr(l)) check_string(car(l), ERR_ARG1, "string-join");
+    Obj delim = a[1] == IMM_UNDEFINED ? IMM_UNDEFINED : check_string(a[1], ERR_ARG2, "string-join");
+    long dn = delim == IMM_UNDEFINED ? 1 : string_length(delim);
+    const char* g = a[2] == IMM_UNDEFINED ? "infix" : is_symbol_cell(a[2]) ? string_chars(symbol_name(a[2])) : "";
+    bool prefix = std::strcmp(g, "prefix") == 0, suffix = std::strcmp(g, "suffix") == 0;
+    bool strict = std::strcmp(g, "strict-infix") == 0;
+    if (!prefix && !suffix && !strict && std::strcmp(g, "infix") != 0) signal_error(a[2], ERR_ARG3, "string-join");
+    if (strict && n == 0) signal_error(a[0], ERR_OUT_OF_RANGE, "string-join");
+    long total = (prefix || suffix) ? n * dn : n > 0 ? (n - 1) * dn : 0;
+    for (Obj l = a[0]; l != IMM_EMPTY_LIST; l = cdr(l)) total += string_length(car(l));
+    if (total == 0) return empty_string;
+    Obj r = make_string(total);
+    unsigned char* out = string_bytes(r);
+    const unsigned char* d = delim == IMM_UNDEFINED ? reinterpret_cast<const unsigned char*>(" ") : string_bytes(delim);
+    for (Obj l = a[0]; l != IMM_EMPTY_LIST; l = cdr(l)) {
+        if (prefix || (l != a[0] && !suffix)) {
+            std::memcpy(out, d, std::size_t(dn));
+            out += dn;
+        }
+        std::memcpy(out, string_bytes(car(l)), std::size_t(string_length(car(l))));
+        out += string_length(car(l));
+        if (suffix) {
+            std::memcpy(out, d, std::size_t(dn));
+            out += dn;
+        }
+    }
+    return r;
+}
+
+// (string-split s char-or-pred): the pieces between the delimiting
+// characters, empty ones included, so n delimiters give n + 1 pieces.
+static Obj string_split(Obj s, Obj pred) {
+    check_string(s, ERR_ARG1, "string-split");
+    check_char_pred(pred, ERR_ARG2, "string-split");
+    Obj head = IMM_EMPTY_LIST, last = 0;
+    long n = string_length(s), from = 0;
+    for (long i = 0; i <= n; ++i) {
+        if (i < n && !char_matches(pred, string_bytes(s)[i])) continue;
+        Obj piece = i == from ? empty_string : make_string_from(string_chars(s) + from, i - from);
+        Obj p = cons(piece, IMM_EMPTY_LIST);
+        if (last) cdr(last) = p;
+        else head = p;
+        last = p;
+        from = i + 1;
+    }
+    keep_alive(s);  // its bytes were read after allocations
+    return head;
+}
+
 // ---- comparison ----
 
 Obj string_eq_p(Obj a, Obj b) {
@@ -203,37 +430,36 @@ static const PrimEntry<PK_ARGS1> string_args1[] = {
     {"string?", string_p},
     {"string-length", str_string_length},
     {"list->string", list_to_string},
+    {"string-upcase", string_upcase},
+    {"string-downcase", string_downcase},
+    {"string-foldcase", string_foldcase},
     {nullptr, nullptr},
 };
 
 static const PrimEntry<PK_ARGS2> string_args2[] = {
     {"string-ref", string_ref},
+    {"string-split", string_split},
     {nullptr, nullptr},
 };
 
-// More than two strings are compared a pair at a time, each pair by the
-// routine of two, so two arguments give the reports they always gave.
-template <Obj (*pair)(Obj, Obj)> static Obj chain(Obj a, Obj b, Obj rest) {
-    return compare_chain(pair, false, a, b, rest);
-}
-template <Obj (*pair)(Obj, Obj)> static Obj chain_swapped(Obj a, Obj b, Obj rest) {
-    return compare_chain(pair, true, a, b, rest);
-}
-
 static const PrimEntry<PK_ARGS2_REST> string_args2_rest[] = {
-    {"string=?", chain<string_eq_p>},
-    {"string-ci=?", chain<string_ci_eq_p>},
-    {"string<?", chain<string_lt_p>},
-    {"string-ci<?", chain<string_ci_lt_p>},
-    {"string<=?", chain<string_le_p>},
-    {"string-ci<=?", chain<string_ci_le_p>},
-    {"string>?", chain_swapped<string_lt_p>},         // string<? swapped
-    {"string-ci>?", chain_swapped<string_ci_lt_p>},   // string-ci<? swapped
-    {"string>=?", chain_swapped<string_le_p>},        // string<=? swapped
-    {"string-ci>=?", chain_swapped<string_ci_le_p>},  // string-ci<=? swapped
+    {"string=?", chained<string_eq_p>},
+    {"string-ci=?", chained<string_ci_eq_p>},
+    {"string<?", chained<string_lt_p>},
+    {"string-ci<?", chained<string_ci_lt_p>},
+    {"string<=?", chained<string_le_p>},
+    {"string-ci<=?", chained<string_ci_le_p>},
+    {"string>?", chained_swapped<string_lt_p>},         // string<? swapped
+    {"string-ci>?", chained_swapped<string_ci_lt_p>},   // string-ci<? swapped
+    {"string>=?", chained_swapped<string_le_p>},        // string<=? swapped
+    {"string-ci>=?", chained_swapped<string_ci_le_p>},  // string-ci<=? swapped
     {"substring-fill!", substring_fill_x},
     {"substring-move-left!", substring_move_left_x},
     {"substring-move-right!", substring_move_right_x},
+    {"string-fill!", string_fill_x},
+    {"string-copy!", string_copy_x},
+    {"string-map", string_map},
+    {"string-for-each", string_for_each},
     {nullptr, nullptr},
 };
 
@@ -251,6 +477,11 @@ static const PrimEntry<PK_ARGS3> string_args3[] = {
 static const PrimEntry<PK_LIST> string_list[] = {
     {"string", list_to_string},  // also list->string
     {"string-append", string_append},
+    {"string-copy", string_copy},
+    {"string->list", string_to_list},
+    {"string-index", string_index},
+    {"string-contains", string_contains},
+    {"string-join", string_join},
     {nullptr, nullptr},
 };
 
@@ -261,4 +492,6 @@ void register_string_primitives() {
     register_primitives(string_args3);
     register_primitives(string_args2_rest);
     register_primitives(string_list);
+    string_copy_prim = registered_value("string-copy");
+    string_to_list_prim = registered_value("string->list");
 }

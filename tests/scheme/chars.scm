@@ -78,3 +78,17 @@ char-code-limit                     ;=> 256
 (set! char-code-limit 'none)
 (char->integer (integer->char 255))  ;=> 255
 (set! char-code-limit 256)
+
+;; --- char-foldcase, digit-value ---
+(list (char-foldcase #\A) (char-foldcase #\a) (char-foldcase #\1))           ;=> (#\a #\a #\1)
+(list (digit-value #\0) (digit-value #\7) (digit-value #\a) (digit-value #\space))  ;=> (0 7 #f #f)
+(char-foldcase "A")                 ;error: char-foldcase: Wrong type in arg1 (see errobj)
+(digit-value 7)                     ;error: digit-value: Wrong type in arg1 7
+
+;; --- comparisons of more than two ---
+(list (char<? #\a #\b #\c) (char<? #\a #\c #\b) (char=? #\a #\a #\a) (char>=? #\c #\c #\a) (char-ci=? #\a #\A #\a))
+;=> (#t #f #t #t #t)
+;; each pair is checked as the two-argument call checks it; the first
+;; failing pair ends the call
+(char<? #\a #\b 'c)                 ;error: char<?: Wrong type in arg2 c
+(char<? #\a)                        ;error: Wrong number of args to #[primitive-procedure char<?]

@@ -4,24 +4,7 @@
 (set-cdr! (cddr circ) circ)
 (define dotted '(1 2 . 3))
 
-;; --- list-copy ---
-(let* ((a (list 1 2 3)) (b (list-copy a))) (list b (eq? a b) (equal? a b)))  ;=> ((1 2 3) #f #t)
-(list (list-copy '()) (list-copy dotted) (list-copy 5))                       ;=> (() (1 2 . 3) 5)
-(list-copy circ)                    ;error: list-copy: Wrong type in arg1 (see errobj)
-
-;; --- list-set! ---
-(let ((l (list 1 2 3))) (list-set! l 2 'c) l)                                 ;=> (1 2 c)
-(list-set! (list 1 2) 2 'x)         ;error: list-set!: Argument out of range 2
-(list-set! (list 1 2) -1 'x)        ;error: list-set!: Argument out of range -1
-(list-set! (list 1 2) 'a 'x)        ;error: list-set!: Wrong type in arg2 a
-;; a circular list has every index; the steps are cut to less than a lap
-(let ((c (list 1 2 3))) (set-cdr! (cddr c) c) (list-set! c 100000001 'z) (list (car c) (cadr c) (caddr c)))
-;=> (1 2 z)
-
-;; --- make-list and iota ---
-(list (make-list 3 'a) (make-list 0 'a) (make-list 2))                        ;=> ((a a a) () (#[unspecified] #[unspecified]))
-(make-list -1 'a)                   ;error: make-list: Argument out of range -1
-(make-list 'a)                      ;error: make-list: Wrong type in arg1 a
+;; --- iota ---
 (list (iota 5) (iota 5 1) (iota 4 0 -2) (iota 0 7))                           ;=> ((0 1 2 3 4) (1 2 3 4 5) (0 -2 -4 -6) ())
 (iota 3 0.5 2)                      ;=> (+500.0e-3 +2.5 +4.5)
 (iota 3 1 0.5)                      ;=> (+1.0 +1.5 +2.0)

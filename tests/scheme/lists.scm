@@ -114,3 +114,27 @@ errobj                              ;=> (5)
 ;; --- argument counts ---
 (cons 1)                            ;error: Wrong number of args to #[primitive-procedure cons]
 (eq? 1 2 3)                         ;error: Wrong number of args to #[primitive-procedure eq?]
+
+;; a circular and a dotted list, for the rows below
+(define circ (list 1 2 3))
+(set-cdr! (cddr circ) circ)
+(define dotted '(1 2 . 3))
+
+;; --- list-copy ---
+(let* ((a (list 1 2 3)) (b (list-copy a))) (list b (eq? a b) (equal? a b)))  ;=> ((1 2 3) #f #t)
+(list (list-copy '()) (list-copy dotted) (list-copy 5))                       ;=> (() (1 2 . 3) 5)
+(list-copy circ)                    ;error: list-copy: Wrong type in arg1 (see errobj)
+
+;; --- list-set! ---
+(let ((l (list 1 2 3))) (list-set! l 2 'c) l)                                 ;=> (1 2 c)
+(list-set! (list 1 2) 2 'x)         ;error: list-set!: Argument out of range 2
+(list-set! (list 1 2) -1 'x)        ;error: list-set!: Argument out of range -1
+(list-set! (list 1 2) 'a 'x)        ;error: list-set!: Wrong type in arg2 a
+;; a circular list has every index; the steps are cut to less than a lap
+(let ((c (list 1 2 3))) (set-cdr! (cddr c) c) (list-set! c 100000001 'z) (list (car c) (cadr c) (caddr c)))
+;=> (1 2 z)
+
+;; --- make-list ---
+(list (make-list 3 'a) (make-list 0 'a) (make-list 2))                        ;=> ((a a a) () (#[unspecified] #[unspecified]))
+(make-list -1 'a)                   ;error: make-list: Argument out of range -1
+(make-list 'a)                      ;error: make-list: Wrong type in arg1 a
