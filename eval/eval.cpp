@@ -110,15 +110,58 @@ static inline __attribute__((always_inline)) void check_call_args(Obj proc, Obj 
     e.site = x;
 }
 
-// The remaining argument expressions evaluated into a fresh list.
+// A list consed front to back from n values, for an argument list whose
+// cells a continuation has linked already (below).
+struct Spine {
+    Obj head;
+    Obj tail;
+};
+static __attribute__((noinline, cold)) Spine fresh_spine(const Obj* vals, long n) {
+    Obj head = cons(vals[0], IMM_EMPTY_LIST);
+    Obj tail = head;
+    for (long i = 1; i < n; ++i) tail = cdr(tail) = cons(vals[i], IMM_EMPTY_LIST);
+    return {head, tail};
+}
+
+// Links the cell of the value v behind tail, the last cell of the list
+// args, which holds the n values vals (below); returns the new cell, or v
+// itself when it is the rest of the list.
+static inline __attribute__((always_inline)) Obj link_arg(Obj v, const Obj* vals, long n, Obj tail, Obj& args, bool rest = false) {
+    if (__builtin_expect(cdr(tail) != IMM_EMPTY_LIST, 0)) {  // a continuation came back
+        Spine s = fresh_spine(vals, n);
+        args = s.head;
+        tail = s.tail;
+    }
+    Obj cell = rest ? v : cons(v, IMM_EMPTY_LIST);
+    cdr(tail) = cell;
+    return cell;
+}
+
+// The remaining argument expressions evaluated into a fresh list, each
+// cell consed as its value comes. The values are kept in this frame too: a
+// continuation captured in a later argument and re-entered after the list
+// was made finds its last cell linked already, and then conses the list
+// again from them rather than relink cells that another call holds (as its
+// frame, maybe changed since). More than a frame's worth of arguments are
+// gathered by a nested activation, which does the same.
 static Obj eval_args(Obj a, Obj env, Obj x, Obj proc) {
-    Obj head = IMM_EMPTY_LIST;
-    Obj tail = 0;
-    for (; is_list_cell(a); a = cdr(a)) {
-        Obj cell = cons(eval_car(a, env), IMM_EMPTY_LIST);
-        if (tail) cdr(tail) = cell;
-        else head = cell;
-        tail = cell;
+    if (!is_list_cell(a)) {
+        if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc);
+        return IMM_EMPTY_LIST;
+    }
+    Obj vals[ARGS_KEPT_PER_FRAME];
+    Obj v = eval_car(a, env);
+    Obj head = cons(v, IMM_EMPTY_LIST);
+    Obj tail = head;
+    vals[0] = v;
+    for (long n = 1; is_list_cell(a = cdr(a)); vals[n++] = v) {
+        if (n == ARGS_KEPT_PER_FRAME) {
+            check_eval_stack(x, env);
+            link_arg(eval_args(a, env, x, proc), vals, n, tail, head, true);
+            return head;
+        }
+        v = eval_car(a, env);
+        tail = link_arg(v, vals, n, tail, head);
     }
     if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc);
     return head;
@@ -477,11 +520,26 @@ call:
         check_call_args(proc, a, x, env);
         Obj args = IMM_EMPTY_LIST;
         if (a != IMM_EMPTY_LIST) {
-            Obj tail = args = cons(eval_car(a, env), IMM_EMPTY_LIST);
-            for (a = cdr(a); a != IMM_EMPTY_LIST; a = cdr(a)) {
-                Obj cell = cons(eval_car(a, env), IMM_EMPTY_LIST);
-                cdr(tail) = cell;
-                tail = cell;
+            // The frame is built as eval_args builds a list; the values
+            // of the second and third arguments' predecessors are kept
+            // here, the rest by eval_args.
+            Obj v = eval_car(a, env);
+            Obj tail = args = cons(v, IMM_EMPTY_LIST);
+            if ((a = cdr(a)) != IMM_EMPTY_LIST) {
+                Obj vals[ARGS_KEPT_IN_LOOP];
+                vals[0] = v;
+                v = eval_car(a, env);
+                tail = link_arg(v, vals, 1, tail, args);
+                if ((a = cdr(a)) != IMM_EMPTY_LIST) {
+                    vals[1] = v;
+                    v = eval_car(a, env);
+                    tail = link_arg(v, vals, 2, tail, args);
+                    if ((a = cdr(a)) != IMM_EMPTY_LIST) {
+                        vals[2] = v;
+                        Obj rest = eval_args(a, env, x, proc);
+                        link_arg(rest, vals, 3, tail, args, true);
+                    }
+                }
             }
         }
         Obj code = closure_code(proc);

@@ -87,6 +87,13 @@ inline constexpr std::size_t NAME_INDEX_INITIAL = 4096;
 // Slots of the eval loop's cache of call sites whose argument count was
 // checked (a power of two); a clash only costs a check again.
 inline constexpr unsigned CHECKED_CALL_SLOTS = 256;
+// Argument values of a call kept on the stack while its argument list is
+// built, so that a continuation re-entered in an argument can cons the list
+// again: the eval loop keeps the first three of a closure call (more would
+// widen its frame, which every nested evaluation pays), and the routine
+// that gathers longer lists keeps this many per activation.
+inline constexpr long ARGS_KEPT_IN_LOOP = 3;
+inline constexpr long ARGS_KEPT_PER_FRAME = 16;
 // Keywords that may have a C++ expander (the built-in syntax).
 inline constexpr int BUILTIN_SYNTAX_LIMIT = 64;
 // C++ routines that may serve as the before and after thunks of winds.
