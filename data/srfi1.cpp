@@ -193,7 +193,7 @@ static Obj any_every(Obj pred, Obj l1, Obj lists, bool every, const char* name) 
     MultiWalk w = start_walk(cons(l1, lists), ERR_ARG2, name);
     Obj r = make_bool(every);
     for (long i = 0; i < w.steps; ++i) {
-        r = apply(pred, step_walk(w, IMM_EMPTY_LIST, name), IMM_EMPTY_LIST);
+        r = apply_list(pred, step_walk(w, IMM_EMPTY_LIST, name));
         if (is_true(r) != every) return r;
     }
     return r;
@@ -206,7 +206,7 @@ static Obj list_index(Obj pred, Obj l1, Obj lists) {
     check_procedure(pred, ERR_ARG1, "list-index");
     MultiWalk w = start_walk(cons(l1, lists), ERR_ARG2, "list-index");
     for (long i = 0; i < w.steps; ++i)
-        if (is_true(apply(pred, step_walk(w, IMM_EMPTY_LIST, "list-index"), IMM_EMPTY_LIST))) return make_fixnum(i);
+        if (is_true(apply_list(pred, step_walk(w, IMM_EMPTY_LIST, "list-index")))) return make_fixnum(i);
     return IMM_FALSE;
 }
 
@@ -215,7 +215,7 @@ static Obj count(Obj pred, Obj l1, Obj lists) {
     MultiWalk w = start_walk(cons(l1, lists), ERR_ARG2, "count");
     long k = 0;
     for (long i = 0; i < w.steps; ++i)
-        if (is_true(apply(pred, step_walk(w, IMM_EMPTY_LIST, "count"), IMM_EMPTY_LIST))) ++k;
+        if (is_true(apply_list(pred, step_walk(w, IMM_EMPTY_LIST, "count")))) ++k;
     return make_fixnum(k);
 }
 
@@ -255,7 +255,7 @@ static Obj filter_map(Obj f, Obj l1, Obj lists) {
     MultiWalk w = start_walk(cons(l1, lists), ERR_ARG2, "filter-map");
     ListBuilder b{IMM_EMPTY_LIST, 0};
     for (long i = 0; i < w.steps; ++i) {
-        Obj v = apply(f, step_walk(w, IMM_EMPTY_LIST, "filter-map"), IMM_EMPTY_LIST);
+        Obj v = apply_list(f, step_walk(w, IMM_EMPTY_LIST, "filter-map"));
         if (is_true(v)) add_elem(b, v);
     }
     return b.head;
@@ -268,7 +268,7 @@ static Obj append_map(Obj f, Obj l1, Obj lists) {
     ListBuilder b{IMM_EMPTY_LIST, 0};
     Obj pending = IMM_EMPTY_LIST;
     for (long i = 0; i < w.steps; ++i) {
-        Obj v = apply(f, step_walk(w, IMM_EMPTY_LIST, "append-map"), IMM_EMPTY_LIST);
+        Obj v = apply_list(f, step_walk(w, IMM_EMPTY_LIST, "append-map"));
         long n = check_list(pending, ERR_ARG1, "append-map");
         for (long j = 0; j < n; ++j, pending = cdr(pending)) add_elem(b, car(pending));
         pending = v;
@@ -319,7 +319,7 @@ static Obj fold(Obj kons, Obj knil, Obj lists) {
     MultiWalk w = start_walk(lists, ERR_ARG3, "fold");
     Obj acc = knil;
     for (long i = 0; i < w.steps; ++i)
-        acc = apply(kons, step_walk(w, cons(acc, IMM_EMPTY_LIST), "fold"), IMM_EMPTY_LIST);
+        acc = apply_list(kons, step_walk(w, cons(acc, IMM_EMPTY_LIST), "fold"));
     return acc;
 }
 
@@ -330,7 +330,7 @@ static Obj fold_left(Obj f, Obj init, Obj lists) {
     MultiWalk w = start_walk(lists, ERR_ARG3, "fold-left");
     Obj acc = init;
     for (long i = 0; i < w.steps; ++i)
-        acc = apply(f, cons(acc, step_walk(w, IMM_EMPTY_LIST, "fold-left")), IMM_EMPTY_LIST);
+        acc = apply_list(f, cons(acc, step_walk(w, IMM_EMPTY_LIST, "fold-left")));
     return acc;
 }
 
@@ -347,7 +347,7 @@ static Obj fold_right(Obj kons, Obj knil, Obj lists) {
         ListBuilder b{IMM_EMPTY_LIST, 0};
         for (Obj e = car(steps); e != IMM_EMPTY_LIST; e = cdr(e)) add_elem(b, car(e));
         add_elem(b, acc);
-        acc = apply(kons, b.head, IMM_EMPTY_LIST);
+        acc = apply_list(kons, b.head);
     }
     return acc;
 }

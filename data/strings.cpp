@@ -259,7 +259,7 @@ static Obj string_map(Obj proc, Obj s1, Obj strings) {
     Obj r = make_string(n);
     for (long i = 0; i < n; ++i) {
         Obj c = strings == IMM_EMPTY_LIST ? apply1(proc, make_char(string_bytes(s1)[i]))
-                                          : apply(proc, chars_at(s1, strings, i), IMM_EMPTY_LIST);
+                                          : apply_list(proc, chars_at(s1, strings, i));
         if (!is_char(c)) signal_error(c, ERR_ARG1, "string-map");
         string_bytes(r)[i] = static_cast<unsigned char>(char_code(c));
     }
@@ -272,7 +272,7 @@ static Obj string_for_each(Obj proc, Obj s1, Obj strings) {
     long n = shortest_string(s1, strings, "string-for-each");
     for (long i = 0; i < n; ++i) {
         if (strings == IMM_EMPTY_LIST) apply1(proc, make_char(string_bytes(s1)[i]));
-        else apply(proc, chars_at(s1, strings, i), IMM_EMPTY_LIST);
+        else apply_list(proc, chars_at(s1, strings, i));
     }
     return IMM_UNSPECIFIED;
 }

@@ -152,7 +152,7 @@ static Obj call_at(Obj proc, Obj v1, Obj vectors, long i) {
         cdr(last) = p;
         last = p;
     }
-    return apply(proc, args, IMM_EMPTY_LIST);
+    return apply_list(proc, args);
 }
 
 // The results fill a fresh vector made before the first call.

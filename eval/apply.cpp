@@ -42,33 +42,61 @@ Obj apply2(Obj proc, Obj a, Obj b) {
     return apply(proc, a, cons(cons(b, IMM_EMPTY_LIST), IMM_EMPTY_LIST));
 }
 
+// A fresh copy of the proper list l.
+static Obj copy_list(Obj l) {
+    if (l == IMM_EMPTY_LIST) return l;
+    Obj head = cons(car(l), IMM_EMPTY_LIST);
+    Obj tail = head;
+    for (l = cdr(l); l != IMM_EMPTY_LIST; l = cdr(l)) tail = cdr(tail) = cons(car(l), IMM_EMPTY_LIST);
+    return head;
+}
+
 // Splices the final list argument onto the ones before it. Returns false
-// when the arguments do not form a proper list.
-static bool spread(Obj& first, Obj& rest) {
+// when the arguments do not form a proper list. The list given as rest is
+// never changed, and with copy set no cell of the result is the program's:
+// the spread list may become a frame or a rest list, which the callee may
+// change, and the caller's list must not change with it.
+static bool spread(Obj& first, Obj& rest, bool copy) {
     if (rest == IMM_EMPTY_LIST) {
         if (first == IMM_EMPTY_LIST) {
             first = IMM_UNDEFINED;
             return true;
         }
         if (!is_pair(first) || list_length(first) < 0) return false;
-        rest = cdr(first);
+        rest = copy ? copy_list(cdr(first)) : cdr(first);
         first = car(first);
         return true;
     }
     if (list_length(rest) < 0) return false;
-    if (cdr(rest) == IMM_EMPTY_LIST) {
-        rest = car(rest);
-    } else {
-        Obj c = rest;
-        while (cdr(cdr(c)) != IMM_EMPTY_LIST) c = cdr(c);
-        cdr(c) = car(cdr(c));
+    Obj last = rest;
+    while (cdr(last) != IMM_EMPTY_LIST) last = cdr(last);
+    if (list_length(car(last)) < 0) return false;
+    Obj tail = copy ? copy_list(car(last)) : car(last);
+    if (last == rest) {
+        rest = tail;
+        return true;
     }
-    return list_length(rest) >= 0;
+    // the arguments between first and the list, then the list's elements
+    Obj head = cons(car(rest), IMM_EMPTY_LIST);
+    Obj end = head;
+    for (Obj c = cdr(rest); c != last; c = cdr(c)) end = cdr(end) = cons(car(c), IMM_EMPTY_LIST);
+    cdr(end) = tail;
+    rest = head;
+    return true;
 }
 
-Obj apply(Obj proc, Obj first, Obj rest) {
+// Whether a call of proc may keep or change its argument list: a closure
+// makes it its frame, and the primitives that take a list get it whole.
+static bool takes_list(Obj proc) {
+    if (is_closure(proc)) return true;
+    unsigned tc = type_code(proc);
+    return tc == PK_LIST || tc == PK_ARGS2_REST;
+}
+
+// apply, the spread list copied when copy is set.
+static Obj apply_spread(Obj proc, Obj first, Obj rest, bool copy) {
     if (is_immediate(proc)) signal_error(proc, ERR_ARG1, "apply");
-    if (!spread(first, rest)) apply_wna(proc);
+    if (!spread(first, rest, copy)) apply_wna(proc);
     bool none = first == IMM_UNDEFINED && rest == IMM_EMPTY_LIST;
     long count = none ? 0 : 1 + list_length(rest);
     if (is_closure(proc)) return apply_closure(proc, none ? IMM_EMPTY_LIST : cons(first, rest));
@@ -125,6 +153,13 @@ Obj apply(Obj proc, Obj first, Obj rest) {
     apply_wna(proc);
 }
 
+Obj apply(Obj proc, Obj first, Obj rest) { return apply_spread(proc, first, rest, !is_immediate(proc) && takes_list(proc)); }
+
+Obj apply_list(Obj proc, Obj args) {
+    if (is_closure(proc)) return apply_closure(proc, args);
+    return apply_spread(proc, args, IMM_EMPTY_LIST, false);
+}
+
 Obj apply0(Obj proc) { return apply(proc, IMM_EMPTY_LIST, IMM_EMPTY_LIST); }
 
 // Shared walk of map and for-each; collects the results when keep is set.
@@ -155,7 +190,7 @@ static Obj map_walk(Obj proc, Obj list1, Obj lists, bool keep, const char* name)
             args = cons(car(l), args);
             vector_store(vec, i, cdr(l));
         }
-        Obj v = apply(proc, args, IMM_EMPTY_LIST);
+        Obj v = apply_list(proc, args);
         if (!keep) continue;
         Obj cell = cons(v, IMM_EMPTY_LIST);
         if (tail) cdr(tail) = cell;

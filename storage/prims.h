@@ -56,6 +56,9 @@ bool is_dialect_builtin(const char* name);
 // procedure it was given (call-with-output-file, sort, vector-map, ...).
 // The routine of apply: proc on first and the spread rest. May allocate, may signal.
 Obj apply(Obj proc, Obj first, Obj rest);
+// proc called on the values of the list args, which the caller made for
+// this call alone: it may become the callee's frame. May allocate, may signal.
+Obj apply_list(Obj proc, Obj args);
 // proc called on no arguments. May allocate, may signal.
 Obj apply0(Obj proc);
 // proc called on the one value v. May allocate, may signal.

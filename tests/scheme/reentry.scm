@@ -63,3 +63,39 @@
        (fail)))
     (reverse found)))
 (all-solutions (lambda () (tuple (amb '(1 2)) (amb '(a b)))))   ;=> ((1 a) (1 b) (2 a) (2 b))
+
+;; --- apply hands the callee a list of its own ---
+(define (shift-middle lst) (apply (lambda (a b c) (set! b (+ b 100)) (list a b c)) lst))
+(define data (list 1 2 3))
+(shift-middle data)                                             ;=> (1 102 3)
+data                                                            ;=> (1 2 3)
+(define (mark-rest x . rest) (set-car! rest 'changed) rest)
+(define nums (list 1 2 3))
+(apply mark-rest nums)                                          ;=> (changed 3)
+(apply mark-rest 0 nums)                                        ;=> (changed 2 3)
+(apply apply mark-rest (list 0 nums))                           ;=> (changed 2 3)
+nums                                                            ;=> (1 2 3)
+(define spread-args (list 0 nums))
+(apply apply list spread-args)                                  ;=> (0 1 2 3)
+spread-args                                                     ;=> (0 (1 2 3))
+(define pair-list (list 1 2))
+(define get-both (apply (lambda (a b) (lambda () (list a b))) pair-list))
+(set-car! (cdr pair-list) 99)
+(get-both)                                                      ;=> (1 2)
+(let ((l (list 1 2 3))) (eq? (cdr (apply list l)) (cdr l)))     ;=> #f
+(let ((l (list 1 2 3))) (eq? (cdr (apply list 0 l)) l))         ;=> #f
+;; through values, call-with-values, receive and a stored values object
+(call-with-values (lambda () (apply values nums)) (lambda (a b c) (set! b 'x) (list a b c)))
+;=> (1 x 3)
+(receive (a . r) (apply values nums) (set-car! r 'y) r)         ;=> (y 3)
+nums                                                            ;=> (1 2 3)
+(define stored (apply values nums))
+(call-with-values (lambda () stored) (lambda r (set-car! r 'z) r))  ;=> (z 2 3)
+(call-with-values (lambda () stored) list)                      ;=> (1 2 3)
+(define stored2 (values 4 5 6))
+(call-with-values (lambda () stored2) (lambda (a b c) (set! a 0) (list a b c)))  ;=> (0 5 6)
+(call-with-values (lambda () stored2) list)                     ;=> (4 5 6)
+(apply (lambda (x . r) r) '(1 2 3))                             ;=> (2 3)
+(apply + 1 2 '(3 4))                                            ;=> 10
+(apply cons '(1 2 3))                                           ;error: apply: Wrong number of args to #[primitive-procedure cons]
+(apply list 1 2 '(3 . 4))                                       ;error: apply: Wrong number of args to #[primitive-procedure list]
