@@ -278,10 +278,10 @@ static Obj table_from_args(Obj args, int code, const char* name) {
     Obj hash = IMM_FALSE;
     if (is_pair(args)) {
         equiv = car(args);
-        if (!procedure_p_test(equiv)) signal_error(equiv, code, name);
+        if (!is_procedure(equiv)) signal_error(equiv, code, name);
         if (is_pair(cdr(args))) {
             hash = car(cdr(args));
-            if (!procedure_p_test(hash)) signal_error(hash, code + 1, name);
+            if (!is_procedure(hash)) signal_error(hash, code + 1, name);
         }
     }
     long ekind = kind_of_equiv(equiv);
@@ -344,7 +344,7 @@ static Obj hash_table_ref(Obj t, Obj key, Obj rest) {
     if (rest != IMM_EMPTY_LIST) {
         if (cdr(rest) != IMM_EMPTY_LIST) signal_error(rest, ERR_WRONG_NUM_ARGS, name);
         thunk = car(rest);
-        if (!procedure_p_test(thunk)) signal_error(thunk, ERR_ARG3, name);
+        if (!is_procedure(thunk)) signal_error(thunk, ERR_ARG3, name);
     }
     if (Obj e = find_entry(t, key, nullptr, name)) return cdr(e);
     if (thunk == IMM_FALSE) signal_error(key, "no value for key", name);
@@ -390,9 +390,9 @@ static Obj update(Obj args, bool with_default, const char* name) {
     Obj t = check_table(car(args), ERR_ARG1, name);
     Obj key = car(cdr(args));
     Obj f = car(cdr(cdr(args)));
-    if (!procedure_p_test(f)) signal_error(f, ERR_ARG3, name);
+    if (!is_procedure(f)) signal_error(f, ERR_ARG3, name);
     Obj extra = n == 4 ? car(cdr(cdr(cdr(args)))) : IMM_FALSE;
-    if (n == 4 && !with_default && !procedure_p_test(extra)) signal_error(extra, ERR_ARG4, name);
+    if (n == 4 && !with_default && !is_procedure(extra)) signal_error(extra, ERR_ARG4, name);
     Obj old;
     if (Obj e = find_entry(t, key, nullptr, name)) old = cdr(e);
     else if (with_default) old = extra;
@@ -441,7 +441,7 @@ static Obj hash_table_to_alist(Obj t) {
 // The procedure sees the associations there were when the walk began.
 static Obj hash_table_walk(Obj t, Obj proc) {
     check_table(t, ERR_ARG1, "hash-table-walk");
-    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG2, "hash-table-walk");
+    if (!is_procedure(proc)) signal_error(proc, ERR_ARG2, "hash-table-walk");
     for (Obj l = entry_list(t); l != IMM_EMPTY_LIST; l = cdr(l)) apply2(proc, car(car(l)), cdr(car(l)));
     return IMM_UNSPECIFIED;
 }
@@ -454,10 +454,10 @@ static Obj hash_table_fold(Obj a, Obj b, Obj c) {
         t = c;
         f = a;
         acc = b;
-        if (!procedure_p_test(f)) signal_error(f, ERR_ARG1, name);
+        if (!is_procedure(f)) signal_error(f, ERR_ARG1, name);
     } else {
         check_table(t, ERR_ARG1, name);
-        if (!procedure_p_test(f)) signal_error(f, ERR_ARG2, name);
+        if (!is_procedure(f)) signal_error(f, ERR_ARG2, name);
     }
     for (Obj l = entry_list(t); l != IMM_EMPTY_LIST; l = cdr(l))
         acc = apply(f, car(car(l)), cons2(cdr(car(l)), cons(acc, IMM_EMPTY_LIST), IMM_EMPTY_LIST));

@@ -21,7 +21,7 @@ struct Less {
 };
 
 static Less check_less(Obj proc, int code, const char* name) {
-    if (!procedure_p_test(proc)) signal_error(proc, code, name);
+    if (!is_procedure(proc)) signal_error(proc, code, name);
     unsigned kind = is_primitive(proc) ? type_code(proc) : 0;
     return Less{proc, kind, is_primitive(proc) ? primitive_routine(proc) : nullptr};
 }

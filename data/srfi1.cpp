@@ -24,7 +24,7 @@ static long check_list(Obj l, int code, const char* name) {
 }
 
 static Obj check_procedure(Obj f, int code, const char* name) {
-    if (!procedure_p_test(f)) signal_error(f, code, name);
+    if (!is_procedure(f)) signal_error(f, code, name);
     return f;
 }
 

@@ -2,10 +2,7 @@
 // way host routines call back into Scheme.
 #include "../data/data.h"
 #include "../storage/signal.h"
-#include "eval.h"
 #include "internal.h"
-
-bool procedure_p_test(Obj x) { return is_closure(x) || is_continuation(x) || is_primitive(x); }
 
 [[noreturn]] static void apply_wna(Obj proc) { signal_error(proc, ERR_WRONG_NUM_ARGS, "apply"); }
 
@@ -206,7 +203,7 @@ static Obj for_each(Obj proc, Obj list1, Obj lists) {
     return IMM_UNSPECIFIED;
 }
 
-static Obj procedure_p(Obj x) { return make_bool(procedure_p_test(x)); }
+static Obj procedure_p(Obj x) { return make_bool(is_procedure(x)); }
 
 static const PrimEntry<PK_ARGS1> apply_args1[] = {
     {"procedure?", procedure_p},

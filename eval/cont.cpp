@@ -10,7 +10,7 @@
 #include "../io/io.h"
 #include "../storage/storage.h"
 #include "../storage/signal.h"
-#include "eval.h"
+#include "internal.h"
 
 Obj thrown_value = IMM_UNDEFINED;
 

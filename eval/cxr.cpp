@@ -2,7 +2,7 @@
 // the calling convention whose routine may be null.
 #include "../numbers/numbers.h"
 #include "../storage/signal.h"
-#include "eval.h"
+#include "internal.h"
 
 // The letters between the leading c and the final r apply right to left.
 static Obj cxr(Obj v, Obj name_cell) {

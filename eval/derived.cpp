@@ -39,7 +39,7 @@ static Obj private_symbol(Obj name_sym, Obj value) {
 // a program's own definition of the name cannot change an expansion.
 static Obj startup_procedure(const char* name) {
     Obj sym = intern(name, long(std::strlen(name)));
-    if (!procedure_p_test(symbol_value(sym))) config_error("needs the procedure ", name);
+    if (!is_procedure(symbol_value(sym))) config_error("needs the procedure ", name);
     return private_symbol(sym, symbol_value(sym));
 }
 
@@ -494,7 +494,7 @@ static Obj parameter_converter(Obj p) { return car(cdr(cdr(car(closure_env(p))))
 
 static Obj make_parameter(Obj value, Obj converter) {
     if (converter == IMM_UNDEFINED) converter = IMM_FALSE;
-    else if (!procedure_p_test(converter)) signal_error(converter, ERR_ARG2, "make-parameter");
+    else if (!is_procedure(converter)) signal_error(converter, ERR_ARG2, "make-parameter");
     if (converter != IMM_FALSE) value = apply1(converter, value);
     Obj names = cons2(sym_make_parameter, sym_make_parameter, IMM_EMPTY_LIST);
     Obj env = list1(cons(names, list2(value, converter)));

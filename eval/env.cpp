@@ -1,7 +1,7 @@
 // Environments: frames as (formals . values) pairs, the search of a
 // variable and its memoization into the code as a local_ref or global_ref.
 #include "../storage/signal.h"
-#include "eval.h"
+#include "internal.h"
 
 Cell lookup_scratch = {IMM_UNDEFINED, IMM_EMPTY_LIST};
 

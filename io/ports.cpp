@@ -335,7 +335,7 @@ static Obj file_set_position(Obj port, Obj pos) {
 // error or a continuation leaves it to the collector.
 static Obj call_with_file(Obj name, Obj proc, Obj (*opener)(Obj), const char* who) {
     check_file_name(name, ERR_ARG1, who);
-    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG2, who);
+    if (!is_procedure(proc)) signal_error(proc, ERR_ARG2, who);
     Obj port = opener(name);
     Obj v = apply1(proc, port);
     close_port(port, who);

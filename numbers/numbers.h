@@ -26,11 +26,6 @@ int format_real(double x, char letter, char* buf);
 int format_flonum(Obj x, char* buf);
 // A number from len bytes in radix, or IMM_FALSE. May allocate, may signal.
 Obj parse_number(const char* bytes, long len, int radix);
-// A fixnum from len bytes of digits in radix with an optional sign, or IMM_FALSE.
-Obj parse_integer(const char* bytes, long len, int radix);
-// A flonum from a decimal, rational or rectangular complex text, or IMM_FALSE.
-// May allocate; signals ERR_ARITHMETIC when the value overflows.
-Obj parse_decimal(const char* bytes, long len);
 
 // Registers the primitives of this folder.
 void register_numbers_primitives();

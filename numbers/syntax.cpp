@@ -100,9 +100,10 @@ static int digit_value(char c) {
     return 99;
 }
 
-// Accumulated negatively so that FIXNUM_MIN reads exactly; anything beyond
-// the fixnum range is not an integer here.
-Obj parse_integer(const char* s, long len, int radix) {
+// A fixnum from len bytes of digits in radix with an optional sign, or
+// IMM_FALSE. Accumulated negatively so that FIXNUM_MIN reads exactly;
+// anything beyond the fixnum range is not an integer here.
+static Obj parse_integer(const char* s, long len, int radix) {
     long i = 0;
     bool negative = false;
     if (len >= 2 && (s[0] == '+' || s[0] == '-')) {
@@ -250,8 +251,9 @@ static bool part_start(const char* s, long len, long pos, double* unit) {
 
 // A real, or a rectangular complex: a real part, then an imaginary part
 // with its own sign and a final i. +i and -i are numbers; a lone sign,
-// point or exponent letter is not.
-Obj parse_decimal(const char* s, long len) {
+// point or exponent letter is not. IMM_FALSE when the text is none of
+// these. May allocate; signals ERR_ARITHMETIC when the value overflows.
+static Obj parse_decimal(const char* s, long len) {
     long pos = 0;
     double unit, re, im;
     if (!part_start(s, len, pos, &unit)) return IMM_FALSE;

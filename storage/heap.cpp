@@ -1,5 +1,10 @@
-// The heap: segments of cells threaded on one free list, separate storage
-// through must_malloc, the global objects, and the token buffer.
+// The heap: its segments (the start-up segment among them) and how it grows
+// after a collection (gc_for_new_cell), blocks of separate storage through
+// must_malloc with the cache of small ones and the allocation-failure hook,
+// the makers of strings, vectors, records and bytevectors, the global
+// objects made at start-up, the token buffer, and the session's R7RS mode
+// flag. A new segment's cells wait on the free list for the next
+// collection; after it, cells come from the collector's lazy sweep.
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,7 +86,8 @@ void* grow_array(void* array, long& capacity, long initial, std::size_t element,
     return p;
 }
 
-void must_free(void* block) {
+// Releases a block from must_malloc.
+static void must_free(void* block) {
     bool outer = defer_interrupts();
     std::free(block);
     allow_interrupts(outer);

@@ -1,6 +1,7 @@
 // What the files of storage/ share with one another and no other folder calls.
 #pragma once
 #include "object.h"
+#include "storage.h"
 
 // Enters the special-form names in the symbol table (symbols.cpp); once,
 // from init_storage. May allocate.
@@ -30,3 +31,23 @@ extern bool startup_over;  // start-up has ended
 // doubled (from initial when empty) with interrupts held off; signals
 // "could not realloc" with the name when memory runs out. May signal.
 void* grow_array(void* array, long& capacity, long initial, std::size_t element, const char* name);
+
+// ---- blocks, growth and the collector's figures (heap.cpp, gc.cpp) ----
+// Collects and may grow the heap, then takes a cell. May allocate, may signal.
+Cell* gc_for_new_cell();
+// Releases a block of real_bytes, keeping small ones for reuse.
+void release_block(void* block, std::size_t real_bytes);
+// The growth line at verbose level 2: "; grew WHAT to N UNIT".
+void report_growth(const char* what, long n, const char* unit);
+// What the last collection freed besides cells, and the elements of the
+// vectors it marked, walked or not.
+extern long gc_malloc_collected;
+extern long gc_ports_collected;
+extern long gc_vector_words_marked;
+// Keeps the cell (a primitive made after start-up) for good, referred to
+// or not. May signal.
+void keep_cell(Obj cell);
+// The block's size in words, context included.
+inline long continuation_block_words(Obj k) {
+    return long(offsetof(ContinuationBlock, words) / sizeof(Obj)) + long(length_field(k));
+}

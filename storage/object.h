@@ -35,8 +35,9 @@
 //   0x047F in the low 16 bits      record, kind in bits 16-31; second word a
 //                                  vector of its fields (hash tables, records,
 //                                  promises, error objects, macros, ...)
-// Mark bits (only during a collection): bit 0 of the second word for pairs,
-// closures and symbols; bit 7 of the first word for typed cells.
+// No cell holds a mark: the collector keeps the mark of each cell, and
+// whether it owns separate storage, in two bitmaps beside its segment, so
+// both words of every cell are the datum's own.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -233,6 +234,8 @@ inline bool is_string(Obj x) { return is_cell_pointer(x) && type_code(x) == TC_S
 inline bool is_continuation(Obj x) { return is_cell_pointer(x) && type_code(x) == TC_CONTINUATION; }
 inline bool is_primitive_code(unsigned tc) { return tc >= PK_ARGS0 && tc <= PK_ASSOC && (tc & 7) == 7; }
 inline bool is_primitive(Obj x) { return is_cell_pointer(x) && is_primitive_code(type_code(x)); }
+// Whether x may be called: a closure, a continuation or a primitive.
+inline bool is_procedure(Obj x) { return is_closure(x) || is_continuation(x) || is_primitive(x); }
 inline bool is_port(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_PORT; }
 inline bool is_flonum(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_FLONUM; }
 inline bool is_number(Obj x) { return is_fixnum(x) || is_flonum(x); }

@@ -1,7 +1,8 @@
 // Errors under everyone: the error codes, the signallers, warnings, the
 // interrupt deferral pair, the system error number, the stack bounds and
-// the one-line argument checkers. Every folder may include this face; the
-// signallers are defined by the top level, which owns the restart point.
+// the one-line argument checkers. Every folder may include this face. Its
+// state is defined in signal.cpp; the signallers jump to the restart point,
+// so the top level, which owns it, defines them.
 #pragma once
 #include <csignal>
 
@@ -40,10 +41,22 @@ enum ErrCode : int {
 void signal_warning(const char* text1, const char* text2);
 // Clears interrupt_pending and signals ERR_INTERRUPT; never returns.
 [[noreturn]] void raise_interrupt();
+#ifdef KAV_FUZZ
+// Cells an input may still take before it is interrupted; negative: no bound.
+extern long fuzz_cell_budget;
+// Times the budget ran out since the harness last cleared it.
+extern int fuzz_budget_overruns;
+// The budget ran out: interrupts the input as raise_interrupt does (or
+// marks the interrupt pending in a critical section), and ends it if it
+// runs on. May signal.
+void fuzz_budget_spent();
+#endif
 
 // ---- interrupt deferral ----
-extern volatile std::sig_atomic_t interrupts_deferred;
-extern volatile std::sig_atomic_t interrupt_pending;
+extern volatile std::sig_atomic_t interrupts_deferred;  // inside a critical section
+extern volatile std::sig_atomic_t interrupt_pending;    // an interrupt waits for the section's end
+// An error may jump to the restart point: false while the collector runs,
+// where an error is fatal instead.
 extern volatile std::sig_atomic_t restart_ok;
 // Enters a critical section; returns whether this is the outermost one.
 inline bool defer_interrupts() {

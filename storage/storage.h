@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "object.h"
+#include "signal.h"
 
 // ---- language mode ----
 // True once a program has chosen R7RS's conventions for the reader, the
@@ -48,22 +49,12 @@ extern Obj char_code_limit_symbol;
 // Slow path of new_cell: the free list, the next run, else a collection
 // that may grow the heap. May allocate, may signal.
 Cell* next_free_cell();
-// Collects and may grow the heap, then takes a cell. May allocate, may signal.
-Cell* gc_for_new_cell();
 #ifdef KAV_GC_STRESS
 void gc_stress_tick();
 #endif
 #ifdef KAV_TEST_HOOKS
 // Ends the run of failed block requests that KAV_FAIL_ALLOC_AFTER started.
 void recover_injected_failures();
-#endif
-#ifdef KAV_FUZZ
-// Cells an input may still take before it is interrupted; negative: no bound.
-extern long fuzz_cell_budget;
-// Times the budget ran out since the harness last cleared it.
-extern int fuzz_budget_overruns;
-// The budget ran out: interrupts the input, and ends it if it runs on.
-void fuzz_budget_spent();
 #endif
 
 // A cell off the free list; both words are the caller's to fill at once.
@@ -133,10 +124,6 @@ void* must_malloc(std::size_t real_bytes, long user_bytes, const char* name);
 void* must_malloc_unlimited(std::size_t real_bytes, long user_bytes, const char* name);
 // Signals "Could not allocate" with the size (a number even past the fixnum range).
 [[noreturn]] void refuse_size(long user_bytes, const char* name);
-// Releases a block from must_malloc.
-void must_free(void* block);
-// Releases a block of real_bytes, keeping small ones for reuse.
-void release_block(void* block, std::size_t real_bytes);
 // A string of len bytes (at most STRING_LIMIT), contents unset but for the
 // NUL at [len]. May allocate, may signal.
 Obj make_string(long len);
@@ -174,8 +161,6 @@ char* grow_tok_buf(const char* name);
 // With startup_cells, start-up's own cells go to a segment of that many
 // cells apart from the heap proper (see freeze_startup_cells).
 void init_storage(long startup_cells = 0);
-// The growth line at verbose level 2: "; grew WHAT to N UNIT".
-void report_growth(const char* what, long n, const char* unit);
 
 // ---- collector ----
 extern int verbose_level;          // the level set by (verbose n): 2 reports growth, 3 collections
@@ -184,10 +169,7 @@ extern long gc_time_total;         // clock ticks spent collecting
 long clock_ticks();
 // Milliseconds from ticks, as the reports count them.
 inline long ms_from_ticks(long ticks) { return ticks * 54; }
-extern long gc_cells_collected;
-extern long gc_malloc_collected;
-extern long gc_ports_collected;
-extern long gc_vector_words_marked;  // elements of the vectors the last collection marked, walked or not
+extern long gc_cells_collected;      // cells the last collection freed
 // Ends start-up: the cells made so far are kept for good, and collections
 // only scan them for references (none is made when a collection came first).
 void freeze_startup_cells();
@@ -212,9 +194,6 @@ Obj heap_cell_at_index(long index);
 void gc_check_heap();
 // The free cells of the heap, counted one by one (for tests).
 long free_cell_count();
-// Keeps the cell (a primitive made after start-up) for good, referred to
-// or not. May signal.
-void keep_cell(Obj cell);
 
 // ---- continuations ----
 // The malloc'd block behind a continuation cell: the machine context, the
@@ -235,10 +214,6 @@ struct ContinuationBlock {
     Obj words[1];        // the saved stack, in increasing address order
 };
 inline ContinuationBlock* continuation_block(Obj k) { return reinterpret_cast<ContinuationBlock*>(cdr(k)); }
-// The block's size in words, context included.
-inline long continuation_block_words(Obj k) {
-    return long(offsetof(ContinuationBlock, words) / sizeof(Obj)) + long(length_field(k));
-}
 
 // ---- symbols ----
 // Finds or adds the symbol (or form marker) named by len bytes. May allocate.

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "toplevel.h"
+#include "internal.h"
 
 #ifdef KAV_HAVE_LIBEDIT
 #include <histedit.h>

@@ -10,14 +10,11 @@
 
 #include "../eval/eval.h"
 #include "../io/io.h"
+#include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "internal.h"
 #include "toplevel.h"
 
-volatile std::sig_atomic_t interrupts_deferred = 0;
-volatile std::sig_atomic_t interrupt_pending = 0;
-volatile std::sig_atomic_t restart_ok = 0;
-int sys_errno = 0;
 Obj error_expression = IMM_UNDEFINED;
 Obj error_environment = IMM_EMPTY_LIST;
 static int error_code = 0;
@@ -202,9 +199,6 @@ void raise_interrupt() {
 }
 
 #ifdef KAV_FUZZ
-long fuzz_cell_budget = -1;
-int fuzz_budget_overruns = 0;
-
 // A spent budget acts as a keyboard interrupt would at this point; an input
 // that runs on past the interrupt (through a handler) is ended as by quit.
 void fuzz_budget_spent() {

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../eval/eval.h"
 #include "../storage/config.h"
+#include "../storage/signal.h"
 #include "internal.h"
 
 struct ProgramArgs { int argc; char** argv; int status; };

@@ -15,6 +15,7 @@
 #include "../eval/eval.h"
 #include "../numbers/numbers.h"
 #include "../storage/config.h"
+#include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "internal.h"
 #include "toplevel.h"

@@ -17,6 +17,7 @@
 #include "../eval/eval.h"
 #include "../io/io.h"
 #include "../numbers/numbers.h"
+#include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "../turtle/turtle.h"
 #include "internal.h"

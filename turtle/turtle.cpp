@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../eval/eval.h"
 #include "../numbers/numbers.h"
+#include "../storage/prims.h"
 #include "../storage/signal.h"
 #include "graphics.h"
 #include "turtle.h"

@@ -18,7 +18,6 @@
 #include <cstring>
 
 #include "data/data.h"
-#include "eval/eval.h"
 #include "io/io.h"
 #include "storage/storage.h"
 #include "toplevel/toplevel.h"

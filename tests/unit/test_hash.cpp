@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "eval/eval.h"
+#include "storage/prims.h"
 #include "storage/storage.h"
 
 namespace {
