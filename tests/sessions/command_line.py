@@ -2,30 +2,9 @@
 """The command line: --help, --version, -e, -, program files (a "#!" first
 line, a user initialisation file), every way a program ends and its exit
 status, the system's exit procedures, and arguments at the string limit."""
-import os, signal, subprocess, sys, tempfile, time
+import os, signal, subprocess, tempfile, time
 
-kav = os.path.abspath(sys.argv[1])
-fails = 0
-checks = 0
-
-def env_for(extra=None):
-    e = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
-    e.pop("KAV_INIT_PATH", None)
-    if extra:
-        e.update(extra)
-    return e
-
-def run(args, stdin="", env=None, cmd=None):
-    p = subprocess.run((cmd or [kav]) + args, input=stdin.encode(), stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, env=env_for(env), timeout=60)
-    return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
-
-def check(name, cond, detail=""):
-    global fails, checks
-    checks += 1
-    if not cond:
-        fails += 1
-        print(f"FAIL {name}: {detail}")
+from sessionlib import kav, env_for, run, check, finish
 
 def write(path, text):
     with open(path, "w") as f:
@@ -216,5 +195,4 @@ st, out, err = run(["-e", '(write (list (get-environment-variable "KAV_T") (asso
                           ' (get-environment-variable "KAV_UNSET_NAME")))'], env={"KAV_T": "a=b"})
 check("environment", out == '("a=b" ("KAV_T" . "a=b") #f)', repr((st, out, err)))
 
-print(f"{checks - fails} passed, {fails} failed")
-sys.exit(1 if fails else 0)
+finish()

@@ -1,25 +1,9 @@
 #!/usr/bin/env python3
 """Leaving a program runs the after thunks of its winds: quit, the end of a
 program file, and an error that ends one."""
-import os, signal, subprocess, sys, tempfile, time
+import os, signal, subprocess, tempfile, time
 
-kav = sys.argv[1]
-fails = 0
-checks = 0
-
-def run(args, stdin=""):
-    e = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
-    e.pop("KAV_INIT_PATH", None)
-    p = subprocess.run([kav] + args, input=stdin.encode(), stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, env=e, timeout=60)
-    return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
-
-def check(name, cond, detail=""):
-    global fails, checks
-    checks += 1
-    if not cond:
-        fails += 1
-        print(f"FAIL {name}: {detail}")
+from sessionlib import kav, env_for, run, check, finish
 
 WIND = ('(dynamic-wind (lambda () (display "in "))'
         ' (lambda () (dynamic-wind (lambda () (display "in2 ")) (lambda () BODY) (lambda () (display "out2 "))))'
@@ -62,9 +46,7 @@ with tempfile.TemporaryDirectory() as d:
     check("program backtrace", st == 70 and err.endswith("ERROR: car: Wrong type in arg1 5\n" + want), repr((st, err)))
 
 # The keyboard interrupt is no exception: a guard does not take it.
-e = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
-e.pop("KAV_INIT_PATH", None)
-p = subprocess.Popen([kav, "x"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=e)
+p = subprocess.Popen([kav, "x"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env_for())
 p.stdin.write(b"(guard (e (#t (display 'caught))) (let loop () (loop)))\n")
 p.stdin.flush()
 time.sleep(0.5)
@@ -74,5 +56,4 @@ out, err = p.communicate(b"(+ 1 2)\n", timeout=60)
 out, err = out.decode("latin-1"), err.decode("latin-1")
 check("interrupt passes guards", "ERROR: user interrupt" in err and "caught" not in out and "3" in out, repr((out, err)))
 
-print(f"{checks - fails} passed, {fails} failed")
-sys.exit(1 if fails else 0)
+finish()

@@ -3,25 +3,11 @@
 program ends; a closed pipe on standard output ends kav with status 74 and
 the reason; output file ports are flushed on every way out; failed writes
 to files are reported with the file's name."""
-import os, signal, subprocess, sys, tempfile, time
+import os, signal, subprocess, tempfile
 
-kav = os.path.abspath(sys.argv[1])
-fails = []
-ENV = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
+from sessionlib import kav, env_for, run, check, finish
 
-
-def run(args, stdin=b"", timeout=20):
-    try:
-        p = subprocess.run([kav] + args, input=stdin, capture_output=True, env=ENV, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return None, "", "timed out"
-    return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
-
-
-def check(name, cond, detail=""):
-    if not cond:
-        fails.append(f"{name}: {detail}")
-
+ENV = env_for()
 
 # A failing end-of-program handler: one report, then the program ends.
 st, out, err = run(["x"], b'(define (end-of-program) (display "bye") (car 1))\n')
@@ -107,7 +93,4 @@ with tempfile.TemporaryDirectory() as tmp:
     check("full disk, program file: status 70", st == 70 and err.count("could not write") == 1, f"{st} {err!r}")
 
 
-for f in fails:
-    print("FAIL", f)
-print(f"{'ok' if not fails else 'failed'}: {len(fails)} failures")
-sys.exit(1 if fails else 0)
+finish()

@@ -4,30 +4,20 @@ stack whose end is the usual "stack overflow"; a heap that fills the address
 space ends the allocation with "Could not allocate" instead of collecting
 for ever; running out of file descriptors collects unreachable ports and
 tries the open once more."""
-import os, resource, subprocess, sys, tempfile
+import os, resource, tempfile
 
-kav = os.path.abspath(sys.argv[1])
-fails = []
+import sessionlib
+from sessionlib import kav, check, finish
 
 
-def run(args, stdin=b"", limit_as=None, limit_files=None, timeout=60):
+def run(args, stdin=b"", limit_as=None, limit_files=None):
+    """sessionlib.run under an address-space and a file-descriptor limit."""
     def limits():
         if limit_as:
             resource.setrlimit(resource.RLIMIT_AS, (limit_as, limit_as))
         if limit_files:
             resource.setrlimit(resource.RLIMIT_NOFILE, (limit_files, limit_files))
-    env = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
-    try:
-        p = subprocess.run([kav] + args, input=stdin, capture_output=True, env=env, timeout=timeout,
-                           preexec_fn=limits)
-    except subprocess.TimeoutExpired:
-        return None, "", "timed out"
-    return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
-
-
-def check(name, cond, detail=""):
-    if not cond:
-        fails.append(f"{name}: {detail}")
+    return sessionlib.run(args, stdin, preexec_fn=limits)
 
 
 BUILD = b"(define (build n acc) (if (= n 0) acc (build (- n 1) (cons n acc))))\n"
@@ -75,7 +65,4 @@ with tempfile.TemporaryDirectory() as tmp:
     if b"__asan_init" not in open(kav, "rb").read():
         address_space_cases(tmp)
 
-for f in fails:
-    print("FAIL", f)
-print(f"{'ok' if not fails else 'failed'}: {len(fails)} failures")
-sys.exit(1 if fails else 0)
+finish()

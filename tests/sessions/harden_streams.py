@@ -4,24 +4,18 @@ while values are printed ends kav with status 74 and the reason on standard
 error, never a crash or a hang; standard input that is a directory, closed,
 or /dev/null is the end of input; a closed standard stream's number is not
 handed to a file the program opens."""
-import os, subprocess, sys, tempfile
+import os, subprocess, tempfile
 
-kav = os.path.abspath(sys.argv[1])
-fails = []
+import sessionlib
+from sessionlib import kav, check, finish
+
 PRINTS = '(display "hello") (newline) (+ 1 2) (car 5) (make-vector 100 (quote x))\n'
 
 
 def run(args, stdin=None, stdout=subprocess.PIPE, shell_redirect=""):
     """Runs kav; shell_redirect (such as '>&-') closes streams through sh."""
-    env = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
-    cmd = " ".join([f"'{kav}'"] + [f"'{a}'" for a in args]) + " " + shell_redirect
-    p = subprocess.run(["sh", "-c", cmd], input=stdin, stdout=stdout, stderr=subprocess.PIPE, env=env, timeout=60)
-    return p.returncode, p.stdout.decode("latin-1") if p.stdout else "", p.stderr.decode("latin-1")
-
-
-def check(name, cond, detail=""):
-    if not cond:
-        fails.append(f"{name}: {detail}")
+    line = " ".join([f"'{kav}'"] + [f"'{a}'" for a in args]) + " " + shell_redirect
+    return sessionlib.run([], stdin, cmd=["sh", "-c", line], stdout=stdout)
 
 
 with tempfile.TemporaryDirectory() as tmp:
@@ -69,7 +63,4 @@ with tempfile.TemporaryDirectory() as tmp:
     st, out, _ = run(["x"], b"(car 5)\n(+ 1 2)\n", subprocess.PIPE, "2>&-")
     check("error stream closed", st == 0 and out == "> > 3\n> ", f"{st} {out!r}")
 
-for f in fails:
-    print("FAIL", f)
-print(f"{'ok' if not fails else 'failed'}: {len(fails)} failures")
-sys.exit(1 if fails else 0)
+finish()

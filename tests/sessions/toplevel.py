@@ -1,27 +1,9 @@
 #!/usr/bin/env python3
 """Whole-program behaviour: banner, ;EXIT, exit statuses, the initialisation
 file, and running a program file."""
-import os, subprocess, sys, tempfile
+import os, tempfile
 
-kav = sys.argv[1]
-fails = 0
-checks = 0
-
-def run(args, stdin="", env=None):
-    e = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
-    e.pop("KAV_INIT_PATH", None)
-    if env:
-        e.update(env)
-    p = subprocess.run([kav] + args, input=stdin.encode(), stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, env=e, timeout=60)
-    return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
-
-def check(name, cond, detail=""):
-    global fails, checks
-    checks += 1
-    if not cond:
-        fails += 1
-        print(f"FAIL {name}: {detail}")
+from sessionlib import kav, run, check, finish
 
 # Interactive: banner first, ;EXIT last, status 0.
 st, out, err = run([], "")
@@ -76,5 +58,4 @@ with tempfile.TemporaryDirectory() as d:
     st, out, err = run(["--not-a-file"], "(+ 1 2)\n")
     check("other args read stdin", out == "> 3\n> " and err == "", repr((out, err)))
 
-print(f"{checks - fails} passed, {fails} failed")
-sys.exit(1 if fails else 0)
+finish()

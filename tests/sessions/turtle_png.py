@@ -1,16 +1,9 @@
 #!/usr/bin/env python3
 """save-graphics!: a known figure written as PNG reads back pixel for pixel,
 in text mode too, and a second save over the same file replaces it."""
-import os, struct, subprocess, sys, tempfile, zlib
+import os, struct, tempfile, zlib
 
-kav = os.path.abspath(sys.argv[1])
-fails = 0
-
-def check(name, cond, detail=""):
-    global fails
-    if not cond:
-        fails += 1
-        print(f"FAIL {name}: {detail}")
+from sessionlib import run, check, finish
 
 def read_png(path):
     """Width, height and rows of (r, g, b) of an 8-bit RGB PNG."""
@@ -61,11 +54,8 @@ PROGRAM = """
 WHITE, BLACK, RED, LIGHT_BLUE = (255, 255, 255), (0, 0, 0), (0xAA, 0, 0), (0x55, 0x55, 0xFF)
 
 with tempfile.TemporaryDirectory() as d:
-    env = dict(os.environ, KAV_GRAPHICS="offscreen", KAV_LINE_EDIT="0")
-    p = subprocess.run([kav, "--png-test"], input=PROGRAM.encode(), stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, cwd=d, env=env, timeout=60)
-    out = p.stdout.decode("latin-1")
-    check("saves answer #t", "(#t #t #t)" in out, repr(out + p.stderr.decode("latin-1")))
+    st, out, err = run(["--png-test"], PROGRAM, env={"KAV_GRAPHICS": "offscreen"}, cwd=d)
+    check("saves answer #t", "(#t #t #t)" in out, repr(out + err))
     w, h, rows = read_png(os.path.join(d, "figure.png"))
     check("size", (w, h) == (640, 480), (w, h))
     want = {}
@@ -82,5 +72,4 @@ with tempfile.TemporaryDirectory() as d:
     _, _, over = read_png(os.path.join(d, "over.png"))
     check("saving over a file writes the current picture", all(px == BLACK for row in over for px in row))
 
-print(f"{0 if fails else 1} passed, {fails} failed")
-sys.exit(1 if fails else 0)
+finish()

@@ -3,16 +3,9 @@
 with read-line, counts its words in a hash table, and writes the counts
 sorted, most frequent first, both on standard output and, through
 with-output-to-file, into a file it then reads back."""
-import os, subprocess, sys, tempfile
+import os, subprocess, tempfile
 
-kav = os.path.abspath(sys.argv[1])
-fails = 0
-
-def check(name, cond, detail=""):
-    global fails
-    if not cond:
-        fails += 1
-        print(f"FAIL {name}: {detail}")
+from sessionlib import kav, env_for, check, finish
 
 PROGRAM = """#!{kav}
 ;; Counts the words of a text file, read line by line, and writes each
@@ -55,10 +48,8 @@ with tempfile.TemporaryDirectory() as tmp:
     os.chmod(script, 0o755)
     with open(os.path.join(tmp, "text.txt"), "w") as f:
         f.write(TEXT)
-    env = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
-    env.pop("KAV_INIT_PATH", None)
     p = subprocess.run(["./wordcount.scm", "text.txt", "counts.txt"], cwd=tmp, stdin=subprocess.DEVNULL,
-                       capture_output=True, text=True, env=env, timeout=60)
+                       capture_output=True, text=True, env=env_for(), timeout=60)
     check("status", p.returncode == 0, (p.returncode, p.stderr))
     check("counts on standard output", p.stdout == WANT + "12 lines in the file\n", repr(p.stdout))
     check("nothing on standard error", p.stderr == "", repr(p.stderr))
@@ -66,5 +57,4 @@ with tempfile.TemporaryDirectory() as tmp:
         written = f.read()
     check("counts in the file", written == WANT, repr(written))
 
-print("wordcount:", "ok" if fails == 0 else f"{fails} failed")
-sys.exit(1 if fails else 0)
+finish()
