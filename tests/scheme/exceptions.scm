@@ -102,7 +102,7 @@ errobj                                                      ;=> (1 2)
 (catch-h (lambda () (open-input-file "no/such/file")))      ;=> (open-input-file "Could not open file" ("no/such/file"))
 (catch-h (lambda () (error "mine" 1)))                      ;=> (#f "mine" (1))
 (catch-h (lambda () ("not a procedure")))                   ;=> (#f "Wrong type to apply" ("not a procedure"))
-;; handlers that leave nothing changed: the report at the prompt is as always
+;; handlers that leave nothing changed: the report at the prompt is the usual one
 (car 5)                                                     ;error: car: Wrong type in arg1 5
 (define arithmetic-error (lambda () (display "arith handler")))
 (catch (lambda () (vector-ref (vector 1 2) 5)))             ;=> (vector-ref "Argument out of range" (5))
