@@ -63,6 +63,7 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
 
 void resume_continuation(Obj k, Obj v) {
     restore_dynamic_state(continuation_block(k)->state);
+    use_stack_reserve(false);  // a stack overflow's handler that escapes leaves the reserve
     long n = long(length_field(k));
     char* low = static_cast<char*>(stack_start_ptr) - n * long(sizeof(Obj));
     char* here = deeper_frame();

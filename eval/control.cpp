@@ -183,8 +183,11 @@ bool is_user_condition(Obj c) { return is_record_of(c, REC_CONDITION) && record_
 struct GuardFrame {
     std::jmp_buf context;
     DynamicState state;  // at the guard, which a raise to it takes back
+    Obj entry;           // the guard's handler entry
     Obj condition;
+    Obj raise_point;     // the raise's continuation, where a condition no clause takes is raised again; or #f
     bool continuable;
+    bool may_miss;       // whether the clauses may all fail
 };
 
 static bool is_guard_entry(Obj h) { return is_bytevector(h); }
@@ -194,18 +197,34 @@ static GuardFrame* guard_frame_of(Obj h) {
     return g;
 }
 
-// Leaves for the guard g with obj: the handlers outside the guard take
-// errors of the after thunks that run on the way.
-[[noreturn]] static void escape_to_guard(GuardFrame* g, Obj obj, bool continuable) {
-    control_slots[CONTROL_HANDLERS] = g->state.handlers;
-    restore_dynamic_state(g->state);
+// Jumps back into the guard g's frame with obj; the guard leaves the winds
+// between from there, where their after thunks have room to run.
+[[noreturn]] static void escape_to_guard(GuardFrame* g, Obj obj, bool continuable, Obj raise_point) {
     g->condition = obj;
     g->continuable = continuable;
+    g->raise_point = raise_point;
 #ifdef KAV_SANITIZE
     char* here = static_cast<char*>(__builtin_frame_address(0));
     __asan_unpoison_memory_region(here, std::size_t(reinterpret_cast<char*>(g) - here));
 #endif
     std::longjmp(g->context, 1);
+}
+
+// The guard a raise point is leaving, while its continuation is captured.
+static GuardFrame* escaping_guard = nullptr;
+
+// The routine that capturing the raise point calls with its continuation.
+static Obj guard_escape(Obj k) {
+    GuardFrame* g = escaping_guard;
+    escape_to_guard(g, g->condition, g->continuable, k);
+}
+
+// A stack overflow's handlers run where the stack is nearly full: they may
+// use the stack's reserve, and a guard takes it without saving the stack.
+static bool is_stack_overflow(Obj obj) {
+    if (!is_record_of(obj, REC_CONDITION) || record_field(obj, COND_CODE) != make_fixnum(0)) return false;
+    Obj t = record_field(obj, COND_TEXT);
+    return is_string(t) && std::strcmp(string_chars(t), "stack overflow") == 0;
 }
 
 // obj raised with no handler: the report an error gives with none.
@@ -223,14 +242,36 @@ static GuardFrame* guard_frame_of(Obj h) {
     signal_error(record_field(obj, COND_OBJECT), text, who);
 }
 
+// Raises obj to the guard of entry h. A guard whose clauses may all fail
+// keeps the raise point: when none takes obj, it resumes it, and this
+// returns, so that obj is raised again from here, in this dynamic
+// environment, to the handlers outside the guard.
+static void raise_to_guard(Obj h, Obj obj, bool continuable) {
+    GuardFrame* g = guard_frame_of(h);
+    if (!g->may_miss || is_stack_overflow(obj)) escape_to_guard(g, obj, continuable, IMM_FALSE);
+    g->condition = obj;
+    g->continuable = continuable;
+    escaping_guard = g;
+    capture_continuation(control_slots[CONTROL_GUARD_ESCAPE]);
+}
+
 // Calls the innermost handler on obj with the handlers outside it in force.
 static Obj call_handler(Obj obj, bool continuable) {
     Obj hs = control_slots[CONTROL_HANDLERS];
     if (!is_pair(hs)) unhandled(obj);
     Obj h = car(hs);
-    if (is_guard_entry(h)) escape_to_guard(guard_frame_of(h), obj, continuable);
+    if (is_guard_entry(h)) {
+        raise_to_guard(h, obj, continuable);
+        control_slots[CONTROL_HANDLERS] = cdr(hs);  // back at the raise: no clause took obj
+        Obj v = call_handler(obj, true);  // a handler there may return to this point
+        control_slots[CONTROL_HANDLERS] = hs;
+        return v;
+    }
     control_slots[CONTROL_HANDLERS] = cdr(hs);
+    bool overflow = is_stack_overflow(obj);
+    if (overflow) use_stack_reserve(true);
     Obj v = apply1(h, obj);
+    if (overflow) use_stack_reserve(false);
     control_slots[CONTROL_HANDLERS] = hs;
     return v;
 }
@@ -266,15 +307,19 @@ static Obj guard_no_match() { return control_slots[CONTROL_GUARD_MISS]; }
 
 // The body thunk under a guard entry; on a raise, the clause procedure on
 // the condition, in the guard's dynamic environment. No clause: the
-// condition is raised again, the same way, to the handlers outside.
-static __attribute__((noinline)) Obj guard_call(Obj thunk, Obj clauses) {
+// condition is raised again from the raise point (or, for a stack overflow,
+// from here).
+static __attribute__((noinline)) Obj run_guard(Obj thunk, Obj clauses, bool may_miss) {
     GuardFrame frame;
     GuardFrame* volatile g = &frame;
     g->state = save_dynamic_state();
     g->condition = IMM_FALSE;
+    g->raise_point = IMM_FALSE;
+    g->may_miss = may_miss;
     Obj entry = make_bytevector(sizeof g, "guard");
     GuardFrame* gp = g;
     std::memcpy(bytevector_bytes(entry), &gp, sizeof gp);
+    g->entry = entry;
     if (setjmp(g->context) == 0) {
         control_slots[CONTROL_HANDLERS] = cons(entry, g->state.handlers);
         Obj v = apply0(thunk);
@@ -282,12 +327,22 @@ static __attribute__((noinline)) Obj guard_call(Obj thunk, Obj clauses) {
         keep_alive(entry);
         return v;
     }
+    // The winds between the raise and here are left from this frame, and
+    // what their after thunks raise comes to this guard too.
+    use_stack_reserve(false);
+    control_slots[CONTROL_HANDLERS] = cons(g->entry, g->state.handlers);
+    if (control_slots[CONTROL_WINDS] != g->state.winds) travel_to_winds(g->state.winds);
+    restore_dynamic_state(g->state);
     Obj c = g->condition;
     Obj r = apply1(clauses, c);
     if (r != guard_no_match()) return r;
+    if (is_continuation(g->raise_point)) resume_continuation(g->raise_point, IMM_UNSPECIFIED);
     if (g->continuable) return raise_continuable(c);
     raise_object(c);
 }
+
+static Obj guard_call(Obj thunk, Obj clauses) { return run_guard(thunk, clauses, true); }
+static Obj guard_call_total(Obj thunk, Obj clauses) { return run_guard(thunk, clauses, false); }
 
 static Obj error_prim(Obj args) {
     if (!is_pair(args)) signal_error(args, ERR_WRONG_NUM_ARGS, "error");
@@ -343,7 +398,8 @@ static Obj expand_guard(Obj x, Obj, Obj) {
         else head = cell;
         tail = cell;
     }
-    if (!is_pair(last) || car(last) != FORM_ELSE) {
+    bool total = is_pair(last) && car(last) == FORM_ELSE;
+    if (!total) {
         Obj miss = cons2(FORM_ELSE, cons2(FORM_QUOTE, guard_no_match(), IMM_EMPTY_LIST), IMM_EMPTY_LIST);
         Obj cell = cons(miss, IMM_EMPTY_LIST);
         if (tail) cdr(tail) = cell;
@@ -351,7 +407,7 @@ static Obj expand_guard(Obj x, Obj, Obj) {
     }
     Obj handler = cons2(FORM_LAMBDA, cons(car(catcher), IMM_EMPTY_LIST), cons(cons(FORM_COND, head), IMM_EMPTY_LIST));
     Obj body = cons(FORM_LAMBDA, cons(IMM_EMPTY_LIST, cdr(cdr(x))));
-    Obj op = cons2(FORM_QUOTE, control_slots[CONTROL_GUARD_CALL], IMM_EMPTY_LIST);
+    Obj op = cons2(FORM_QUOTE, control_slots[total ? CONTROL_GUARD_TOTAL : CONTROL_GUARD_CALL], IMM_EMPTY_LIST);
     return cons2(op, body, cons(handler, IMM_EMPTY_LIST));
 }
 
@@ -385,6 +441,14 @@ static const PrimEntry<PK_ARGS3> control_args3[] = {
     {nullptr, nullptr},
 };
 
+// The primitive registered under name, which is then unbound again.
+static Obj hide_builtin(const char* name) {
+    Obj sym = intern(name, long(std::strlen(name)));
+    Obj p = symbol_value(sym);
+    symbol_value(sym) = IMM_UNDEFINED;
+    return p;
+}
+
 // The vector of this file's state, a collection root.
 static Obj control_vector = 0;
 
@@ -400,11 +464,17 @@ void register_control_primitives() {
     register_primitives(control_args2);
     register_primitives(control_args3);
     // guard's expansion calls these by value, so no binding can capture them
-    static const PrimEntry<PK_ARGS2> guard_args2[] = {{"guard-call", guard_call}, {nullptr, nullptr}};
+    static const PrimEntry<PK_ARGS2> guard_args2[] = {
+        {"guard-call", guard_call},
+        {"guard-call-total", guard_call_total},
+        {nullptr, nullptr},
+    };
+    static const PrimEntry<PK_ARGS1> guard_args1[] = {{"guard-escape", guard_escape}, {nullptr, nullptr}};
     register_primitives(guard_args2);
-    Obj sym = intern("guard-call", 10);
-    control_slots[CONTROL_GUARD_CALL] = symbol_value(sym);
-    symbol_value(sym) = IMM_UNDEFINED;
+    register_primitives(guard_args1);
+    control_slots[CONTROL_GUARD_CALL] = hide_builtin("guard-call");
+    control_slots[CONTROL_GUARD_TOTAL] = hide_builtin("guard-call-total");
+    control_slots[CONTROL_GUARD_ESCAPE] = hide_builtin("guard-escape");
     control_slots[CONTROL_GUARD_MISS] = cons(IMM_FALSE, IMM_FALSE);
     define_builtin_syntax("guard", expand_guard);
 }

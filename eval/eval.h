@@ -24,7 +24,15 @@ extern Obj thrown_value;
 // The dynamic state: control_slots[CONTROL_WINDS] the active winds,
 // innermost first, each (before . after); control_slots[CONTROL_HANDLERS]
 // the exception handlers, innermost first.
-enum ControlSlot { CONTROL_WINDS, CONTROL_HANDLERS, CONTROL_GUARD_CALL, CONTROL_GUARD_MISS, CONTROL_SLOT_COUNT };
+enum ControlSlot {
+    CONTROL_WINDS,
+    CONTROL_HANDLERS,
+    CONTROL_GUARD_CALL,   // guard's call, for a guard whose clauses may all fail
+    CONTROL_GUARD_TOTAL,  // and for one whose last clause is else
+    CONTROL_GUARD_MISS,
+    CONTROL_GUARD_ESCAPE, // leaves a raise point for its guard, with the raise's continuation
+    CONTROL_SLOT_COUNT
+};
 extern Obj* control_slots;
 // Runs the after thunks of every active wind, innermost first, and drops
 // every handler: the program is leaving them all (exit, return to the

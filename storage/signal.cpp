@@ -22,8 +22,18 @@ void set_stack_bounds(char* lowest) {
     stack_limit = lowest + STACK_SAFETY_MARGIN;
 }
 
+// While a stack overflow's handlers run, the limit stands halfway into the
+// margin; a report takes half of what is left below the limit in force.
+static bool reserve_in_use = false;
+static char* resting_limit() { return stack_lowest + (reserve_in_use ? STACK_SAFETY_MARGIN / 2 : STACK_SAFETY_MARGIN); }
+
 void widen_stack_for_report(bool widen) {
-    if (stack_lowest) stack_limit = stack_lowest + (widen ? STACK_SAFETY_MARGIN / 2 : STACK_SAFETY_MARGIN);
+    if (stack_lowest) stack_limit = widen ? stack_lowest + (resting_limit() - stack_lowest) / 2 : resting_limit();
+}
+
+void use_stack_reserve(bool use) {
+    reserve_in_use = use;
+    if (stack_lowest) stack_limit = resting_limit();
 }
 
 void check_stack(const char* name) {

@@ -85,6 +85,9 @@ void set_stack_bounds(char* lowest);
 // An error report may be made where evaluation found the stack nearly full:
 // while it prints, it may use the lower half of the margin (widen true).
 void widen_stack_for_report(bool widen);
+// The handlers of a stack overflow run where it struck: they may use most
+// of the safety margin, until they return or are left.
+void use_stack_reserve(bool use);
 // Signals a stack overflow once the stack nears its end. May signal.
 void check_stack(const char* name);
 

@@ -172,6 +172,7 @@ static void reset_after_jump() {
     interrupts_deferred = 0;
     reset_current_ports();
     drop_exception_handlers();  // the frames of guards the jump left are gone
+    use_stack_reserve(false);   // and an overflow's handlers with them
 }
 
 // Runs the after thunks of the winds the program leaves, keeping r (the

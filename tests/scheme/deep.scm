@@ -25,5 +25,14 @@
 (catch (lambda () (deep 0)))                                ;~ ("stack overflow" ())
 (catch (lambda () (deep 0)))                                ;~ ("stack overflow" ())
 (+ 1 2)                                                     ;=> 3
+;; the handlers and after thunks of an overflow have room to run
+(guard (e (#t (error-object-message e)))
+  (dynamic-wind (lambda () #f) (lambda () (deep 0)) (lambda () (display "after "))))   ;=> after "stack overflow"
+(call/cc (lambda (k) (with-exception-handler (lambda (e) (k 'esc)) (lambda () (deep 0)))))   ;=> esc
+(with-exception-handler (lambda (e) (display "handled ") 'ignored) (lambda () (deep 0)))
+;~ handled
+(define (deep-handler e) (+ 1 (deep-handler e)))
+(call/cc (lambda (k) (with-exception-handler deep-handler (lambda () (deep 0)))))   ;~ ERROR: stack overflow
+(+ 1 2)                                                     ;=> 3
 (load "errors/three-deep.scm")                              ;=> #t
 (deep-in-file 0)                                            ;~ ;   in deep-in-file at errors/three-deep.scm:20

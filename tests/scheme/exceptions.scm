@@ -57,6 +57,28 @@ errobj                                                      ;=> (1 2)
   (dynamic-wind (lambda () (note 'in)) (lambda () (raise 'x)) (lambda () (note 'out))))   ;=> (in out (clause x))
 (define (loop n) (if (= n 0) 'done (begin (guard (e (#t e)) (raise n)) (loop (- n 1)))))
 (loop 10000)                                                ;=> done
+(define (miss-loop n) (if (= n 0) 'done (begin (guard (e (#t e)) (guard (e ((string? e) e)) (raise n))) (miss-loop (- n 1)))))
+(miss-loop 10000)                                           ;=> done
+;; no clause matches: raised again in the raise's own dynamic environment,
+;; the winds between entered again, so the handler outside returns there
+(with-exception-handler (lambda (e) 10)
+  (lambda () (guard (e ((string? e) 's)) (+ 1 (raise-continuable 'x)))))   ;=> 11
+(set! out '())
+(with-exception-handler (lambda (e) (note 'handler) 10)
+  (lambda () (guard (e ((begin (note 'test) #f) 's))
+               (dynamic-wind (lambda () (note 'in)) (lambda () (+ 1 (raise-continuable 'x))) (lambda () (note 'out))))))
+;=> 11
+(reverse out)                                               ;=> (in out test in handler out)
+(define p (make-parameter 1))
+(with-exception-handler (lambda (e) (p))
+  (lambda () (guard (e ((string? e) 's)) (parameterize ((p 2)) (+ 1 (raise-continuable 'x))))))   ;=> 3
+(guard (e (#t (list 'outer e)))
+  (with-exception-handler (lambda (e) (raise (list 'handled e)))
+    (lambda () (guard (e ((string? e) 's)) (raise 'inner)))))   ;=> (outer (handled inner))
+;; an after thunk that raises while the guard leaves its wind is caught by it
+(guard (e (#t (list 'caught e))) (dynamic-wind (lambda () #f) (lambda () (raise 'a)) (lambda () (raise 'b))))   ;=> (caught b)
+(guard (e ((eq? e 'b) (list 'caught e)))
+  (dynamic-wind (lambda () #f) (lambda () (raise 'a)) (lambda () (raise 'b))))   ;=> (caught b)
 
 ;; --- error and error objects ---
 (guard (e ((error-object? e) (list (error-object-message e) (error-object-irritants e)))) (error "Bad thing:" 1 "two" 'three))
