@@ -16,7 +16,7 @@ setjmp_sites = {
     ('toplevel/toplevel.cpp', 'top_level'),
     ('toplevel/toplevel.cpp', 'call_at_top_level'),
     ('eval/cont.cpp', 'capture_continuation'),
-    ('eval/control.cpp', 'guard_call'),
+    ('eval/control.cpp', 'run_guard'),
     ('storage/gc.cpp', 'mark_registers_and_stack'),
 }
 
