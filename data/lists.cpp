@@ -67,17 +67,86 @@ Obj eqv(Obj a, Obj b) {
     return IMM_FALSE;
 }
 
-static Obj equal_vectors(Obj a, Obj b) {
+// equal? recurses on cars and vector elements. Past EQUAL_PLAIN_DEPTH
+// nested comparisons the data may be circular through a car or an
+// element, so from there on every pair of cells compared is noted, and a
+// pair met again counts as equal. That is sound: any difference makes the
+// whole answer #f, so a noted pair either compared equal or is being
+// compared still, and structures whose every comparison leads back to ones
+// in progress are equal. With finitely many pairs of cells the walk ends.
+//
+// The notes are an open-addressing table of (a, b) slots, 0 for a free
+// one. It holds only cells that the compared data hold, alive through the
+// comparison, and only their addresses are looked at, so the collector need
+// not see it: it is a C block kept from one comparison to the next (equal?
+// calls nothing that could compare again meanwhile), emptied when a
+// comparison first needs it. An error or interrupt may leave it full.
+static Obj* notes = nullptr;
+static long note_slots = 0;  // a power of two
+static long note_count = 0;
+static bool notes_started = false;  // by this comparison
+
+static long note_slot(const Obj* table, long slots, Obj a, Obj b) {
+    std::uint64_t h = (std::uint64_t(a) * 0x9E3779B97F4A7C15ULL) ^ (std::uint64_t(b) * 0xC2B2AE3D27D4EB4FULL);
+    long i = long((h >> 20) & std::uint64_t(slots - 1));
+    while (table[2 * i] != 0 && (table[2 * i] != a || table[2 * i + 1] != b)) i = (i + 1) & (slots - 1);
+    return i;
+}
+
+static Obj* new_notes(long slots) {
+    std::size_t bytes = std::size_t(slots) * 2 * sizeof(Obj);
+    auto* table = static_cast<Obj*>(must_malloc(bytes, long(bytes / 2), "equal?"));
+    std::memset(table, 0, bytes);
+    return table;
+}
+
+// Whether (a, b) was noted; notes it if not.
+static bool noted(Obj a, Obj b) {
+    long i = note_slot(notes, note_slots, a, b);
+    if (notes[2 * i] != 0) return true;
+    notes[2 * i] = a;
+    notes[2 * i + 1] = b;
+    if (++note_count * 2 > note_slots) {  // past half full: double
+        Obj* table = new_notes(2 * note_slots);
+        for (long j = 0; j < note_slots; ++j) {
+            if (notes[2 * j] == 0) continue;
+            long k = note_slot(table, 2 * note_slots, notes[2 * j], notes[2 * j + 1]);
+            table[2 * k] = notes[2 * j];
+            table[2 * k + 1] = notes[2 * j + 1];
+        }
+        Obj* old = notes;
+        notes = table;
+        note_slots *= 2;
+        must_free(old);
+    }
+    return false;
+}
+
+// The notes, emptied for a new comparison.
+static void start_notes() {
+    if (!notes) {
+        notes = new_notes(EQUAL_NOTES_INITIAL);
+        note_slots = EQUAL_NOTES_INITIAL;
+    } else if (note_count) {
+        std::memset(notes, 0, std::size_t(note_slots) * 2 * sizeof(Obj));
+    }
+    note_count = 0;
+    notes_started = true;
+}
+
+static Obj equal_at(Obj a, Obj b, long depth);
+
+static Obj equal_vectors(Obj a, Obj b, long depth) {
     for (long i = vector_length(a) - 1; i >= 0; --i)
-        if (equal(vector_elements(a)[i], vector_elements(b)[i]) == IMM_FALSE) return IMM_FALSE;
+        if (equal_at(vector_elements(a)[i], vector_elements(b)[i], depth) == IMM_FALSE) return IMM_FALSE;
     return IMM_TRUE;
 }
 
 // equal? on two cells at least one of which is not a pair.
-static Obj equal_typed(Obj a, Obj b) {
+static Obj equal_typed(Obj a, Obj b, long depth) {
     if (is_string(a) && is_string(b)) return string_eq_p(a, b);  // a symbol's name is a string too
     // (a vector's first word also holds marking's flag: compare lengths)
-    if (is_vector(a)) return is_vector(b) && vector_length(a) == vector_length(b) ? equal_vectors(a, b) : IMM_FALSE;
+    if (is_vector(a)) return is_vector(b) && vector_length(a) == vector_length(b) ? equal_vectors(a, b, depth) : IMM_FALSE;
     if (car(a) != car(b)) return IMM_FALSE;
     if (is_flonum(a)) return make_bool(num_equal(a, b));
     if (is_bytevector(a))
@@ -85,22 +154,33 @@ static Obj equal_typed(Obj a, Obj b) {
     return IMM_FALSE;
 }
 
-// Recurses on cars and vector elements, loops along cdrs. Two chains that
-// come back together to the pair of cells they started a lap from compare
-// equal, so two circular lists with equal elements give #t, not a hang.
-Obj equal(Obj a, Obj b) {
+// Loops along cdrs. Two chains that come back together to the pair of
+// cells they started a lap from compare equal, so two circular lists with
+// equal elements give #t, not a hang.
+static Obj equal_at(Obj a, Obj b, long depth) {
     check_stack("equal?");
+    if (a == b) return IMM_TRUE;
+    if (is_immediate(a) || is_immediate(b)) return IMM_FALSE;
+    if (++depth > EQUAL_PLAIN_DEPTH) {
+        if (!notes_started) start_notes();
+        if (noted(a, b)) return IMM_TRUE;
+    }
     CycleCheck ca{a, 0}, cb{b, 0};
     for (;;) {
         if (a == b) return IMM_TRUE;
         if (is_immediate(a) || is_immediate(b)) return IMM_FALSE;
-        if (!is_pair(a) || !is_pair(b)) return equal_typed(a, b);
-        if (equal(car(a), car(b)) == IMM_FALSE) return IMM_FALSE;
+        if (!is_pair(a) || !is_pair(b)) return equal_typed(a, b, depth);
+        if (equal_at(car(a), car(b), depth) == IMM_FALSE) return IMM_FALSE;
         a = cdr(a);
         b = cdr(b);
         bool round_a = came_round(ca, a);
         if (came_round(cb, b) && round_a) return IMM_TRUE;
     }
+}
+
+Obj equal(Obj a, Obj b) {
+    notes_started = false;
+    return equal_at(a, b, 0);
 }
 
 static Obj equal_p(Obj a, Obj b) { return equal(a, b); }

@@ -94,6 +94,12 @@ inline constexpr unsigned CHECKED_CALL_SLOTS = 256;
 // that gathers longer lists keeps this many per activation.
 inline constexpr long ARGS_KEPT_IN_LOOP = 3;
 inline constexpr long ARGS_KEPT_PER_FRAME = 16;
+// equal? compares this many levels of nested cars and vector elements
+// plainly; deeper, it notes the cells it compares, so that data circular
+// through a car or an element ends; the notes start with this many slots
+// (a power of two) and double at half full.
+inline constexpr long EQUAL_PLAIN_DEPTH = 1000;
+inline constexpr long EQUAL_NOTES_INITIAL = 256;
 // Keywords that may have a C++ expander (the built-in syntax).
 inline constexpr int BUILTIN_SYNTAX_LIMIT = 64;
 // C++ routines that may serve as the before and after thunks of winds.

@@ -86,8 +86,7 @@ void* grow_array(void* array, long& capacity, long initial, std::size_t element,
     return p;
 }
 
-// Releases a block from must_malloc.
-static void must_free(void* block) {
+void must_free(void* block) {
     bool outer = defer_interrupts();
     std::free(block);
     allow_interrupts(outer);

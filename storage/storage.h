@@ -122,6 +122,8 @@ inline Obj make_closure(Obj code, Obj env) {
 void* must_malloc(std::size_t real_bytes, long user_bytes, const char* name);
 // The same without the block limit (continuations). May collect, may signal.
 void* must_malloc_unlimited(std::size_t real_bytes, long user_bytes, const char* name);
+// Releases a block from must_malloc that no cell owns.
+void must_free(void* block);
 // Signals "Could not allocate" with the size (a number even past the fixnum range).
 [[noreturn]] void refuse_size(long user_bytes, const char* name);
 // A string of len bytes (at most STRING_LIMIT), contents unset but for the

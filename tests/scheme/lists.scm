@@ -32,8 +32,25 @@
 (set-car! k1 k1)
 (define k2 (list 1))
 (set-car! k2 k2)
-(equal? k1 k2)                      ;error: equal?: stack overflow
 (equal? k1 k1)                      ;=> #t
+;; data circular through a car or a vector element: equal? ends, and
+;; says #t when no finite unfolding tells the two apart
+(equal? k1 k2)                      ;=> #t
+(define k3 (list (list 1)))
+(set-car! (car k3) k3)
+(list (equal? k1 k3) (equal? k3 k1) (equal? k1 (nest 5000)))  ;=> (#t #t #f)
+(define (nest-end n e) (let loop ((i 0) (x e)) (if (= i n) x (loop (+ i 1) (list x)))))
+(list (equal? (nest-end 5000 'a) (nest-end 5000 'a)) (equal? (nest-end 5000 'a) (nest-end 5000 'b)))  ;=> (#t #f)
+(define (vcycle x) (let ((v (vector x 0))) (vector-set! v 1 v) v))
+(list (equal? (vcycle 1) (vcycle 1)) (equal? (vcycle 1) (vcycle 2)))  ;=> (#t #f)
+(define t1 (list 1 (vector 2 #f) 3))
+(vector-set! (cadr t1) 1 t1)
+(define t2 (list 1 (vector 2 #f) 3))
+(vector-set! (cadr t2) 1 t2)
+(define t3 (list 1 (vector 2 #f) 4))
+(vector-set! (cadr t3) 1 t3)
+(list (equal? t1 t2) (equal? t1 t3) (pair? (member t2 (list 0 t1))) (cdr (assoc t1 (list (cons t2 'found)))))
+;=> (#t #f #t found)
 ;; two circular lists with equal elements are equal; the walk ends
 (define c1 (list 1 2 3))
 (set-cdr! (cddr c1) c1)
