@@ -20,11 +20,6 @@
     signal_error(x, message, name);
 }
 
-static Obj check_bytevector(Obj x, int code, const char* name) {
-    if (!is_bytevector(x)) signal_error(x, code, name);
-    return x;
-}
-
 // The value of a byte argument, a fixnum in 0..255.
 static unsigned check_byte(Obj x, long n, const char* name) {
     if (!is_fixnum(x)) wrong_type_in_arg(x, n, name);
@@ -53,8 +48,7 @@ static Obj bytevector_p(Obj x) { return make_bool(is_bytevector(x)); }
 
 // The routine of bytevector; the reader's #u8( hands its elements here too.
 Obj list_to_bytevector(Obj list) {
-    long n = list_length(list);
-    if (n < 0) signal_error(list, ERR_ARG1, "bytevector");
+    long n = check_list(list, ERR_ARG1, "bytevector");
     long k = 1;
     for (Obj l = list; l != IMM_EMPTY_LIST; l = cdr(l), ++k) check_byte(car(l), k, "bytevector");
     Obj b = make_bytevector(n, "bytevector");

@@ -86,7 +86,7 @@ static Obj char_to_integer(Obj x) { return make_fixnum(long(check_char(x, ERR_AR
 // The bound is char-code-limit's current value, but never above 256: a
 // character word holds one byte. A value that is not a fixnum is ignored.
 static Obj integer_to_char(Obj k) {
-    if (!is_fixnum(k)) signal_error(k, ERR_ARG1, "integer->char");
+    check_fixnum(k, ERR_ARG1, "integer->char");
     long limit = 256;
     Obj v = symbol_value(char_code_limit_symbol);
     if (is_fixnum(v) && fixnum_value(v) < limit) limit = fixnum_value(v);

@@ -8,8 +8,6 @@
 #pragma once
 #include "../storage/object.h"
 
-// Length of a proper list, or -1 for an improper or circular one.
-long list_length(Obj x);
 // The routine of eq? and char=?: #t when the words are identical.
 Obj eq_p(Obj a, Obj b);
 // The routine of eqv?: #t or #f. May signal.

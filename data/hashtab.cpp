@@ -277,12 +277,8 @@ static Obj table_from_args(Obj args, int code, const char* name) {
     Obj equiv = prim_equal;
     Obj hash = IMM_FALSE;
     if (is_pair(args)) {
-        equiv = car(args);
-        if (!is_procedure(equiv)) signal_error(equiv, code, name);
-        if (is_pair(cdr(args))) {
-            hash = car(cdr(args));
-            if (!is_procedure(hash)) signal_error(hash, code + 1, name);
-        }
+        equiv = check_procedure(car(args), code, name);
+        if (is_pair(cdr(args))) hash = check_procedure(car(cdr(args)), code + 1, name);
     }
     long ekind = kind_of_equiv(equiv);
     long hkind = hash == IMM_FALSE ? (ekind == K_CUSTOM ? K_EQUAL : ekind) : kind_of_hash(hash);
@@ -300,8 +296,7 @@ static Obj alist_to_hash_table(Obj args) {
     const char* name = "alist->hash-table";
     if (!is_pair(args)) signal_error(args, ERR_WRONG_NUM_ARGS, name);
     Obj alist = car(args);
-    long n = list_length(alist);
-    if (n < 0) signal_error(alist, ERR_ARG1, name);
+    check_list(alist, ERR_ARG1, name);
     for (Obj l = alist; l != IMM_EMPTY_LIST; l = cdr(l))
         if (!is_pair(car(l))) signal_error(alist, ERR_ARG1, name);
     Obj t = table_from_args(cdr(args), ERR_ARG2, name);
@@ -344,7 +339,7 @@ static Obj hash_table_ref(Obj t, Obj key, Obj rest) {
     if (rest != IMM_EMPTY_LIST) {
         if (cdr(rest) != IMM_EMPTY_LIST) signal_error(rest, ERR_WRONG_NUM_ARGS, name);
         thunk = car(rest);
-        if (!is_procedure(thunk)) signal_error(thunk, ERR_ARG3, name);
+        check_procedure(thunk, ERR_ARG3, name);
     }
     if (Obj e = find_entry(t, key, nullptr, name)) return cdr(e);
     if (thunk == IMM_FALSE) signal_error(key, "no value for key", name);
@@ -385,14 +380,13 @@ static Obj hash_table_delete_x(Obj t, Obj key) {
 // (hash-table-update! t key f [thunk]) and, with default, the /default
 // form: the new value is f of the old one, set as by hash-table-set!.
 static Obj update(Obj args, bool with_default, const char* name) {
-    long n = list_length(args);
-    if (with_default ? n != 4 : (n < 3 || n > 4)) signal_error(args, ERR_WRONG_NUM_ARGS, name);
-    Obj t = check_table(car(args), ERR_ARG1, name);
-    Obj key = car(cdr(args));
-    Obj f = car(cdr(cdr(args)));
-    if (!is_procedure(f)) signal_error(f, ERR_ARG3, name);
-    Obj extra = n == 4 ? car(cdr(cdr(cdr(args)))) : IMM_FALSE;
-    if (n == 4 && !with_default && !is_procedure(extra)) signal_error(extra, ERR_ARG4, name);
+    Obj a[4];
+    long n = take_args(args, a, with_default ? 4 : 3, 4, name);
+    Obj t = check_table(a[0], ERR_ARG1, name);
+    Obj key = a[1];
+    Obj f = check_procedure(a[2], ERR_ARG3, name);
+    Obj extra = n == 4 ? a[3] : IMM_FALSE;
+    if (n == 4 && !with_default) check_procedure(extra, ERR_ARG4, name);
     Obj old;
     if (Obj e = find_entry(t, key, nullptr, name)) old = cdr(e);
     else if (with_default) old = extra;
@@ -441,7 +435,7 @@ static Obj hash_table_to_alist(Obj t) {
 // The procedure sees the associations there were when the walk began.
 static Obj hash_table_walk(Obj t, Obj proc) {
     check_table(t, ERR_ARG1, "hash-table-walk");
-    if (!is_procedure(proc)) signal_error(proc, ERR_ARG2, "hash-table-walk");
+    check_procedure(proc, ERR_ARG2, "hash-table-walk");
     for (Obj l = entry_list(t); l != IMM_EMPTY_LIST; l = cdr(l)) apply2(proc, car(car(l)), cdr(car(l)));
     return IMM_UNSPECIFIED;
 }
@@ -454,10 +448,10 @@ static Obj hash_table_fold(Obj a, Obj b, Obj c) {
         t = c;
         f = a;
         acc = b;
-        if (!is_procedure(f)) signal_error(f, ERR_ARG1, name);
+        check_procedure(f, ERR_ARG1, name);
     } else {
         check_table(t, ERR_ARG1, name);
-        if (!is_procedure(f)) signal_error(f, ERR_ARG2, name);
+        check_procedure(f, ERR_ARG2, name);
     }
     for (Obj l = entry_list(t); l != IMM_EMPTY_LIST; l = cdr(l))
         acc = apply(f, car(car(l)), cons2(cdr(car(l)), cons(acc, IMM_EMPTY_LIST), IMM_EMPTY_LIST));

@@ -26,23 +26,6 @@ Obj pair_at(Obj l, Obj k, const char* name);
 
 // ---- shared by the string, vector and bytevector procedures (shared.cpp) ----
 
-// A range [start, end) of a string, vector or bytevector.
-struct Range {
-    long start, end;
-};
-// The range that optional start and end (IMM_UNDEFINED when absent) give in
-// a block of len, start checked as argument code and end as code + 1. May signal.
-Range check_range(long len, Obj start, Obj end, int code, const char* name);
-// The same for start and end at the head of rest, the rest of the argument
-// list args; more than two there is a wrong number of arguments. May signal.
-Range check_rest_range(Obj args, Obj rest, long len, int code, const char* name);
-// Copies the arguments of a list into out[0..max), IMM_UNDEFINED for the
-// absent ones; returns their number. A count outside min..max is refused:
-// as the evaluator refuses it when prim is given, else as name's. May signal.
-long take_args(Obj args, Obj* out, long min, long max, const char* name, Obj prim = 0);
-// Refuses a call of prim for its argument count, as the evaluator does at
-// the top level. Signals.
-[[noreturn]] void wrong_count(Obj prim);
 // The value a name is bound to (read at registration). May allocate.
 Obj registered_value(const char* name);
 

@@ -24,23 +24,6 @@ static inline bool came_round(CycleCheck& c, Obj x) {
     return x == c.slow;
 }
 
-long list_length(Obj x) {
-    Obj slow = x;
-    long n = 0;
-    for (;;) {
-        if (is_immediate(x)) return x == IMM_EMPTY_LIST ? n : -1;
-        if (!is_pair(x)) return -1;
-        x = cdr(x);
-        ++n;
-        if (is_immediate(x)) return x == IMM_EMPTY_LIST ? n : -1;
-        if (!is_pair(x)) return -1;
-        x = cdr(x);
-        ++n;
-        slow = cdr(slow);
-        if (x == slow) return -1;
-    }
-}
-
 long list_shape(Obj x) {
     Obj slow = x;
     for (long n = 0;; ++n) {
@@ -200,13 +183,13 @@ static Obj length(Obj x) {
 }
 
 static Obj set_car_x(Obj p, Obj x) {
-    if (!is_pair(p)) signal_error(p, ERR_ARG1, "set-car!");
+    check_pair(p, ERR_ARG1, "set-car!");
     car(p) = x;
     return IMM_UNSPECIFIED;
 }
 
 static Obj set_cdr_x(Obj p, Obj x) {
-    if (!is_pair(p)) signal_error(p, ERR_ARG1, "set-cdr!");
+    check_pair(p, ERR_ARG1, "set-cdr!");
     cdr(p) = x;
     return IMM_UNSPECIFIED;
 }
@@ -242,7 +225,7 @@ static Obj list_copy(Obj l) {
 // standing for a non-last argument contributes nothing.
 Obj append(Obj args) {
     if (args == IMM_EMPTY_LIST) return IMM_EMPTY_LIST;
-    if (!is_pair(args)) signal_error(args, ERR_ARG1, "append");
+    check_pair(args, ERR_ARG1, "append");
     Obj result = IMM_EMPTY_LIST;
     Obj last = 0;  // last pair of the result so far
     for (;;) {
@@ -289,7 +272,7 @@ static Obj drop(Obj l, std::uint32_t count, const char* name) {
     CycleCheck c{l, 0};
     unsigned long left = count;
     while (left > 0) {
-        if (!is_pair(l)) signal_error(l, ERR_ARG1, name);
+        check_pair(l, ERR_ARG1, name);
         l = cdr(l);
         --left;
         if (came_round(c, l)) left %= unsigned(c.steps - c.steps / 2);
@@ -298,14 +281,14 @@ static Obj drop(Obj l, std::uint32_t count, const char* name) {
 }
 
 static Obj list_tail(Obj l, Obj k) {
-    if (!is_fixnum(k)) signal_error(k, ERR_ARG2, "list-tail");
+    check_fixnum(k, ERR_ARG2, "list-tail");
     return drop(l, std::uint32_t(fixnum_value(k)), "list-tail");
 }
 
 static Obj list_ref(Obj l, Obj k) {
     if (!is_fixnum(k) || fixnum_value(k) < 0) signal_error(k, ERR_ARG2, "list-ref");
     Obj c = drop(l, std::uint32_t(fixnum_value(k)), "list-ref");
-    if (!is_pair(c)) signal_error(c, ERR_ARG1, "list-ref");
+    check_pair(c, ERR_ARG1, "list-ref");
     return car(c);
 }
 
@@ -341,7 +324,7 @@ static Obj member_walk(Obj x, Obj l, const char* name) {
     Obj c = l;
     CycleCheck cc{c, 0};
     while (is_cell(c)) {
-        if (!is_pair(c)) signal_error(c, ERR_ARG2, name);
+        check_pair(c, ERR_ARG2, name);
         if (match(car(c), x)) return c;
         c = cdr(c);
         if (came_round(cc, c)) signal_error(l, ERR_ARG2, name);

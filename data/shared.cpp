@@ -1,6 +1,7 @@
-// What several files of data/ share: optional arguments and the ranges
-// they give, the copy from one block of elements into another, and the
-// chain of the n-ary comparisons.
+// What several files of data/ share: the values of names read at
+// registration, the copy from one block of elements into another, and the
+// chain of the n-ary comparisons. The checkers of optional arguments and
+// ranges are storage/signal.h's.
 #include <cstring>
 
 #include "../storage/prims.h"
@@ -9,43 +10,7 @@
 #include "data.h"
 #include "internal.h"
 
-// ---- optional arguments and ranges ----
-
-Range check_range(long len, Obj start, Obj end, int code, const char* name) {
-    long i = 0, j = len;
-    if (start != IMM_UNDEFINED) {
-        i = check_fixnum(start, code, name);
-        if (i < 0 || i > len) signal_error(start, ERR_OUT_OF_RANGE, name);
-    }
-    if (end != IMM_UNDEFINED) {
-        j = check_fixnum(end, code + 1, name);
-        if (j < i || j > len) signal_error(end, ERR_OUT_OF_RANGE, name);
-    }
-    return Range{i, j};
-}
-
-Range check_rest_range(Obj args, Obj rest, long len, int code, const char* name) {
-    Obj start = IMM_UNDEFINED, end = IMM_UNDEFINED;
-    if (is_pair(rest)) start = car(rest), rest = cdr(rest);
-    if (is_pair(rest)) end = car(rest), rest = cdr(rest);
-    Range r = check_range(len, start, end, code, name);
-    if (rest != IMM_EMPTY_LIST) signal_error(args, ERR_WRONG_NUM_ARGS, name);
-    return r;
-}
-
-long take_args(Obj args, Obj* out, long min, long max, const char* name, Obj prim) {
-    long n = 0;
-    Obj l = args;
-    for (; is_pair(l) && n < max; l = cdr(l)) out[n++] = car(l);
-    if (l != IMM_EMPTY_LIST || n < min) {
-        if (prim) wrong_count(prim);
-        signal_error(args, ERR_WRONG_NUM_ARGS, name);
-    }
-    for (long k = n; k < max; ++k) out[k] = IMM_UNDEFINED;
-    return n;
-}
-
-void wrong_count(Obj prim) { signal_eval_error(IMM_EMPTY_LIST, IMM_EMPTY_LIST, prim, ERR_WRONG_NUM_ARGS, ""); }
+// ---- registration ----
 
 Obj registered_value(const char* name) { return symbol_value(intern(name, long(std::strlen(name)))); }
 

@@ -21,7 +21,7 @@ struct Less {
 };
 
 static Less check_less(Obj proc, int code, const char* name) {
-    if (!is_procedure(proc)) signal_error(proc, code, name);
+    check_procedure(proc, code, name);
     unsigned kind = is_primitive(proc) ? type_code(proc) : 0;
     return Less{proc, kind, is_primitive(proc) ? primitive_routine(proc) : nullptr};
 }
@@ -36,12 +36,6 @@ static bool less(const Less& l, Obj a, Obj b) {
     case PK_ARGS2_REST: return is_true(reinterpret_cast<Prim3>(l.routine)(a, b, IMM_EMPTY_LIST));
     default: return is_true(apply2(l.proc, a, b));
     }
-}
-
-// A proper list, else the wrong-type error for argument code.
-static Obj check_list(Obj x, int code, const char* name) {
-    if (list_length(x) < 0) signal_error(x, code, name);
-    return x;
 }
 
 static Obj copy_list(Obj l) {
@@ -154,7 +148,8 @@ static Obj sort_x(Obj seq, Obj proc) {
 
 static Obj list_sort(Obj proc, Obj l) {
     Less less_p = check_less(proc, ERR_ARG1, "list-sort");
-    return sorted_copy(check_list(l, ERR_ARG2, "list-sort"), less_p);
+    check_list(l, ERR_ARG2, "list-sort");
+    return sorted_copy(l, less_p);
 }
 
 

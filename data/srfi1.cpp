@@ -16,18 +16,6 @@
 
 // ---- measuring ----
 
-// The length of the proper list l, argument code of name.
-static long check_list(Obj l, int code, const char* name) {
-    long n = list_length(l);
-    if (n < 0) signal_error(l, code, name);
-    return n;
-}
-
-static Obj check_procedure(Obj f, int code, const char* name) {
-    if (!is_procedure(f)) signal_error(f, code, name);
-    return f;
-}
-
 // The car of the list cell l reached by a walk over the list whole, which a
 // procedure called on the way may have cut short.
 static Obj next_elem(Obj l, Obj whole, int code, const char* name) {
@@ -77,7 +65,7 @@ static Obj step_walk(MultiWalk& w, Obj tail, const char* name) {
     Obj args = tail;
     for (long i = w.count - 1; i >= 0; --i) {
         Obj l = vector_elements(w.tails)[i];
-        if (!is_pair(l)) signal_error(l, ERR_ARG2, name);  // cut short by the procedure
+        check_pair(l, ERR_ARG2, name);  // cut short by the procedure
         args = cons(car(l), args);
         vector_store(w.tails, i, cdr(l));
     }
@@ -98,11 +86,11 @@ static bool real_arg(Obj x, double* d) {
 // when start and step are; an exact element past the fixnum range is an
 // overflow.
 static Obj iota(Obj args) {
-    long argc = list_length(args);
-    if (argc < 1 || argc > 3) signal_error(args, ERR_WRONG_NUM_ARGS, "iota");
-    Obj k = car(args);
-    Obj start = argc > 1 ? car(cdr(args)) : make_fixnum(0);
-    Obj step = argc > 2 ? car(cdr(cdr(args))) : make_fixnum(1);
+    Obj a[3];
+    long argc = take_args(args, a, 1, 3, "iota");
+    Obj k = a[0];
+    Obj start = argc > 1 ? a[1] : make_fixnum(0);
+    Obj step = argc > 2 ? a[2] : make_fixnum(1);
     long n = check_fixnum(k, ERR_ARG1, "iota");
     if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "iota");
     double s, d;

@@ -35,8 +35,7 @@ static Obj str_make_string(Obj k, Obj ch) {
 
 // The routine of string and list->string.
 static Obj list_to_string(Obj list) {
-    long n = list_length(list);
-    if (n < 0) signal_error(list, ERR_ARG1, "string");
+    long n = check_list(list, ERR_ARG1, "string");
     if (n == 0) return empty_string;
     Obj s = make_string(n);
     unsigned char* bytes = string_bytes(s);
@@ -67,7 +66,7 @@ static Obj string_append(Obj args) {
     Obj l = args;
     Obj slow = args;
     for (long steps = 0; is_cell(l); ++steps) {
-        if (!is_pair(l)) signal_error(l, ERR_ARG1, "string-append");
+        check_pair(l, ERR_ARG1, "string-append");
         total += string_length(check_string(car(l), ERR_ARG1, "string-append"));
         l = cdr(l);
         if (steps & 1) slow = cdr(slow);
@@ -175,8 +174,9 @@ static Obj string_foldcase(Obj s) { return mapped_copy(s, downcase_table, "strin
 
 static Obj substring_fill_x(Obj s, Obj start, Obj rest) {
     const char* name = "substring-fill!";
-    if (list_length(rest) != 2) signal_error(rest, ERR_WRONG_NUM_ARGS, name);
-    Obj end = car(rest), ch = car(cdr(rest));
+    Obj a[2];
+    take_args(rest, a, 2, 2, name);
+    Obj end = a[0], ch = a[1];
     check_mutable_string(s, ERR_ARG1, name);
     check_fixnum(start, ERR_ARG2, name);
     check_fixnum(end, ERR_ARG3, name);
@@ -197,8 +197,9 @@ struct SubstringMove {
 };
 
 static SubstringMove check_substring_move(Obj s1, Obj start1, Obj rest, const char* name) {
-    if (list_length(rest) != 3) signal_error(rest, ERR_WRONG_NUM_ARGS, name);
-    Obj end1 = car(rest), s2 = car(cdr(rest)), start2 = car(cdr(cdr(rest)));
+    Obj a[3];
+    take_args(rest, a, 3, 3, name);
+    Obj end1 = a[0], s2 = a[1], start2 = a[2];
     check_string(s1, ERR_ARG1, name);
     check_fixnum(start1, ERR_ARG2, name);
     check_fixnum(end1, ERR_ARG3, name);
@@ -253,14 +254,14 @@ static Obj chars_at(Obj s1, Obj strings, long i) {
 // A string of the characters proc gives; a value that is no character is
 // reported as a wrong result of argument 1.
 static Obj string_map(Obj proc, Obj s1, Obj strings) {
-    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG1, "string-map");
+    check_procedure(proc, ERR_ARG1, "string-map");
     long n = shortest_string(s1, strings, "string-map");
     if (n == 0) return empty_string;
     Obj r = make_string(n);
     for (long i = 0; i < n; ++i) {
         Obj c = strings == IMM_EMPTY_LIST ? apply1(proc, make_char(string_bytes(s1)[i]))
                                           : apply_list(proc, chars_at(s1, strings, i));
-        if (!is_char(c)) signal_error(c, ERR_ARG1, "string-map");
+        check_char(c, ERR_ARG1, "string-map");
         string_bytes(r)[i] = static_cast<unsigned char>(char_code(c));
     }
     return r;
@@ -268,7 +269,7 @@ static Obj string_map(Obj proc, Obj s1, Obj strings) {
 
 // The strings keep their lengths, so the indices stay good whatever proc does.
 static Obj string_for_each(Obj proc, Obj s1, Obj strings) {
-    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG1, "string-for-each");
+    check_procedure(proc, ERR_ARG1, "string-for-each");
     long n = shortest_string(s1, strings, "string-for-each");
     for (long i = 0; i < n; ++i) {
         if (strings == IMM_EMPTY_LIST) apply1(proc, make_char(string_bytes(s1)[i]));
@@ -286,8 +287,7 @@ static bool char_matches(Obj pred, unsigned c) {
 }
 
 static Obj check_char_pred(Obj pred, int code, const char* name) {
-    if (!is_char(pred) && !procedure_p_test(pred)) signal_error(pred, code, name);
-    return pred;
+    return is_char(pred) ? pred : check_procedure(pred, code, name);
 }
 
 // (string-index s char-or-pred [start [end]]): the first index that
@@ -327,8 +327,7 @@ static Obj string_contains(Obj args) {
 static Obj string_join(Obj args) {
     Obj a[3];
     take_args(args, a, 1, 3, "string-join");
-    long n = list_length(a[0]);
-    if (n < 0) signal_error(a[0], ERR_ARG1, "string-join");
+    long n = check_list(a[0], ERR_ARG1, "string-join");
     for (Obj l = a[0]; l != IMM_EMPTY_LIST; l = cdr(l)) check_string(car(l), ERR_ARG1, "string-join");
     Obj delim = a[1] == IMM_UNDEFINED ? IMM_UNDEFINED : check_string(a[1], ERR_ARG2, "string-join");
     long dn = delim == IMM_UNDEFINED ? 1 : string_length(delim);

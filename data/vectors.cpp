@@ -27,8 +27,7 @@ static long check_index(Obj v, Obj k, const char* name) { return check_index_in(
 static Obj vector_p(Obj x) { return make_bool(is_vector(x)); }
 
 Obj list_to_vector(Obj list) {
-    long n = list_length(list);
-    if (n < 0) signal_error(list, ERR_ARG1, "vector");
+    long n = check_list(list, ERR_ARG1, "vector");
     if (n == 0) return empty_vector;
     Obj v = alloc_vector(n, IMM_UNSPECIFIED, "vector");
     for (long i = 0; i < n; ++i, list = cdr(list)) vector_store(v, i, car(list));
@@ -39,8 +38,7 @@ Obj list_to_vector(Obj list) {
 // it would take, as the allocator does; a negative one reports k itself,
 // since no byte count belongs to it.
 static Obj make_vector(Obj k, Obj fill) {
-    if (!is_fixnum(k)) signal_error(k, ERR_ARG1, "make-vector");
-    long n = fixnum_value(k);
+    long n = check_fixnum(k, ERR_ARG1, "make-vector");
     if (n == 0) return empty_vector;
     if (n < 0) signal_error(k, ERR_NO_MEMORY, "vector");
     if (n > VECTOR_LIMIT) refuse_size(4 * n, "vector");
@@ -157,7 +155,7 @@ static Obj call_at(Obj proc, Obj v1, Obj vectors, long i) {
 
 // The results fill a fresh vector made before the first call.
 static Obj vector_map(Obj proc, Obj v1, Obj vectors) {
-    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG1, "vector-map");
+    check_procedure(proc, ERR_ARG1, "vector-map");
     long n = shortest_vector(v1, vectors, "vector-map");
     Obj r = new_vector(n, "vector-map");
     for (long i = 0; i < n; ++i) {
@@ -168,7 +166,7 @@ static Obj vector_map(Obj proc, Obj v1, Obj vectors) {
 }
 
 static Obj vector_for_each(Obj proc, Obj v1, Obj vectors) {
-    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG1, "vector-for-each");
+    check_procedure(proc, ERR_ARG1, "vector-for-each");
     long n = shortest_vector(v1, vectors, "vector-for-each");
     for (long i = 0; i < n; ++i) call_at(proc, v1, vectors, i);
     return IMM_UNSPECIFIED;

@@ -136,7 +136,7 @@ static Obj apply_spread(Obj proc, Obj first, Obj rest, bool copy) {
         if (rest == IMM_EMPTY_LIST) return g(first, IMM_UNDEFINED);
         Obj acc = first;
         for (Obj c = rest; is_cell(c); c = cdr(c)) {
-            if (!is_pair(c)) signal_error(c, ERR_ARG2, "apply");
+            check_pair(c, ERR_ARG2, "apply");
             acc = g(acc, car(c));
         }
         return acc;
@@ -167,7 +167,7 @@ static Obj map_walk(Obj proc, Obj list1, Obj lists, bool keep, const char* name)
     if (is_immediate(list1)) signal_error(list1, ERR_ARG1, name);
     if (lists == IMM_EMPTY_LIST) {
         for (Obj c = list1; is_cell(c); c = cdr(c)) {
-            if (!is_pair(c)) signal_error(c, ERR_ARG2, name);
+            check_pair(c, ERR_ARG2, name);
             Obj v = apply(proc, car(c), list_of_empty);
             if (!keep) continue;
             Obj cell = cons(v, IMM_EMPTY_LIST);

@@ -23,8 +23,8 @@ Obj* control_slots = nullptr;
 static Obj values(Obj args) { return make_values(args); }
 
 static Obj call_with_values(Obj producer, Obj consumer) {
-    if (!is_procedure(producer)) signal_error(producer, ERR_ARG1, "call-with-values");
-    if (!is_procedure(consumer)) signal_error(consumer, ERR_ARG2, "call-with-values");
+    check_procedure(producer, ERR_ARG1, "call-with-values");
+    check_procedure(consumer, ERR_ARG2, "call-with-values");
     Obj v = apply0(producer);
     if (is_record_of(v, REC_VALUES)) return apply(consumer, record_field(v, 0), IMM_EMPTY_LIST);
     return apply1(consumer, v);
@@ -85,9 +85,9 @@ static void run_after(Obj w) {
 }
 
 static Obj dynamic_wind_prim(Obj before, Obj thunk, Obj after) {
-    if (!is_procedure(before)) signal_error(before, ERR_ARG1, "dynamic-wind");
-    if (!is_procedure(thunk)) signal_error(thunk, ERR_ARG2, "dynamic-wind");
-    if (!is_procedure(after)) signal_error(after, ERR_ARG3, "dynamic-wind");
+    check_procedure(before, ERR_ARG1, "dynamic-wind");
+    check_procedure(thunk, ERR_ARG2, "dynamic-wind");
+    check_procedure(after, ERR_ARG3, "dynamic-wind");
     return dynamic_wind(before, thunk, after);
 }
 
@@ -293,8 +293,8 @@ static Obj raise_prim(Obj obj) { raise_object(obj); }
 static Obj raise_continuable(Obj obj) { return call_handler(obj, true); }
 
 static Obj with_exception_handler(Obj handler, Obj thunk) {
-    if (!is_procedure(handler)) signal_error(handler, ERR_ARG1, "with-exception-handler");
-    if (!is_procedure(thunk)) signal_error(thunk, ERR_ARG2, "with-exception-handler");
+    check_procedure(handler, ERR_ARG1, "with-exception-handler");
+    check_procedure(thunk, ERR_ARG2, "with-exception-handler");
     Obj outer = control_slots[CONTROL_HANDLERS];
     control_slots[CONTROL_HANDLERS] = cons(handler, outer);
     Obj v = apply0(thunk);

@@ -8,7 +8,7 @@
 static Obj cxr(Obj v, Obj name_cell) {
     const char* name = string_chars(name_cell);
     for (long i = string_length(name_cell) - 2; i >= 1; --i) {
-        if (!is_pair(v)) signal_error(v, ERR_ARG1, name);
+        check_pair(v, ERR_ARG1, name);
         v = name[i] == 'a' ? car(v) : cdr(v);
     }
     return v;

@@ -494,7 +494,7 @@ static Obj parameter_converter(Obj p) { return car(cdr(cdr(car(closure_env(p))))
 
 static Obj make_parameter(Obj value, Obj converter) {
     if (converter == IMM_UNDEFINED) converter = IMM_FALSE;
-    else if (!is_procedure(converter)) signal_error(converter, ERR_ARG2, "make-parameter");
+    else check_procedure(converter, ERR_ARG2, "make-parameter");
     if (converter != IMM_FALSE) value = apply1(converter, value);
     Obj names = cons2(sym_make_parameter, sym_make_parameter, IMM_EMPTY_LIST);
     Obj env = list1(cons(names, list2(value, converter)));

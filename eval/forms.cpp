@@ -111,7 +111,7 @@ Obj form_quasiquote(Obj o, Obj env) {
 // Checks every binding of a let before any is rewritten.
 static void check_let_bindings(Obj list) {
     for (Obj c = list; is_cell(c); c = cdr(c)) {
-        if (!is_pair(c)) signal_error(c, ERR_ARG1, "let");
+        check_pair(c, ERR_ARG1, "let");
         if (list_length(car(c)) != 2) signal_error(c, ERR_ARG1, "let");
     }
 }

@@ -16,40 +16,6 @@
 #include "internal.h"
 #include "io.h"
 
-// ---- arguments of the list conventions ----
-
-// The nth argument (from 0), IMM_UNDEFINED when the list is shorter.
-static Obj arg_at(Obj args, int n) {
-    for (; n > 0 && is_pair(args); --n) args = cdr(args);
-    return is_pair(args) ? car(args) : IMM_UNDEFINED;
-}
-
-// The list has between least and most arguments.
-static void check_count_within(Obj args, long least, long most, const char* name) {
-    long n = 0;
-    for (Obj a = args; is_pair(a); a = cdr(a)) ++n;
-    if (n < least || n > most) signal_error(args, ERR_WRONG_NUM_ARGS, name);
-}
-
-struct Span {
-    long start;
-    long end;
-};
-
-// Optional start and end (arguments code and code + 1) within 0 .. len.
-static Span check_span(Obj start, Obj end, long len, int code, const char* name) {
-    Span s{0, len};
-    if (start != IMM_UNDEFINED) {
-        s.start = check_fixnum(start, code, name);
-        if (s.start < 0 || s.start > len) signal_error(start, ERR_OUT_OF_RANGE, name);
-    }
-    if (end != IMM_UNDEFINED) {
-        s.end = check_fixnum(end, code + 1, name);
-        if (s.end < s.start || s.end > len) signal_error(end, ERR_OUT_OF_RANGE, name);
-    }
-    return s;
-}
-
 // ---- reading into a growing string ----
 
 // Bytes from f into a string until the byte stop (not kept; -1 for none),
@@ -120,11 +86,12 @@ static Obj read_bytevector(Obj k, Obj port) {
 // start; their count, or the eof object when none were left.
 static Obj read_bytevector_x(Obj args) {
     const char* name = "read-bytevector!";
-    check_count_within(args, 1, 4, name);
-    Obj b = arg_at(args, 0);
-    if (!is_bytevector(b)) signal_error(b, ERR_ARG1, name);
-    std::FILE* f = input_stream(arg_at(args, 1), ERR_ARG2, name);
-    Span s = check_span(arg_at(args, 2), arg_at(args, 3), bytevector_length(b), ERR_ARG3, name);
+    Obj a[4];
+    take_args(args, a, 1, 4, name);
+    Obj b = a[0];
+    check_bytevector(b, ERR_ARG1, name);
+    std::FILE* f = input_stream(a[1], ERR_ARG2, name);
+    Range s = check_range(bytevector_length(b), a[2], a[3], ERR_ARG3, name);
     if (s.start == s.end) return make_fixnum(0);
     std::size_t got = fread_unlocked(bytevector_bytes(b) + s.start, 1, std::size_t(s.end - s.start), f);
     keep_alive(b);
@@ -171,10 +138,11 @@ static Obj write_block(Obj port, const void* bytes, long len, const char* name) 
 // (write-string string [port [start [end]]])
 static Obj write_string(Obj args) {
     const char* name = "write-string";
-    check_count_within(args, 1, 4, name);
-    Obj s = check_string(arg_at(args, 0), ERR_ARG1, name);
-    Obj port = output_port_arg(arg_at(args, 1), ERR_ARG2, name);
-    Span r = check_span(arg_at(args, 2), arg_at(args, 3), string_length(s), ERR_ARG3, name);
+    Obj a[4];
+    take_args(args, a, 1, 4, name);
+    Obj s = check_string(a[0], ERR_ARG1, name);
+    Obj port = output_port_arg(a[1], ERR_ARG2, name);
+    Range r = check_range(string_length(s), a[2], a[3], ERR_ARG3, name);
     write_block(port, string_chars(s) + r.start, r.end - r.start, name);
     keep_alive(s);
     return IMM_UNSPECIFIED;
@@ -183,11 +151,12 @@ static Obj write_string(Obj args) {
 // (write-bytevector bv [port [start [end]]])
 static Obj write_bytevector(Obj args) {
     const char* name = "write-bytevector";
-    check_count_within(args, 1, 4, name);
-    Obj b = arg_at(args, 0);
-    if (!is_bytevector(b)) signal_error(b, ERR_ARG1, name);
-    Obj port = output_port_arg(arg_at(args, 1), ERR_ARG2, name);
-    Span r = check_span(arg_at(args, 2), arg_at(args, 3), bytevector_length(b), ERR_ARG3, name);
+    Obj a[4];
+    take_args(args, a, 1, 4, name);
+    Obj b = a[0];
+    check_bytevector(b, ERR_ARG1, name);
+    Obj port = output_port_arg(a[1], ERR_ARG2, name);
+    Range r = check_range(bytevector_length(b), a[2], a[3], ERR_ARG3, name);
     write_block(port, bytevector_bytes(b) + r.start, r.end - r.start, name);
     keep_alive(b);
     return IMM_UNSPECIFIED;

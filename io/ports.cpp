@@ -125,7 +125,7 @@ static std::FILE* open_stream(Obj port, const char* name) {
 }
 
 static void check_file_name(Obj name, int code, const char* proc) {
-    if (!is_string(name)) signal_error(name, code, proc);
+    check_string(name, code, proc);
 }
 
 // ---- opening and closing ----
@@ -252,7 +252,7 @@ static Obj eof_object() { return IMM_EOF; }
 // Reads up to the string's length straight into its bytes.
 static Obj read_string_x(Obj s, Obj port) {
     std::FILE* f = input_stream(port, ERR_ARG2, "read-string!");
-    if (!is_string(s)) signal_error(s, ERR_ARG1, "read-string!");
+    check_string(s, ERR_ARG1, "read-string!");
     std::size_t n = std::size_t(string_length(s));
     std::size_t got = n ? fread_unlocked(string_chars(s), 1, n, f) : 0;
     keep_alive(s);
@@ -289,7 +289,7 @@ static Obj newline(Obj port) {
 static Obj write_char(Obj c, Obj port) {
     port = output_port_arg(port, ERR_ARG2, "write-char");
     std::FILE* f = port_stream(port);
-    if (!is_char(c)) signal_error(c, ERR_ARG1, "write-char");
+    check_char(c, ERR_ARG1, "write-char");
     bool outer = defer_interrupts();
     putc_unlocked(int(char_code(c)), f);
     allow_interrupts(outer);
@@ -322,7 +322,7 @@ static Obj file_position(Obj port) {
 
 static Obj file_set_position(Obj port, Obj pos) {
     std::FILE* f = open_stream(port, "file-set-position");
-    if (!is_fixnum(pos)) signal_error(pos, ERR_ARG2, "file-set-position");
+    check_fixnum(pos, ERR_ARG2, "file-set-position");
     bool outer = defer_interrupts();
     int r = std::fseek(f, fixnum_value(pos), SEEK_SET);
     allow_interrupts(outer);
@@ -335,7 +335,7 @@ static Obj file_set_position(Obj port, Obj pos) {
 // error or a continuation leaves it to the collector.
 static Obj call_with_file(Obj name, Obj proc, Obj (*opener)(Obj), const char* who) {
     check_file_name(name, ERR_ARG1, who);
-    if (!is_procedure(proc)) signal_error(proc, ERR_ARG2, who);
+    check_procedure(proc, ERR_ARG2, who);
     Obj port = opener(name);
     Obj v = apply1(proc, port);
     close_port(port, who);
@@ -353,7 +353,7 @@ static Obj call_with_output_file(Obj name, Obj proc) {
 // left by an error or a continuation is left to the collector.
 static Obj call_with_port(Obj p, Obj proc) {
     if (!is_closable_port(p)) signal_error(p, ERR_ARG1, "call-with-port");
-    if (!procedure_p_test(proc)) signal_error(proc, ERR_ARG2, "call-with-port");
+    check_procedure(proc, ERR_ARG2, "call-with-port");
     Obj v = apply1(proc, p);
     close_port(p, "call-with-port");
     return v;

@@ -238,7 +238,7 @@ static Obj get_output_string(Obj port) { return port_string(port, "get-output-st
 // are left to the collector rather than closed, so a continuation that
 // re-enters the procedure finds its port still open.
 static Obj call_with_output_string(Obj proc) {
-    if (!is_procedure(proc)) signal_error(proc, ERR_ARG1, "call-with-output-string");
+    check_procedure(proc, ERR_ARG1, "call-with-output-string");
     Obj port = open_output_string();
     apply1(proc, port);
     return port_string(port, "call-with-output-string");
@@ -254,7 +254,7 @@ static Obj with_current_port(int slot, Obj port, Obj thunk) {
 }
 
 static Obj with_output_to_string(Obj thunk) {
-    if (!is_procedure(thunk)) signal_error(thunk, ERR_ARG1, "with-output-to-string");
+    check_procedure(thunk, ERR_ARG1, "with-output-to-string");
     Obj port = open_output_string();
     with_current_port(CURRENT_OUTPUT, port, thunk);
     return port_string(port, "with-output-to-string");
@@ -262,7 +262,7 @@ static Obj with_output_to_string(Obj thunk) {
 
 static Obj with_input_from_string(Obj s, Obj thunk) {
     check_string(s, ERR_ARG1, "with-input-from-string");
-    if (!is_procedure(thunk)) signal_error(thunk, ERR_ARG2, "with-input-from-string");
+    check_procedure(thunk, ERR_ARG2, "with-input-from-string");
     Obj port = open_memory_input(string_bytes(s), string_length(s), false, "with-input-from-string");
     keep_alive(s);
     return with_current_port(CURRENT_INPUT, port, thunk);
@@ -271,7 +271,7 @@ static Obj with_input_from_string(Obj s, Obj thunk) {
 // ---- bytevector ports ----
 
 static Obj open_input_bytevector(Obj b) {
-    if (!is_bytevector(b)) signal_error(b, ERR_ARG1, "open-input-bytevector");
+    check_bytevector(b, ERR_ARG1, "open-input-bytevector");
     Obj port = open_memory_input(bytevector_bytes(b), bytevector_length(b), true, "open-input-bytevector");
     keep_alive(b);
     return port;
@@ -292,8 +292,8 @@ static Obj get_output_bytevector(Obj port) {
 // ---- with- for files ----
 
 static Obj with_file(Obj name, Obj thunk, int slot, const char* mode, Obj flags, const char* proc) {
-    if (!is_string(name)) signal_error(name, ERR_ARG1, proc);
-    if (!is_procedure(thunk)) signal_error(thunk, ERR_ARG2, proc);
+    check_string(name, ERR_ARG1, proc);
+    check_procedure(thunk, ERR_ARG2, proc);
     Obj port = open_file_port(name, mode, flags, proc);
     Obj v = with_current_port(slot, port, thunk);
     close_port(port, proc);

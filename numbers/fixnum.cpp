@@ -239,10 +239,10 @@ static Obj divide(Obj x, Obj y) {
 // a fixnum, tested just before its comparison; the first failure ends the call.
 static Obj compare(CmpOp op, Obj x, Obj y, Obj rest, const char* name) {
     if (is_flonum(x)) return flo_compare(op, x, y, rest, name);
-    if (!is_fixnum(x)) signal_error(x, ERR_ARG1, name);
+    check_fixnum(x, ERR_ARG1, name);
     Obj prev = x;
     for (;;) {
-        if (!is_fixnum(y)) signal_error(y, ERR_ARG2, name);
+        check_fixnum(y, ERR_ARG2, name);
         // Fixnum words order as their values do.
         if (!compare_holds(op, std::int32_t(op == CMP_EQ ? x : prev), std::int32_t(y))) return IMM_FALSE;
         prev = y;

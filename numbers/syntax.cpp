@@ -296,7 +296,7 @@ Obj parse_number(const char* s, long len, int radix) {
 
 static Obj number_to_string(Obj x, Obj radix) {
     if (radix == IMM_UNDEFINED) radix = make_fixnum(10);
-    if (!is_fixnum(radix)) signal_error(radix, ERR_ARG2, "number->string");
+    check_fixnum(radix, ERR_ARG2, "number->string");
     int n;
     if (is_fixnum(x)) {
         long r = fixnum_value(radix);
@@ -312,8 +312,8 @@ static Obj number_to_string(Obj x, Obj radix) {
 
 static Obj string_to_number(Obj s, Obj radix) {
     if (radix == IMM_UNDEFINED) radix = make_fixnum(10);
-    if (!is_fixnum(radix)) signal_error(radix, ERR_ARG2, "string->number");
-    if (!is_string(s)) signal_error(s, ERR_ARG1, "string->number");
+    check_fixnum(radix, ERR_ARG2, "string->number");
+    check_string(s, ERR_ARG1, "string->number");
     long r = fixnum_value(radix);
     Obj v = parse_number(string_chars(s), string_length(s), int(r));
     keep_alive(s);

@@ -99,8 +99,7 @@ static Obj object_hash(Obj x) {
 
 // The object numbered k, or #f for a free cell or a number naming nothing.
 static Obj object_unhash(Obj k) {
-    if (!is_fixnum(k)) signal_error(k, ERR_ARG1, "object-unhash");
-    long n = fixnum_value(k);
+    long n = check_fixnum(k, ERR_ARG1, "object-unhash");
     if (n < 0) return immediate_from_code(-1 - n);
     number_new_segments();
     Obj cell = numbered_cell(n);

@@ -65,5 +65,3 @@ Obj apply0(Obj proc);
 Obj apply1(Obj proc, Obj v);
 // proc called on the two values a and b. May allocate, may signal.
 Obj apply2(Obj proc, Obj a, Obj b);
-// is_procedure, by the name some data and io files call it.
-inline bool procedure_p_test(Obj x) { return is_procedure(x); }

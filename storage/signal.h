@@ -109,6 +109,10 @@ inline Obj check_vector(Obj x, int code, const char* name) {
     if (!is_vector(x)) signal_error(x, code, name);
     return x;
 }
+inline Obj check_bytevector(Obj x, int code, const char* name) {
+    if (!is_bytevector(x)) signal_error(x, code, name);
+    return x;
+}
 inline Obj check_pair(Obj x, int code, const char* name) {
     if (!is_pair(x)) signal_error(x, code, name);
     return x;
@@ -139,3 +143,37 @@ inline long check_bound(long len, Obj k, const char* name) {
     if (i < 0 || i > len) signal_error(k, ERR_OUT_OF_RANGE, name);
     return i;
 }
+// A procedure argument.
+inline Obj check_procedure(Obj x, int code, const char* name) {
+    if (!is_procedure(x)) signal_error(x, code, name);
+    return x;
+}
+// Length of a proper list, or -1 for an improper or circular one.
+long list_length(Obj x);
+// The length of a proper-list argument.
+inline long check_list(Obj l, int code, const char* name) {
+    long n = list_length(l);
+    if (n < 0) signal_error(l, code, name);
+    return n;
+}
+
+// ---- optional arguments and ranges ----
+// A range [start, end) of a string, vector or bytevector.
+struct Range {
+    long start, end;
+};
+// The range that optional start and end (IMM_UNDEFINED when absent) give in
+// a block of len, start checked as argument code and end as code + 1. May signal.
+Range check_range(long len, Obj start, Obj end, int code, const char* name);
+// The same for start and end at the head of rest, the rest of the argument
+// list args; more than two there is a wrong number of arguments, checked
+// after the range. May signal.
+Range check_rest_range(Obj args, Obj rest, long len, int code, const char* name);
+// Copies the arguments of a list into out[0..max), IMM_UNDEFINED for the
+// absent ones; returns their number. A count outside min..max is refused:
+// as the evaluator refuses it when prim is given, else as name's, with the
+// list. May signal.
+long take_args(Obj args, Obj* out, long min, long max, const char* name, Obj prim = 0);
+// Refuses a call of prim for its argument count, as the evaluator does at
+// the top level. Signals.
+[[noreturn]] void wrong_count(Obj prim);

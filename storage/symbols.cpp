@@ -161,7 +161,7 @@ static Obj symbol_to_string(Obj x) {
 }
 
 static Obj string_to_symbol(Obj s) {
-    if (!is_string(s)) signal_error(s, ERR_ARG1, "string->symbol");
+    check_string(s, ERR_ARG1, "string->symbol");
     Obj sym = intern(string_chars(s), string_length(s));
     keep_alive(s);
     return sym;

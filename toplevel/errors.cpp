@@ -377,7 +377,7 @@ void restore_signal_handlers() {
 // ---- primitives ----
 
 static Obj err_perror(Obj s) {
-    if (!is_string(s)) signal_error(s, ERR_ARG1, "perror");
+    check_string(s, ERR_ARG1, "perror");
     bool outer = defer_interrupts();
     report_position(string_chars(s));
     allow_interrupts(outer);

@@ -55,7 +55,7 @@ std::FILE* load_port_stream(Obj port) { return (car(port) & PORT_OPEN) ? port_st
 static std::FILE* open_source(const void* name) { return fopen_collecting(*static_cast<const Obj*>(name), "r"); }
 
 Obj load_file(Obj name) {
-    if (!is_string(name)) signal_error(name, ERR_ARG1, "load");
+    check_string(name, ERR_ARG1, "load");
     sys_errno = 0;
     Obj port = open_load_port(open_source, &name);
     if (!load_port_stream(port)) {

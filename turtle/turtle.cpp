@@ -270,7 +270,7 @@ static Obj valid_xyc_p(Obj x, Obj y, Obj color) {
 // Writes the picture, shown or not, as a PNG file. A name holding a NUL
 // byte names no file the host could open.
 static Obj save_graphics_x(Obj name) {
-    if (!is_string(name)) signal_error(name, ERR_ARG1, "save-graphics!");
+    check_string(name, ERR_ARG1, "save-graphics!");
     if (!graphics_available) return IMM_FALSE;
     const char* path = string_chars(name);
     if (long(std::strlen(path)) != string_length(name)) return IMM_FALSE;
