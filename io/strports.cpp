@@ -205,11 +205,7 @@ static MemoryRecord* output_record(Obj port, Obj binary, const char* name) {
     Obj want = PORT_OPEN | PORT_MEMORY | PORT_OUTPUT | binary;
     Obj mask = PORT_OPEN | PORT_MEMORY | PORT_OUTPUT | PORT_INPUT | PORT_BINARY;
     if (!is_port(port) || (car(port) & mask) != want) signal_error(port, ERR_ARG1, name);
-    std::FILE* f = port_stream(port);
-    bool outer = defer_interrupts();
-    std::fflush(f);
-    allow_interrupts(outer);
-    check_written(port, f, name);
+    flush_port(port, name);
     return record_of(port);
 }
 
