@@ -65,7 +65,11 @@ static std::uint64_t hash_flonum(Obj x) {
     return mix(w[0] ^ mix(w[1]));
 }
 
-static std::uint64_t hash_eqv(Obj x) { return is_flonum(x) ? hash_flonum(x) : mix(x); }
+static std::uint64_t hash_eqv(Obj x) {
+    if (is_flonum(x)) return hash_flonum(x);
+    if (is_bignum(x) || is_ratnum(x)) return mix(exact_hash(x));
+    return mix(x);
+}
 
 // Contents for what equal? compares by contents, the word for the rest;
 // budget bounds the parts visited.
@@ -80,6 +84,7 @@ static std::uint64_t hash_equal(Obj x, int& budget) {
         if (is_string(x)) return mix(h ^ hash_bytes(string_bytes(x), string_length(x), false));
         if (is_bytevector(x)) return mix(h ^ ~hash_bytes(bytevector_bytes(x), bytevector_length(x), false));
         if (is_flonum(x)) return mix(h ^ hash_flonum(x));
+        if (is_bignum(x) || is_ratnum(x)) return mix(h ^ exact_hash(x));
         if (is_vector(x)) {
             long n = vector_length(x);
             h = mix(h ^ std::uint64_t(n));

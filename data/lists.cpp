@@ -45,8 +45,9 @@ Obj eq_p(Obj a, Obj b) { return make_bool(a == b); }
 Obj eqv(Obj a, Obj b) {
     if (a == b) return IMM_TRUE;
     if (is_immediate(a) || is_immediate(b)) return IMM_FALSE;
-    // Only flonums of one kind are compared by value.
-    if (car(a) == car(b) && (car(a) & 0xFFFF) == TC_FLONUM) return make_bool(num_equal(a, b));
+    // Only numbers of one kind and size are compared by value.
+    unsigned ext = unsigned(car(a)) & 0xFFFF;
+    if (car(a) == car(b) && (ext == TC_FLONUM || ext == TC_BIGNUM || ext == TC_RATNUM)) return make_bool(num_equal(a, b));
     return IMM_FALSE;
 }
 
@@ -131,7 +132,7 @@ static Obj equal_typed(Obj a, Obj b, long depth) {
     // (a vector's first word also holds marking's flag: compare lengths)
     if (is_vector(a)) return is_vector(b) && vector_length(a) == vector_length(b) ? equal_vectors(a, b, depth) : IMM_FALSE;
     if (car(a) != car(b)) return IMM_FALSE;
-    if (is_flonum(a)) return make_bool(num_equal(a, b));
+    if (is_flonum(a) || is_bignum(a) || is_ratnum(a)) return make_bool(num_equal(a, b));
     if (is_bytevector(a))
         return make_bool(std::memcmp(bytevector_bytes(a), bytevector_bytes(b), std::size_t(bytevector_length(a))) == 0);
     return IMM_FALSE;

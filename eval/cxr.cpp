@@ -2,6 +2,7 @@
 // the calling convention whose routine may be null.
 #include "../numbers/numbers.h"
 #include "../storage/signal.h"
+#include "../storage/storage.h"
 #include "internal.h"
 
 // The letters between the leading c and the final r apply right to left.
@@ -18,6 +19,7 @@ Obj call_cxr_or_math(Obj prim, Obj v) {
     PrimD f = reinterpret_cast<PrimD>(primitive_routine(prim));
     if (!f) return cxr(v, primitive_name_cell(prim));
     const char* name = primitive_name(prim);
+    if (r7rs_mode) return r7rs_math(f, v, name);
     double d;
     if (is_fixnum(v)) d = double(fixnum_value(v));
     else if (is_real_flonum(v)) d = flonum_value(v);

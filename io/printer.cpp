@@ -158,6 +158,12 @@ static void print_flonum(Obj x, std::FILE* f) {
     put_block(number_buffer, std::size_t(n), f);
 }
 
+static void print_exact(Obj x, std::FILE* f) {
+    long n;
+    const char* text = exact_text(x, 10, &n);
+    put_block(text, std::size_t(n), f);
+}
+
 RecordPrinter record_printers[REC_KIND_COUNT];
 
 // #[hash-table N], N the number of associations: the tables live in data/,
@@ -195,6 +201,7 @@ static void print_extended(Obj x, std::FILE* f, bool writing) {
     unsigned sub = unsigned(car(x)) & 0xFFFF;
     if (sub == TC_PORT) print_port(x, f);
     else if (sub == TC_FLONUM) print_flonum(x, f);
+    else if (sub == TC_BIGNUM || sub == TC_RATNUM) print_exact(x, f);
     else if (sub == TC_RECORD) print_record(x, f, writing);
     else if (sub == TC_BYTEVECTOR) print_bytevector(x, f);
     else print_unknown("type", x, f);

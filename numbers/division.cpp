@@ -1,9 +1,9 @@
 // The integer divisions of the standard set, floored and truncated, with
 // numerator, denominator and the integer square root.
 //
-// An exact result is a fixnum or the overflow error: there are no bignums
-// and no exact fractions. Integer arguments may be integral flonums, and a
-// result is inexact when an argument is.
+// In the dialect an exact result is a fixnum or the overflow error; in R7RS
+// mode the tower divides integers of any size. Integer arguments may be
+// integral flonums, and a result is inexact when an argument is.
 #include <cmath>
 
 #include "../storage/prims.h"
@@ -41,6 +41,11 @@ struct QuotRem {
 
 // Only a quotient that is wanted can overflow (FIXNUM_MIN by -1).
 static QuotRem divide_ints(Obj n, Obj d, bool floored, bool want_q, const char* name) {
+    if (r7rs_mode) {
+        QuotRem qr{make_fixnum(0), make_fixnum(0)};
+        tower_int_divide(n, d, floored, want_q ? &qr.q : nullptr, &qr.r, name);
+        return qr;
+    }
     Division v = division_args(n, d, name);
     if (v.exact) {
         long q = v.a / v.b, r = v.a % v.b;
@@ -91,7 +96,7 @@ static void binary_fraction(Obj x, const char* name, double* m, int* e) {
 }
 
 static Obj numerator(Obj x) {
-    if (is_fixnum(x)) return x;
+    if (is_exact_number(x)) return exact_numerator(x);
     double m;
     int e;
     binary_fraction(x, "numerator", &m, &e);
@@ -101,7 +106,7 @@ static Obj numerator(Obj x) {
 // 2^-e for a fraction; the denominator of the smallest subnormals is past
 // the largest double.
 static Obj denominator(Obj x) {
-    if (is_fixnum(x)) return make_fixnum(1);
+    if (is_exact_number(x)) return exact_denominator(x);
     double m;
     int e;
     binary_fraction(x, "denominator", &m, &e);
@@ -114,6 +119,12 @@ static Obj denominator(Obj x) {
 
 // s and k - s*s, s the largest integer whose square is at most k.
 static Obj exact_integer_sqrt(Obj k) {
+    if (is_bignum(k)) {
+        if (bignum_negative(k)) signal_error(k, ERR_OUT_OF_RANGE, "exact-integer-sqrt");
+        Obj rest;
+        Obj root = exact_isqrt(k, &rest);
+        return make_values(cons2(root, rest, IMM_EMPTY_LIST));
+    }
     long n = check_fixnum(k, ERR_ARG1, "exact-integer-sqrt");
     if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "exact-integer-sqrt");
     long s = long(std::sqrt(double(n)));

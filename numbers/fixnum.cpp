@@ -7,23 +7,35 @@
 #include "../storage/storage.h"
 #include "internal.h"
 
-// An overflowing result is reported as the fixnum of its low 30 bits.
-[[noreturn]] static void overflow(long v, const char* name) { signal_error(make_fixnum(v), ERR_OVERFLOW, name); }
+// An overflowing result is reported as the fixnum of its low 30 bits; in
+// R7RS mode it is the exact integer v.
+static Obj overflow(long v, const char* name) {
+    if (r7rs_mode) return make_exact_long(v);
+    signal_error(make_fixnum(v), ERR_OVERFLOW, name);
+}
 
 static Obj fit(long v, const char* name) {
-    if (!fixnum_fits(v)) overflow(v, name);
+    if (!fixnum_fits(v)) return overflow(v, name);
     return make_fixnum(v);
 }
 
 
 // ---- one-argument procedures ----
 
-static Obj exact_p(Obj x) { return make_bool(is_fixnum(x)); }
+static Obj exact_p(Obj x) { return make_bool(is_exact_number(x)); }
 
-static Obj odd_p(Obj x) { return make_bool(check_fixnum(x, ERR_ARG1, "odd?") & 1); }
-static Obj even_p(Obj x) { return make_bool(!(check_fixnum(x, ERR_ARG1, "even?") & 1)); }
+static Obj odd_p(Obj x) {
+    if (!is_fixnum(x) && r7rs_mode) return tower_odd(x, "odd?");
+    return make_bool(check_fixnum(x, ERR_ARG1, "odd?") & 1);
+}
+
+static Obj even_p(Obj x) {
+    if (!is_fixnum(x) && r7rs_mode) return make_bool(tower_odd(x, "even?") == IMM_FALSE);
+    return make_bool(!(check_fixnum(x, ERR_ARG1, "even?") & 1));
+}
 
 Obj fixnum_abs(Obj n, const char* name) {
+    if (!is_fixnum(n) && r7rs_mode) return tower_abs(n, name);
     long v = check_fixnum(n, ERR_ARG1, name);
     return v < 0 ? fit(-v, name) : n;
 }
@@ -32,18 +44,21 @@ static Obj num_abs(Obj n) { return fixnum_abs(n, "abs"); }
 
 static Obj zero_p(Obj x) {
     if (is_fixnum(x)) return make_bool(x == make_fixnum(0));
+    if (is_exact_number(x)) return IMM_FALSE;
     if (!is_flonum(x)) signal_error(x, ERR_ARG1, "zero?");
     return make_bool(!is_complex_flonum(x) && flonum_value(x) == 0.0);
 }
 
 static Obj positive_p(Obj x) {
     if (is_fixnum(x)) return make_bool(fixnum_value(x) > 0);
+    if (is_exact_number(x)) return make_bool(exact_sign(x) > 0);
     if (!is_real_flonum(x)) signal_error(x, ERR_ARG1, "positive?");
     return make_bool(flonum_value(x) > 0.0);
 }
 
 static Obj negative_p(Obj x) {
     if (is_fixnum(x)) return make_bool(fixnum_value(x) < 0);
+    if (is_exact_number(x)) return make_bool(exact_sign(x) < 0);
     if (!is_real_flonum(x)) signal_error(x, ERR_ARG1, "negative?");
     return make_bool(flonum_value(x) < 0.0);
 }
@@ -58,19 +73,35 @@ static void division_operands(Obj x, Obj y, const char* name, long* a, long* b) 
     if (*b == 0) signal_error(y, ERR_OVERFLOW, name);
 }
 
+// Whether the division needs the tower: R7RS mode, and operands other than
+// two fixnums with a divisor that is not zero.
+static bool tower_division(Obj x, Obj y) { return !(is_fixnum(x) && is_fixnum(y) && y != make_fixnum(0)) && r7rs_mode; }
+
 static Obj quotient(Obj x, Obj y) {
+    if (tower_division(x, y)) {
+        tower_int_divide(x, y, false, &x, nullptr, "quotient");
+        return x;
+    }
     long a, b;
     division_operands(x, y, "quotient", &a, &b);
     return fit(a / b, "quotient");
 }
 
 static Obj remainder(Obj x, Obj y) {
+    if (tower_division(x, y)) {
+        tower_int_divide(x, y, false, nullptr, &x, "remainder");
+        return x;
+    }
     long a, b;
     division_operands(x, y, "remainder", &a, &b);
     return make_fixnum(a % b);
 }
 
 static Obj modulo(Obj x, Obj y) {
+    if (tower_division(x, y)) {
+        tower_int_divide(x, y, true, nullptr, &x, "modulo");
+        return x;
+    }
     long a, b;
     division_operands(x, y, "modulo", &a, &b);
     long r = a % b;
@@ -109,6 +140,7 @@ static long gcd_of(Obj x, Obj y, const char* name) {
 
 static Obj gcd(Obj x, Obj y) {
     if (x == IMM_UNDEFINED) return make_fixnum(0);
+    if (!(is_fixnum(x) && (is_fixnum(y) || y == IMM_UNDEFINED)) && r7rs_mode) return tower_gcd(x, y);
     return fit(gcd_of(x, y == IMM_UNDEFINED ? make_fixnum(0) : y, "gcd"), "gcd");
 }
 
@@ -116,12 +148,16 @@ static Obj gcd(Obj x, Obj y) {
 static Obj lcm(Obj x, Obj y) {
     if (x == IMM_UNDEFINED) return make_fixnum(1);
     if (y == IMM_UNDEFINED) y = make_fixnum(1);
+    if (!(is_fixnum(x) && is_fixnum(y)) && r7rs_mode) return tower_lcm(x, y);
     long g = gcd_of(x, y, "lcm");
     long a = fixnum_value(x), b = fixnum_value(y);
     if (a == 0 || b == 0) return make_fixnum(0);
     std::int32_t q = std::int32_t(b / g);
     std::int32_t p = std::int32_t(std::uint32_t(a) * std::uint32_t(q));  // the product in 32 bits
-    if (p / q != a) signal_error(x, ERR_OVERFLOW, "lcm");
+    if (p / q != a) {
+        if (r7rs_mode) return tower_lcm(x, y);
+        signal_error(x, ERR_OVERFLOW, "lcm");
+    }
     long r = p < 0 ? -long(p) : long(p);
     return fit(r, "lcm");
 }
@@ -129,6 +165,8 @@ static Obj lcm(Obj x, Obj y) {
 // ---- + and * ----
 
 Obj num_add(Obj x, Obj y, const char* name) {
+    if (is_fixnum(x) && is_fixnum(y)) return fit(fixnum_value(x) + fixnum_value(y), name);
+    if (r7rs_mode && y != IMM_UNDEFINED) return tower_add(x, y, name);
     if (y == IMM_UNDEFINED) {
         if (x == IMM_UNDEFINED) return make_fixnum(0);
         if (!is_number(x)) signal_error(x, ERR_ARG1, name);
@@ -144,16 +182,13 @@ Obj num_add(Obj x, Obj y, const char* name) {
     return flo_add(x, y);
 }
 
-// The product keeps the low 32 bits; dividing back tells an overflow.
-static Obj fixnum_mul(Obj x, Obj y, const char* name) {
-    long a = fixnum_value(x), b = fixnum_value(y);
-    if (a == 0) return make_fixnum(0);
-    std::int32_t p = std::int32_t(std::uint32_t(a) * std::uint32_t(b));
-    if (!fixnum_fits(p) || p / a != b) overflow(p, name);
-    return make_fixnum(p);
-}
+// The whole product of two 30-bit values fits 64 bits; an overflow is
+// reported with its low 30 bits.
+static Obj fixnum_mul(Obj x, Obj y, const char* name) { return fit(fixnum_value(x) * fixnum_value(y), name); }
 
 Obj num_mul(Obj x, Obj y, const char* name) {
+    if (is_fixnum(x) && is_fixnum(y)) return fixnum_mul(x, y, name);
+    if (r7rs_mode && y != IMM_UNDEFINED) return tower_mul(x, y, name);
     if (y == IMM_UNDEFINED) {
         if (x == IMM_UNDEFINED) return make_fixnum(1);
         if (!is_number(x)) signal_error(x, ERR_ARG1, name);
@@ -185,9 +220,12 @@ static Obj minus(Obj x, Obj y) {
     if (x == IMM_UNDEFINED) signal_eval_error(IMM_EMPTY_LIST, IMM_EMPTY_LIST, minus_prim, ERR_WRONG_NUM_ARGS, "");
     if (y == IMM_UNDEFINED) {
         if (is_fixnum(x)) return fit(-fixnum_value(x), "-");
+        if (r7rs_mode) return tower_neg(x, "-");
         if (!is_flonum(x)) signal_error(x, ERR_ARG1, "-");
         return flo_neg(x);
     }
+    if (is_fixnum(x) && is_fixnum(y)) return fit(fixnum_value(x) - fixnum_value(y), "-");
+    if (r7rs_mode) return tower_sub(x, y, "-");
     if (is_fixnum(x)) {
         if (is_fixnum(y)) return fit(fixnum_value(x) - fixnum_value(y), "-");
         if (!is_flonum(y)) signal_error(y, ERR_ARG2, "-");
@@ -210,6 +248,7 @@ static Obj fixnum_divide_inexact(long a, long b) {
 }
 
 Obj num_recip(Obj x, const char* name) {
+    if (r7rs_mode) return tower_recip(x, name);
     if (is_fixnum(x)) return fixnum_divide_inexact(1, fixnum_value(x));
     if (!is_flonum(x)) signal_error(x, ERR_ARG1, name);
     return flo_recip(x);
@@ -223,11 +262,14 @@ static Obj divide(Obj x, Obj y) {
         if (is_fixnum(y)) {
             long a = fixnum_value(x), b = fixnum_value(y);
             if (b != 0 && a % b == 0 && fixnum_fits(a / b)) return make_fixnum(a / b);
+            if (r7rs_mode) return tower_div(x, y, "/");
             return fixnum_divide_inexact(a, b);
         }
+        if (r7rs_mode) return tower_div(x, y, "/");
         if (!is_flonum(y)) signal_error(y, ERR_ARG2, "/");
         return flo_div(x, y);
     }
+    if (r7rs_mode) return tower_div(x, y, "/");
     if (!is_flonum(x)) signal_error(x, ERR_ARG1, "/");
     if (!is_number(y)) signal_error(y, ERR_ARG2, "/");
     return flo_div(x, y);
@@ -237,12 +279,18 @@ static Obj divide(Obj x, Obj y) {
 
 // The first argument decides the mode: after a fixnum every argument must be
 // a fixnum, tested just before its comparison; the first failure ends the call.
+// In R7RS mode the first argument that is no fixnum hands the rest of the
+// call to the tower.
 static Obj compare(CmpOp op, Obj x, Obj y, Obj rest, const char* name) {
+    if (!is_fixnum(x) && r7rs_mode) return tower_compare(op, x, y, rest, name);
     if (is_flonum(x)) return flo_compare(op, x, y, rest, name);
     check_fixnum(x, ERR_ARG1, name);
     Obj prev = x;
     for (;;) {
-        check_fixnum(y, ERR_ARG2, name);
+        if (!is_fixnum(y)) {
+            if (r7rs_mode) return tower_compare(op, op == CMP_EQ ? x : prev, y, rest, name);
+            signal_error(y, ERR_ARG2, name);
+        }
         // Fixnum words order as their values do.
         if (!compare_holds(op, std::int32_t(op == CMP_EQ ? x : prev), std::int32_t(y))) return IMM_FALSE;
         prev = y;
@@ -266,11 +314,12 @@ static Obj max_min(bool is_max, Obj x, Obj y, const char* name) {
         if (!is_number(x)) signal_error(x, ERR_ARG1, name);
         return x;
     }
+    if (is_fixnum(y) && is_fixnum(x)) {
+        std::int32_t a = std::int32_t(x), b = std::int32_t(y);
+        return (is_max ? a >= b : a <= b) ? x : y;
+    }
+    if (r7rs_mode) return tower_max_min(is_max, x, y, name);
     if (is_fixnum(y)) {
-        if (is_fixnum(x)) {
-            std::int32_t a = std::int32_t(x), b = std::int32_t(y);
-            return (is_max ? a >= b : a <= b) ? x : y;
-        }
         if (!is_flonum(x)) signal_error(x, ERR_ARG1, name);
     } else {
         if (!is_flonum(y)) signal_error(y, ERR_ARG2, name);
@@ -332,10 +381,13 @@ void register_fixnum_primitives() {
 }
 
 void register_numbers_primitives() {
+    init_exact();
     register_fixnum_primitives();
     register_flonum_primitives();
     register_transcend_primitives();
     register_syntax_primitives();
     register_random_primitives();
     register_division_primitives();
+    register_bitwise_primitives();
+    register_tower_primitives();
 }

@@ -69,22 +69,30 @@ static bool flo_equal(Obj x, Obj y) {
 
 bool num_equal(Obj a, Obj b) {
     if (is_fixnum(a) || is_fixnum(b)) return a == b;
+    if (is_exact_number(a) || is_exact_number(b)) return is_exact_number(a) && is_exact_number(b) && exact_cmp(a, b) == 0;
     return is_flonum(a) && is_flonum(b) && flo_equal(a, b);
 }
 
 // ---- type predicates ----
 
-static bool real_p_test(Obj x) { return is_fixnum(x) || is_real_flonum(x); }
+static bool real_p_test(Obj x) { return is_real_number(x); }
 
 static Obj number_p(Obj x) { return make_bool(is_number(x)); }
 static Obj real_p(Obj x) { return make_bool(real_p_test(x)); }
 static Obj inexact_p(Obj x) { return make_bool(is_flonum(x)); }
 
+// In R7RS mode the infinities are neither integers nor rationals.
 static Obj integer_p(Obj x) {
-    if (is_fixnum(x)) return IMM_TRUE;
+    if (is_exact_integer(x)) return IMM_TRUE;
     if (!is_real_flonum(x)) return IMM_FALSE;
     double v = flonum_value(x);
+    if (r7rs_mode && !std::isfinite(v)) return IMM_FALSE;
     return make_bool(v == std::floor(v));
+}
+
+static Obj rational_p(Obj x) {
+    if (r7rs_mode && is_real_flonum(x)) return make_bool(std::isfinite(flonum_value(x)));
+    return make_bool(real_p_test(x));
 }
 
 // ---- arithmetic ----
@@ -142,7 +150,7 @@ Obj flo_div(Obj x, Obj y) {
     double re, im;
     if (!y_complex) {
         re = a / c;
-        im = b / c;
+        im = x_complex ? b / c : 0.0;  // a real over 0.0 stays real
     } else {
         double den = c * c + d * d;
         fp_operand(den);
@@ -213,19 +221,19 @@ Obj flo_max_min(bool is_max, Obj x, Obj y, const char* name) {
 // ---- complex numbers ----
 
 static Obj real_part(Obj z) {
-    if (is_fixnum(z) || is_real_flonum(z)) return z;
+    if (is_real_number(z)) return z;
     if (!is_flonum(z)) signal_error(z, ERR_ARG1, "real-part");
     return make_flonum(flonum_value(z), 0.0);
 }
 
 static Obj imag_part(Obj z) {
-    if (is_fixnum(z)) return make_fixnum(0);
+    if (is_exact_number(z)) return make_fixnum(0);
     if (!is_flonum(z)) signal_error(z, ERR_ARG1, "imag-part");
     return make_flonum(flonum_imag(z), 0.0);
 }
 
 static Obj magnitude(Obj z) {
-    if (is_fixnum(z)) return fixnum_abs(z, "magnitude");
+    if (is_exact_number(z)) return fixnum_abs(z, "magnitude");
     if (!is_flonum(z)) signal_error(z, ERR_ARG1, "magnitude");
     double a = flonum_value(z), b = flonum_imag(z);
     if (!is_complex_flonum(z)) return make_flonum(std::fabs(a), 0.0);
@@ -244,7 +252,10 @@ static Obj angle(Obj z) {
     return make_flonum(a < 0.0 ? M_PI : a >= 0.0 ? 0.0 : a, 0.0);
 }
 
+// R7RS mode takes any reals; an exact zero imaginary part leaves x alone.
 static Obj make_rectangular(Obj x, Obj y) {
+    if (r7rs_mode && is_real_number(x) && is_real_number(y))
+        return y == make_fixnum(0) ? x : make_flonum(num_re(x), num_re(y));
     if (!is_real_flonum(x)) signal_error(x, ERR_ARG1, "make-rectangular");
     if (!is_real_flonum(y)) signal_error(y, ERR_ARG2, "make-rectangular");
     return make_flonum(flonum_value(x), flonum_value(y));
@@ -261,6 +272,7 @@ Obj from_polar(double t, double u) {
 }
 
 static Obj make_polar(Obj m, Obj t) {
+    if (r7rs_mode && is_real_number(m) && is_real_number(t)) return from_polar(num_re(m), num_re(t));
     if (!is_real_flonum(m)) signal_error(m, ERR_ARG1, "make-polar");
     if (!is_real_flonum(t)) signal_error(t, ERR_ARG2, "make-polar");
     return from_polar(flonum_value(m), flonum_value(t));
@@ -268,9 +280,11 @@ static Obj make_polar(Obj m, Obj t) {
 
 // ---- classes ----
 
-// The real and imaginary parts of a number argument.
+// The real and imaginary parts of a number argument; an exact number is
+// finite however large.
 static void parts(Obj x, const char* name, double* re, double* im) {
     if (!is_number(x)) signal_error(x, ERR_ARG1, name);
+    if (is_exact_number(x)) x = make_fixnum(0);
     *re = num_re(x);
     *im = num_im(x);
 }
@@ -295,9 +309,11 @@ static Obj finite_p(Obj x) {
 
 // ---- exactness ----
 
-// Rounds to the nearest integer, halves upward.
+// Rounds to the nearest integer, halves upward; in R7RS mode the exact
+// value itself, as exact gives it.
 static Obj inexact_to_exact(Obj x) {
     if (is_fixnum(x)) return x;
+    if (r7rs_mode) return tower_exact(x, "inexact->exact");
     if (!is_real_flonum(x)) signal_error(x, ERR_ARG1, "inexact->exact");
     double r = std::floor(flonum_value(x) + 0.5);
     if (!(r >= double(FIXNUM_MIN) && r <= double(FIXNUM_MAX))) signal_error(x, ERR_OVERFLOW, "inexact->exact");
@@ -311,6 +327,7 @@ static double exact_to_inexact(double x) { return x; }
 // counterpart here, and an integer past the range overflows.
 static Obj num_exact(Obj x) {
     if (is_fixnum(x)) return x;
+    if (r7rs_mode) return tower_exact(x, "exact");
     if (!is_real_flonum(x)) signal_error(x, ERR_ARG1, "exact");
     double v = flonum_value(x);
     if (std::isnan(v) || (std::isfinite(v) && v != std::floor(v))) signal_error(x, ERR_OUT_OF_RANGE, "exact");
@@ -320,18 +337,19 @@ static Obj num_exact(Obj x) {
 
 static Obj num_inexact(Obj x) {
     if (is_fixnum(x)) return make_flonum(double(fixnum_value(x)), 0.0);
+    if (is_exact_number(x)) return tower_inexact(x);
     if (!is_flonum(x)) signal_error(x, ERR_ARG1, "inexact");
     return x;
 }
 
-static Obj exact_integer_p(Obj x) { return make_bool(is_fixnum(x)); }
+static Obj exact_integer_p(Obj x) { return make_bool(is_exact_integer(x)); }
 
 static const PrimEntry<PK_ARGS1> flonum_args1[] = {
     {"number?", number_p},
     {"complex?", number_p},  // every number here is complex
     {"inexact?", inexact_p},
     {"real?", real_p},
-    {"rational?", real_p},  // every real here is rational
+    {"rational?", rational_p},
     {"integer?", integer_p},
     {"real-part", real_part},
     {"imag-part", imag_part},

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "../storage/storage.h"
 #include "internal.h"
 
 static constexpr int FP_FAULTS = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
@@ -20,12 +21,14 @@ void init_fpu() {
 void fp_clear() { feclearexcept(FP_FAULTS); }
 
 // Out of line, so that the results passed in are computed before the test.
+// In R7RS mode a fault is no error: the result is the infinity or NaN that
+// IEEE arithmetic gives.
 __attribute__((noinline)) void fp_check(double re, double im) {
     fp_operand(re);
     fp_operand(im);
     if (fetestexcept(FP_FAULTS)) {
         feclearexcept(FP_FAULTS);
-        signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
+        if (!r7rs_mode) signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
     }
 }
 

@@ -35,12 +35,69 @@ double m_pow(double x, double y);
 double m_floor(double x);
 double m_ceil(double x);
 
+// ---- exact numbers past the fixnums (exact.cpp) ----
+// Operands are exact numbers unless said otherwise; results are fixnums
+// whenever they fit. Each may allocate and may signal, refusing a result
+// past EXACT_BITS_LIMIT with ERR_NO_MEMORY under name.
+void init_exact();
+// v as an exact integer.
+Obj make_exact_long(long v);
+// The nearest double (ties to even), infinite past the doubles.
+double exact_to_double(Obj x);
+// The exact value of a finite double.
+Obj exact_from_double(double d);
+// ln x for x > 0.
+double exact_log(Obj x);
+Obj exact_add(Obj x, Obj y, const char* name);
+Obj exact_sub(Obj x, Obj y, const char* name);
+Obj exact_mul(Obj x, Obj y, const char* name);
+// y not zero.
+Obj exact_div(Obj x, Obj y, const char* name);
+Obj exact_neg(Obj x, const char* name);
+int exact_sign(Obj x);
+int exact_cmp(Obj x, Obj y);
+// d not NaN; infinities order beyond every exact number.
+int exact_cmp_double(Obj x, double d);
+// Exact integers only, from here to the bits.
+bool exact_odd(Obj x);
+// d not zero; q or r may be null.
+void exact_int_divide(Obj n, Obj d, bool floored, Obj* q, Obj* r, const char* name);
+Obj exact_gcd(Obj x, Obj y);
+Obj exact_lcm(Obj x, Obj y);
+// k >= 0: the root, and k less its square in *rest.
+Obj exact_isqrt(Obj k, Obj* rest);
+// The exact root of a rational x >= 0, or 0 when it has none.
+Obj exact_sqrt(Obj x);
+// base^e for an exact base and an exact integer e.
+Obj exact_expt(Obj base, Obj e, const char* name);
+Obj exact_numerator(Obj x);
+Obj exact_denominator(Obj x);
+enum RoundMode { ROUND_FLOOR, ROUND_CEILING, ROUND_TRUNCATE, ROUND_NEAREST };
+Obj exact_round(Obj x, RoundMode mode, const char* name);
+enum LogOp { LOG_AND, LOG_IOR, LOG_XOR };
+Obj exact_logop(LogOp op, Obj x, Obj y, const char* name);
+Obj exact_lognot(Obj x, const char* name);
+Obj exact_shift(Obj x, long n, const char* name);
+long exact_bit_count(Obj x);
+long exact_integer_length(Obj x);
+bool exact_bit_set(Obj x, unsigned long i);
+long exact_first_set_bit(Obj x);
+// Texts: an integer of any size in radix, n/d, and the exact value of a
+// decimal; IMM_FALSE when the text is not one.
+Obj parse_exact_integer(const char* s, long len, int radix);
+Obj parse_exact_ratio(const char* s, long len, int radix);
+Obj parse_exact_decimal(const char* s, long len);
+
 // ---- parts of a number ----
-// Real part of a fixnum or flonum as a double.
-inline double num_re(Obj x) { return is_fixnum(x) ? double(fixnum_value(x)) : flonum_value(x); }
-// Imaginary part of a fixnum or flonum (0.0 for reals).
-inline double num_im(Obj x) { return is_fixnum(x) ? 0.0 : flonum_imag(x); }
+// Real part of a real number as a double.
+inline double num_re(Obj x) {
+    return is_fixnum(x) ? double(fixnum_value(x)) : is_flonum(x) ? flonum_value(x) : exact_to_double(x);
+}
+// Imaginary part of a number (0.0 for reals).
+inline double num_im(Obj x) { return is_flonum(x) ? flonum_imag(x) : 0.0; }
 inline bool is_complex_flonum(Obj x) { return is_flonum(x) && flonum_kind(x) == FLO_COMPLEX; }
+inline bool is_real_number(Obj x) { return is_exact_number(x) || is_real_flonum(x); }
+
 
 // ---- generic arithmetic, errors reported under name ----
 // x + y, x * y on numbers with the argument checks of +. May allocate, may signal.
@@ -84,6 +141,33 @@ void register_transcend_primitives();
 void register_syntax_primitives();
 void register_random_primitives();
 void register_division_primitives();
+void register_bitwise_primitives();
+void register_tower_primitives();
 
 // t (cos u + i sin u) as a flonum, the products checked for faults.
 Obj from_polar(double t, double u);
+
+// ---- the numbers in R7RS mode (tower.cpp) ----
+// The generic operations over every kind of number, exact and inexact
+// mixed; the dialect's routines hand over to them in R7RS mode wherever
+// they would refuse an argument or a result. May allocate, may signal.
+Obj tower_add(Obj x, Obj y, const char* name);
+Obj tower_sub(Obj x, Obj y, const char* name);
+Obj tower_mul(Obj x, Obj y, const char* name);
+Obj tower_div(Obj x, Obj y, const char* name);
+Obj tower_neg(Obj x, const char* name);
+Obj tower_recip(Obj x, const char* name);
+// The comparison over x, y and the rest; x is the first argument, or one
+// already checked and compared.
+Obj tower_compare(CmpOp op, Obj x, Obj y, Obj rest, const char* name);
+Obj tower_max_min(bool is_max, Obj x, Obj y, const char* name);
+Obj tower_abs(Obj x, const char* name);
+Obj tower_odd(Obj x, const char* name);
+// Integer division of integers, exact or inexact: the quotient and the
+// remainder, truncated or floored; q or r may be null.
+void tower_int_divide(Obj n, Obj d, bool floored, Obj* q, Obj* r, const char* name);
+Obj tower_gcd(Obj x, Obj y);
+Obj tower_lcm(Obj x, Obj y);
+Obj tower_exact(Obj x, const char* name);
+Obj tower_inexact(Obj x);
+Obj tower_sqrt(Obj x);

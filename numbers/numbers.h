@@ -27,6 +27,15 @@ int format_flonum(Obj x, char* buf);
 // A number from len bytes in radix, or IMM_FALSE. May allocate, may signal.
 Obj parse_number(const char* bytes, long len, int radix);
 
+// A double function of the math kind applied in R7RS mode to v, which may
+// be any number; errors name the procedure. May allocate, may signal.
+Obj r7rs_math(double (*f)(double), Obj v, const char* name);
+// The text of an exact number past the fixnums in radix, valid until the
+// next call; *len is its length. May allocate, may signal.
+const char* exact_text(Obj x, int radix, long* len);
+// A hash of an exact number past the fixnums by its value.
+std::uint64_t exact_hash(Obj x);
+
 // Registers the primitives of this folder.
 void register_numbers_primitives();
 // Arms the floating-point layer after start-up and each return to the top level.

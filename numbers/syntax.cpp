@@ -269,6 +269,21 @@ static Obj parse_decimal(const char* s, long len) {
     return make_flonum(re, im);
 }
 
+// R7RS mode: integers of any size and fractions n/d in every radix are
+// exact, #e gives the exact value of a decimal, and #i makes any of them
+// inexact.
+static Obj parse_number_r7rs(const char* s, long len, int radix, int exactness) {
+    Obj r = parse_integer(s, len, radix);
+    if (r == IMM_FALSE) r = parse_exact_integer(s, len, radix);
+    if (r == IMM_FALSE) r = parse_exact_ratio(s, len, radix);
+    if (r == IMM_FALSE && radix == 10) {
+        if (exactness == 1) return parse_exact_decimal(s, len);
+        return parse_decimal(s, len);
+    }
+    if (r != IMM_FALSE && exactness == 2) return make_flonum(exact_to_double(r), 0.0);
+    return r;
+}
+
 Obj parse_number(const char* s, long len, int radix) {
     if (len == 0 || (len == 1 && (s[0] == '+' || s[0] == '-'))) return IMM_FALSE;
     int exactness = 0;  // 1 exact, 2 inexact requested
@@ -285,6 +300,7 @@ Obj parse_number(const char* s, long len, int radix) {
         s += 2;
         len -= 2;
     }
+    if (r7rs_mode) return parse_number_r7rs(s, len, radix, exactness);
     if (exactness == 1) return parse_integer(s, len, radix);
     if (exactness == 2) return parse_decimal(s, len);
     Obj r = parse_integer(s, len, radix);
@@ -302,6 +318,11 @@ static Obj number_to_string(Obj x, Obj radix) {
         long r = fixnum_value(radix);
         if (r < 2 || r > 36) signal_error(radix, ERR_ARG2, "number->string");
         n = format_integer(fixnum_value(x), int(r), number_buffer);
+    } else if (is_exact_number(x)) {
+        long r = fixnum_value(radix), len;
+        if (r < 2 || r > 36) signal_error(radix, ERR_ARG2, "number->string");
+        const char* text = exact_text(x, int(r), &len);
+        return make_string_from(text, len);
     } else if (is_flonum(x)) {
         n = format_flonum(x, number_buffer);
     } else {

@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "../storage/prims.h"
+#include "../storage/storage.h"
 #include "internal.h"
 
 static Obj num_exp(Obj z) {
-    if (is_fixnum(z) || is_real_flonum(z)) return make_flonum(m_exp(num_re(z)), 0.0);
+    if (is_real_number(z)) return make_flonum(m_exp(num_re(z)), 0.0);
     if (!is_flonum(z)) signal_error(z, ERR_ARG1, "exp");
     double e = m_exp(flonum_value(z)), b = flonum_imag(z);
     return from_polar(e, b);
@@ -15,6 +16,11 @@ static Obj num_exp(Obj z) {
 
 // The principal value: a negative real gives ln|x| + pi i.
 static Obj num_log(Obj z) {
+    if (is_exact_number(z) && !is_fixnum(z)) {
+        bool negative = exact_sign(z) < 0;
+        double l = exact_log(negative ? exact_neg(z, "log") : z);
+        return make_flonum(l, negative ? M_PI : 0.0);
+    }
     if (is_fixnum(z) || is_real_flonum(z)) {
         double x = num_re(z);
         if (x > 0.0) return make_flonum(m_log(x), 0.0);
@@ -57,7 +63,13 @@ static Obj real_power(double xv, Obj y) {
 }
 
 // A negative or complex base takes the principal value e^(y log x).
+// In R7RS mode an exact base to an exact integer power is exact whatever
+// the sign, and any other exact exponent takes part as its double.
 static Obj expt(Obj x, Obj y) {
+    if (r7rs_mode && is_exact_number(y)) {
+        if (is_exact_number(x) && is_exact_integer(y)) return exact_expt(x, y, "expt");
+        if (!is_fixnum(y)) y = make_flonum(exact_to_double(y), 0.0);
+    }
     if (is_fixnum(y)) {
         long n = fixnum_value(y);
         if (n >= 0) return exact_power(x, static_cast<unsigned long>(n));
@@ -65,16 +77,16 @@ static Obj expt(Obj x, Obj y) {
     }
     if (!is_flonum(y)) signal_error(y, ERR_ARG2, "expt");
     if (is_immediate(x) && !is_fixnum(x)) signal_error(x, ERR_ARG1, "expt");
-    if ((is_fixnum(x) || is_real_flonum(x)) && num_re(x) >= 0.0) return real_power(num_re(x), y);
+    if (is_real_number(x) && num_re(x) >= 0.0) return real_power(num_re(x), y);
     return num_exp(num_mul(y, num_log(x), "expt"));
 }
 
 // (atan y) as the one-argument functions take it; (atan y x) is the angle
 // of the point (x, y).
 static Obj num_atan(Obj y, Obj x) {
-    if (!is_fixnum(y) && !is_real_flonum(y)) signal_error(y, ERR_ARG1, "atan");
+    if (!is_real_number(y)) signal_error(y, ERR_ARG1, "atan");
     if (x == IMM_UNDEFINED) return make_flonum(m_atan(num_re(y)), 0.0);
-    if (!is_fixnum(x) && !is_real_flonum(x)) signal_error(x, ERR_ARG2, "atan");
+    if (!is_real_number(x)) signal_error(x, ERR_ARG2, "atan");
     return make_flonum(m_atan2(num_re(y), num_re(x)), 0.0);
 }
 
@@ -87,6 +99,22 @@ static double num_truncate(double x) { return x >= 0.0 ? m_floor(x) : -m_floor(-
 static double num_round(double x) {
     double f = m_floor(x);
     return x - f >= 0.5 ? f + 1.0 : f;
+}
+
+// The double functions in R7RS mode: the roundings of an exact number are
+// exact, round takes halves to even, and a square root is exact when the
+// argument is an exact square.
+Obj r7rs_math(double (*f)(double), Obj v, const char* name) {
+    if (!is_real_number(v)) signal_error(v, ERR_ARG1, name);
+    RoundMode mode = f == m_floor ? ROUND_FLOOR : f == m_ceil ? ROUND_CEILING : f == num_truncate ? ROUND_TRUNCATE : ROUND_NEAREST;
+    if (f == m_floor || f == m_ceil || f == num_truncate || f == num_round) {
+        if (is_exact_number(v)) return exact_round(v, mode, name);
+        double d = flonum_value(v);
+        return make_flonum(f == num_round ? std::nearbyint(d) : f(d), 0.0);
+    }
+    if (f == exact_to_inexact) return tower_inexact(v);
+    if (f == m_sqrt) return tower_sqrt(v);
+    return make_flonum(f(num_re(v)), 0.0);
 }
 
 static const PrimEntry<PK_ARGS1> transcend_args1[] = {

@@ -123,6 +123,14 @@ inline constexpr int HT_HASH_PARTS = 32;
 // The number writers' shared buffer: the longest text is a 64-bit integer
 // in radix 2 with its sign.
 inline constexpr int NUMBER_BUFFER_SIZE = 64;
+// The largest exact number, in bits of its numerator and denominator
+// together: its limbs must fit one block. A result known to pass it is
+// refused before it is computed.
+inline constexpr long EXACT_BITS_LIMIT = 8 * BLOCK_LIMIT;
+// Bytes of exact-number storage made between two collections that the
+// numbers force: their cells are few and small, so the cell count alone
+// would let dead limbs pile up.
+inline constexpr long EXACT_BYTES_PER_COLLECTION = 64L << 20;
 // Lines of input the line editor keeps (and saves in the history file).
 inline constexpr int HISTORY_LENGTH = 1000;
 // Longest prompt the line editor shows; the loop's prompts are short.

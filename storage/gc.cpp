@@ -196,7 +196,7 @@ static inline bool owns_storage(Obj first) {
     unsigned tc = unsigned(first) & 0x7F;
     if (tc == TC_VECTOR || tc == TC_STRING || tc == TC_CONTINUATION) return true;
     unsigned ext = unsigned(first) & 0xFFFF;
-    if (ext == TC_PORT || ext == TC_BYTEVECTOR) return true;
+    if (ext == TC_PORT || ext == TC_BYTEVECTOR || ext == TC_BIGNUM || ext == TC_RATNUM) return true;
     return ext == TC_FLONUM && ((first >> 16) & 0xFFFF) != FLO_SINGLE;
 }
 
@@ -537,9 +537,9 @@ static inline void push_mark(Obj p) {
 
 static void mark_region(const Obj* start, long count);
 
-// A word found inside a cell: strings, flonums, ports and bytevectors refer
-// to nothing and are marked at once, marked cells are passed over, and only
-// the rest goes on the mark stack.
+// A word found inside a cell: strings, flonums, ports, bytevectors and big
+// exact numbers refer to nothing and are marked at once, marked cells are
+// passed over, and only the rest goes on the mark stack.
 __attribute__((always_inline)) static inline void mark_child(Obj v) {
     if (!is_cell_pointer(v)) {
         if (is_immediate(v)) return;
@@ -553,7 +553,8 @@ __attribute__((always_inline)) static inline void mark_child(Obj v) {
     Obj first = car(v);
     if (is_typed_first_word(first)) {
         unsigned ext = unsigned(first) & 0xFFFF;
-        if ((first & 0x7F) == TC_STRING || ext == TC_FLONUM || ext == TC_PORT || ext == TC_BYTEVECTOR) {
+        if ((first & 0x7F) == TC_STRING || ext == TC_FLONUM || ext == TC_PORT || ext == TC_BYTEVECTOR ||
+            ext == TC_BIGNUM || ext == TC_RATNUM) {
             *w |= bit;
             return;
         }
@@ -636,7 +637,7 @@ static void mark_one(Obj p) {
             p = c->cdr;
             continue;
         }
-        if (ext == TC_PORT || ext == TC_FLONUM || ext == TC_BYTEVECTOR) return;
+        if (ext == TC_PORT || ext == TC_FLONUM || ext == TC_BYTEVECTOR || ext == TC_BIGNUM || ext == TC_RATNUM) return;
         signal_error(IMM_UNDEFINED, "unknown type in ", "gc_mark");
     }
 }
@@ -754,6 +755,8 @@ static long storage_figure(Obj first) {
     if (tc == TC_STRING) return long((first & ~STRING_SYMBOL_NAME) >> 8) + 1;
     if (tc == TC_CONTINUATION) return 4 * long(first >> 8) + 20;
     if (ext == TC_BYTEVECTOR) return long(first >> 16);
+    if (ext == TC_BIGNUM) return 8 * long(first >> 17);
+    if (ext == TC_RATNUM) return 8 * long(first >> 16) + 16;
     if (ext != TC_FLONUM) return 0;
     unsigned kind = unsigned(first >> 16) & 0xFFFF;
     if (kind == FLO_DOUBLE || kind == 2) return 8;
@@ -906,7 +909,9 @@ void gc_check_heap() {
                     if (!is_immediate(vector_elements(c)[k])) heap_damage("vector flagged free of cells holds one", c);
             if (tc == TC_VECTOR || tc == TC_STRING || tc == TC_CONTINUATION || is_primitive_code(tc)) continue;
             unsigned ext = unsigned(first) & 0xFFFF;
-            if (ext != TC_PORT && ext != TC_FLONUM && ext != TC_RECORD && ext != TC_BYTEVECTOR) heap_damage("unknown type", c);
+            if (ext != TC_PORT && ext != TC_FLONUM && ext != TC_RECORD && ext != TC_BYTEVECTOR && ext != TC_BIGNUM &&
+                ext != TC_RATNUM)
+                heap_damage("unknown type", c);
         }
     }
     long listed = 0;

@@ -32,6 +32,10 @@
 //                                  second word FILE*
 //   0x027F in the low 16 bits      flonum, kind in bits 16-31
 //   (len << 16) | 0x057F           bytevector; second word the bytes
+//   (n << 17) | (neg << 16) | 0x067F  exact integer past the fixnums, n limbs of
+//                                  magnitude, sign in bit 16; second word the limbs
+//   (n << 16) | 0x077F             exact fraction; second word a RatioBlock
+//                                  holding n limbs in all
 //   0x047F in the low 16 bits      record, kind in bits 16-31; second word a
 //                                  vector of its fields (hash tables, records,
 //                                  promises, error objects, macros, ...)
@@ -152,6 +156,8 @@ inline constexpr unsigned TC_PORT = 0x017F;
 inline constexpr unsigned TC_FLONUM = 0x027F;
 inline constexpr unsigned TC_RECORD = 0x047F;
 inline constexpr unsigned TC_BYTEVECTOR = 0x057F;
+inline constexpr unsigned TC_BIGNUM = 0x067F;
+inline constexpr unsigned TC_RATNUM = 0x077F;
 inline constexpr unsigned TC_CLOSURE_TAG = 3;
 inline constexpr unsigned TC_SYMBOL_TAG = 5;
 // In a string's first word: the string is a symbol's name.
@@ -238,7 +244,16 @@ inline bool is_primitive(Obj x) { return is_cell_pointer(x) && is_primitive_code
 inline bool is_procedure(Obj x) { return is_closure(x) || is_continuation(x) || is_primitive(x); }
 inline bool is_port(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_PORT; }
 inline bool is_flonum(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_FLONUM; }
-inline bool is_number(Obj x) { return is_fixnum(x) || is_flonum(x); }
+inline bool is_bignum(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_BIGNUM; }
+inline bool is_ratnum(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_RATNUM; }
+inline bool is_exact_integer(Obj x) { return is_fixnum(x) || is_bignum(x); }
+inline bool is_exact_number(Obj x) { return is_fixnum(x) || is_bignum(x) || is_ratnum(x); }
+inline bool is_number(Obj x) {
+    if (is_fixnum(x)) return true;
+    if (!is_cell_pointer(x)) return false;
+    unsigned ext = unsigned(car(x)) & 0xFFFF;
+    return ext == TC_FLONUM || ext == TC_BIGNUM || ext == TC_RATNUM;
+}
 inline bool is_bytevector(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_BYTEVECTOR; }
 inline bool is_record(Obj x) { return is_cell_pointer(x) && (car(x) & 0xFFFF) == TC_RECORD; }
 inline unsigned record_kind(Obj x) { return unsigned(car(x) >> 16) & 0xFFFF; }
@@ -289,6 +304,21 @@ inline long record_field_count(Obj r) { return vector_length(record_fields(r)); 
 // ---- flonums ----
 inline unsigned flonum_kind(Obj x) { return unsigned(car(x) >> 16) & 0xFFFF; }
 inline bool is_real_flonum(Obj x) { return is_flonum(x) && flonum_kind(x) != FLO_COMPLEX; }
+
+// ---- exact numbers past the fixnums ----
+// Limbs are GMP's 64-bit words, least significant first, with no high zero
+// limb; a bignum's magnitude is at least 2^29 and a fraction's denominator
+// at least 2, the two having no common factor.
+inline long bignum_limb_count(Obj x) { return long(car(x) >> 17); }
+inline bool bignum_negative(Obj x) { return (car(x) >> 16) & 1; }
+inline std::uint64_t* bignum_limbs(Obj x) { return reinterpret_cast<std::uint64_t*>(cdr(x)); }
+struct RatioBlock {
+    std::int64_t num_size;  // limbs of the numerator, negative for a negative fraction
+    std::int64_t den_size;  // limbs of the denominator
+    std::uint64_t limbs[1]; // the numerator's, then the denominator's
+};
+inline RatioBlock* ratnum_block(Obj x) { return reinterpret_cast<RatioBlock*>(cdr(x)); }
+inline long ratnum_limb_count(Obj x) { return long(car(x) >> 16); }
 
 // ---- ports ----
 inline Obj port_flags(Obj p) { return car(p) & 0xF0000; }
