@@ -321,7 +321,7 @@ static Obj inexact_to_exact(Obj x) {
 }
 
 // Called through the math wrapper, which converts the argument.
-static double exact_to_inexact(double x) { return x; }
+double exact_to_inexact(double x) { return x; }
 
 // An integral value within the fixnum range; a fraction or NaN has no exact
 // counterpart here, and an integer past the range overflows.

@@ -88,6 +88,9 @@ Obj parse_exact_integer(const char* s, long len, int radix);
 Obj parse_exact_ratio(const char* s, long len, int radix);
 Obj parse_exact_decimal(const char* s, long len);
 
+// The routine of exact->inexact, for the math wrapper (flonum.cpp).
+double exact_to_inexact(double x);
+
 // ---- parts of a number ----
 // Real part of a real number as a double.
 inline double num_re(Obj x) {
