@@ -702,7 +702,7 @@ Obj parse_exact_decimal(const char* s, long len) {
         else break;
     }
     if (digits == 0) return IMM_FALSE;
-    long exponent = 0;
+    long digits_end = i, exponent = 0;
     if (i < len) {
         char c = s[i];
         if (c != 'e' && c != 'E') return IMM_FALSE;
@@ -716,15 +716,14 @@ Obj parse_exact_decimal(const char* s, long len) {
         }
         if (minus) exponent = -exponent;
     }
-    long end = i;
     // A decimal exponent is about 3.32 bits a unit.
-    long scale = exponent - (point < 0 ? 0 : end - point - 1);
+    long scale = exponent - (point < 0 ? 0 : digits_end - point - 1);
     double bits = std::fabs(double(scale)) * 3.33 + double(digits) * 3.33;
     if (bits > double(EXACT_BITS_LIMIT)) refuse_size(long(bits / 8), "string->number");
     Section sec = enter("string->number");
     char* buf = text_room(std::size_t(digits) + 1, "string->number");
     long k = 0;
-    for (long j = start; j < end && (s[j] == '.' || (s[j] >= '0' && s[j] <= '9')); ++j)
+    for (long j = start; j < digits_end; ++j)
         if (s[j] != '.') buf[k++] = s[j];
     buf[k] = 0;
     mpz_set_str(Z0, buf, 10);
