@@ -8,31 +8,23 @@
 #pragma once
 #include "../storage/object.h"
 
-// The routine of eq? and char=?: #t when the words are identical.
-Obj eq_p(Obj a, Obj b);
 // The routine of eqv?: #t or #f. May signal.
 Obj eqv(Obj a, Obj b);
 // The routine of equal?: #t or #f. May signal.
 Obj equal(Obj a, Obj b);
 // The routine of memv: the tail starting with x, or #f. May signal.
 Obj memv(Obj x, Obj list);
-// member (assoc when assoc is set) with the equality that rest holds, and
-// nothing after it. May allocate, may signal.
-Obj member_with(Obj x, Obj list, Obj rest, bool assoc, const char* name);
 // The routine of append on the list of its arguments. May allocate, may signal.
 Obj append(Obj args);
 // The routine of vector and list->vector. May allocate, may signal.
 Obj list_to_vector(Obj list);
-// The routine of string=?: #t or #f. May signal.
-Obj string_eq_p(Obj a, Obj b);
 
 // The routine of bytevector: a bytevector of the list's bytes. May allocate, may signal.
 Obj list_to_bytevector(Obj list);
 // Signals wrong type in argument n, also past the five numbered codes.
 [[noreturn]] void wrong_type_in_arg(Obj x, long n, const char* name);
 
-// Whether x is a hash table, and the number of its associations.
-bool is_hash_table(Obj x);
+// The number of associations of a hash table.
 long hash_table_count(Obj table);
 
 // Case of the 26 English letters by byte, for chars, strings and the reader.

@@ -127,7 +127,7 @@ static long equiv_kind(Obj t) { return fixnum_value(record_field(t, HT_KINDS)) &
 static long hash_kind(Obj t) { return fixnum_value(record_field(t, HT_KINDS)) >> 3; }
 static long table_size(Obj t) { return fixnum_value(record_field(t, HT_SIZE)); }
 long hash_table_count(Obj t) { return fixnum_value(record_field(t, HT_COUNT)); }
-bool is_hash_table(Obj x) { return is_record_of(x, REC_HASH_TABLE); }
+static bool is_hash_table(Obj x) { return is_record_of(x, REC_HASH_TABLE); }
 
 static Obj check_table(Obj x, int code, const char* name) {
     if (!is_hash_table(x)) signal_error(x, code, name);

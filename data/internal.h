@@ -16,6 +16,14 @@ void register_srfi1_primitives();
 
 // ---- lists (lists.cpp) ----
 
+// The routine of eq? and char=?: #t when the words are identical.
+Obj eq_p(Obj a, Obj b);
+// member (assoc when assoc is set) with the equality that rest holds, and
+// nothing after it. May allocate, may signal.
+Obj member_with(Obj x, Obj list, Obj rest, bool assoc, const char* name);
+// The routine of string=? (strings.cpp): #t or #f. May signal.
+Obj string_eq_p(Obj a, Obj b);
+
 inline constexpr long LIST_IMPROPER = -1;
 inline constexpr long LIST_CIRCULAR = -2;
 // The length of a proper list, or LIST_IMPROPER, or LIST_CIRCULAR.

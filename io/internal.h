@@ -6,6 +6,9 @@
 #include "io.h"
 
 // ---- port arguments (ports.cpp) ----
+inline bool is_open_output_port(Obj p) {
+    return is_port(p) && (car(p) & PORT_OPEN) && (car(p) & PORT_OUTPUT);
+}
 // The open input port given, or the current input when it is missing;
 // anything else is the wrong-type error of argument code. May signal.
 Obj input_port_arg(Obj port, int code, const char* name);
@@ -54,3 +57,15 @@ void register_strport_primitives();
 void register_lineio_primitives();
 // Sets the printers of the record kinds that folders below io own (printer.cpp).
 void register_io_record_printers();
+
+// ---- places of procedures read from files (places.cpp) ----
+// Whether the reader notes the places of what it reads from port.
+bool notes_places_of(Obj port);
+// Notes the place of the list x read from line, if it makes a procedure. May allocate.
+void note_place(Obj x, long line);
+
+// ---- printer (printer.cpp) and format (format.cpp) ----
+// The fallback form "#[unknown-KIND ... 0x...]" with the raw words in hexadecimal.
+void print_unknown(const char* kind, Obj obj, std::FILE* stream);
+// Registers format.
+void register_format_primitives();

@@ -9,9 +9,6 @@ inline std::FILE* port_stream(Obj p) { return reinterpret_cast<std::FILE*>(cdr(p
 inline bool is_open_input_port(Obj p) {
     return is_port(p) && (car(p) & PORT_OPEN) && (car(p) & PORT_INPUT);
 }
-inline bool is_open_output_port(Obj p) {
-    return is_port(p) && (car(p) & PORT_OPEN) && (car(p) & PORT_OUTPUT);
-}
 // A port on a stream with the given first word (flags | TC_PORT). May allocate.
 Obj make_port(std::FILE* stream, Obj first_word);
 // Makes the console ports, the current input on stream and the current
@@ -55,10 +52,6 @@ Obj read_object(Obj port);
 // gives what to hand end_noting_places to go back. May allocate.
 Obj begin_noting_places(Obj port, Obj file);
 void end_noting_places(Obj previous);
-// Whether the reader notes the places of what it reads from port.
-bool notes_places_of(Obj port);
-// Notes the place of the list x read from line, if it makes a procedure. May allocate.
-void note_place(Obj x, long line);
 // The procedures read from files that are active on the stack, innermost
 // first, at most ten: a list of (name file line). May allocate.
 Obj backtrace_from_stack();
@@ -80,10 +73,6 @@ void print_list(const char* prefix, Obj list, int close, std::FILE* stream, bool
 void print_integer(long value, int radix, std::FILE* stream);
 // Writes a NUL-terminated text as a block.
 void print_text(const char* text, std::FILE* stream);
-// The fallback form "#[unknown-KIND ... 0x...]" with the raw words in hexadecimal.
-void print_unknown(const char* kind, Obj obj, std::FILE* stream);
 
 // Registers the primitives of this folder.
 void register_io_primitives();
-// Registers format (format.cpp).
-void register_format_primitives();

@@ -14,6 +14,7 @@
 #include "../numbers/numbers.h"
 #include "../storage/storage.h"
 #include "../storage/signal.h"
+#include "internal.h"
 #include "io.h"
 
 long input_line_number = 1;

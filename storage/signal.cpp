@@ -83,6 +83,12 @@ Range check_rest_range(Obj args, Obj rest, long len, int code, const char* name)
     return r;
 }
 
+// Refuses a call of prim for its argument count, as the evaluator does at
+// the top level.
+[[noreturn]] static void wrong_count(Obj prim) {
+    signal_eval_error(IMM_EMPTY_LIST, IMM_EMPTY_LIST, prim, ERR_WRONG_NUM_ARGS, "");
+}
+
 long take_args(Obj args, Obj* out, long min, long max, const char* name, Obj prim) {
     long n = 0;
     Obj l = args;
@@ -95,4 +101,3 @@ long take_args(Obj args, Obj* out, long min, long max, const char* name, Obj pri
     return n;
 }
 
-void wrong_count(Obj prim) { signal_eval_error(IMM_EMPTY_LIST, IMM_EMPTY_LIST, prim, ERR_WRONG_NUM_ARGS, ""); }

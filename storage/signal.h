@@ -117,10 +117,6 @@ inline Obj check_pair(Obj x, int code, const char* name) {
     if (!is_pair(x)) signal_error(x, code, name);
     return x;
 }
-inline Obj check_symbol(Obj x, int code, const char* name) {
-    if (!is_symbol(x)) signal_error(x, code, name);
-    return x;
-}
 // The value of a fixnum argument.
 inline long check_fixnum(Obj x, int code, const char* name) {
     if (!is_fixnum(x)) signal_error(x, code, name);
@@ -174,6 +170,3 @@ Range check_rest_range(Obj args, Obj rest, long len, int code, const char* name)
 // as the evaluator refuses it when prim is given, else as name's, with the
 // list. May signal.
 long take_args(Obj args, Obj* out, long min, long max, const char* name, Obj prim = 0);
-// Refuses a call of prim for its argument count, as the evaluator does at
-// the top level. Signals.
-[[noreturn]] void wrong_count(Obj prim);

@@ -101,7 +101,7 @@ with tempfile.TemporaryDirectory() as d:
     st, out, err = run(["/dev/stdin"], '#t (display "piped")\n')
     check("# first from a pipe", (st, out, err) == (0, "piped", ""), repr((st, out, err)))
 
-    # A user initialisation file no longer keeps the program from running.
+    # A user initialisation file loads first, and the program then runs.
     init = write(os.path.join(d, "init.kav"), '(define greeting "from init")\n')
     use = write(os.path.join(d, "use.scm"), '(display greeting)\n')
     st, out, err = run([use], "(display 'loop)", env={"KAV_INIT_PATH": init})
