@@ -208,18 +208,12 @@ static Obj make_list(Obj k, Obj fill) {
 // its final cdr.
 static Obj list_copy(Obj l) {
     if (list_shape(l) == LIST_CIRCULAR) signal_error(l, ERR_ARG1, "list-copy");
-    Obj head = IMM_EMPTY_LIST;
-    Obj last = 0;  // last pair of the copy so far
+    ListBuilder copy;
     Obj x = l;
-    for (; is_pair(x); x = cdr(x)) {
-        Obj p = cons(car(x), IMM_EMPTY_LIST);
-        if (last) cdr(last) = p;
-        else head = p;
-        last = p;
-    }
-    if (!last) return l;
-    cdr(last) = x;
-    return head;
+    for (; is_pair(x); x = cdr(x)) add_elem(copy, car(x));
+    if (!copy.last) return l;
+    cdr(copy.last) = x;
+    return copy.head;
 }
 
 // Every argument but the last is copied; the last is shared. An immediate
@@ -227,29 +221,25 @@ static Obj list_copy(Obj l) {
 Obj append(Obj args) {
     if (args == IMM_EMPTY_LIST) return IMM_EMPTY_LIST;
     check_pair(args, ERR_ARG1, "append");
-    Obj result = IMM_EMPTY_LIST;
-    Obj last = 0;  // last pair of the result so far
+    ListBuilder result;
     for (;;) {
         Obj q = car(args);
         args = cdr(args);
-        if (!is_pair(args)) {
-            if (last) cdr(last) = q;
-            else result = q;
+        if (!is_pair(args)) {  // the last argument is shared
+            if (result.last) cdr(result.last) = q;
+            else result.head = q;
             break;
         }
         CycleCheck cq{q, 0};
         while (is_cell(q)) {
             if (!is_pair(q)) signal_error(args, ERR_ARG1, "append");
-            Obj p = cons(car(q), IMM_EMPTY_LIST);
-            if (last) cdr(last) = p;
-            else result = p;
-            last = p;
+            add_elem(result, car(q));
             q = cdr(q);
             if (came_round(cq, q)) signal_error(args, ERR_ARG1, "append");
         }
     }
     if (args != IMM_EMPTY_LIST) signal_error(args, ERR_ARG1, "append");
-    return result;
+    return result.head;
 }
 
 static Obj reverse(Obj l) {

@@ -23,18 +23,6 @@ static Obj next_elem(Obj l, Obj whole, int code, const char* name) {
     return car(l);
 }
 
-// A list under construction: head, and the last pair so far (0 while empty).
-struct ListBuilder {
-    Obj head;
-    Obj last;
-};
-static void add_elem(ListBuilder& b, Obj x) {
-    Obj p = cons(x, IMM_EMPTY_LIST);
-    if (b.last) cdr(b.last) = p;
-    else b.head = p;
-    b.last = p;
-}
-
 // ---- several lists walked together ----
 // The lists after the procedure of fold, any, every, count, ... : each
 // proper or circular, at least one proper; the walk takes the length of the

@@ -240,15 +240,9 @@ static long shortest_string(Obj s1, Obj strings, const char* name) {
 
 // The characters at i of every string, as a fresh argument list.
 static Obj chars_at(Obj s1, Obj strings, long i) {
-    Obj args = IMM_EMPTY_LIST;
-    Obj last = 0;
-    for (Obj l = cons(s1, strings); is_pair(l); l = cdr(l)) {
-        Obj p = cons(make_char(string_bytes(car(l))[i]), IMM_EMPTY_LIST);
-        if (last) cdr(last) = p;
-        else args = p;
-        last = p;
-    }
-    return args;
+    ListBuilder args;
+    for (Obj l = cons(s1, strings); is_pair(l); l = cdr(l)) add_elem(args, make_char(string_bytes(car(l))[i]));
+    return args.head;
 }
 
 // A string of the characters proc gives; a value that is no character is
@@ -362,19 +356,15 @@ static Obj string_join(Obj args) {
 static Obj string_split(Obj s, Obj pred) {
     check_string(s, ERR_ARG1, "string-split");
     check_char_pred(pred, ERR_ARG2, "string-split");
-    Obj head = IMM_EMPTY_LIST, last = 0;
+    ListBuilder pieces;
     long n = string_length(s), from = 0;
     for (long i = 0; i <= n; ++i) {
         if (i < n && !char_matches(pred, string_bytes(s)[i])) continue;
-        Obj piece = i == from ? empty_string : make_string_from(string_chars(s) + from, i - from);
-        Obj p = cons(piece, IMM_EMPTY_LIST);
-        if (last) cdr(last) = p;
-        else head = p;
-        last = p;
+        add_elem(pieces, i == from ? empty_string : make_string_from(string_chars(s) + from, i - from));
         from = i + 1;
     }
     keep_alive(s);  // its bytes were read after allocations
-    return head;
+    return pieces.head;
 }
 
 // ---- comparison ----

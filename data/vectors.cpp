@@ -143,14 +143,10 @@ static long shortest_vector(Obj v1, Obj vectors, const char* name) {
 // (proc v1[i] v2[i] ...)
 static Obj call_at(Obj proc, Obj v1, Obj vectors, long i) {
     if (vectors == IMM_EMPTY_LIST) return apply1(proc, vector_elements(v1)[i]);
-    Obj args = cons(vector_elements(v1)[i], IMM_EMPTY_LIST);
-    Obj last = args;
-    for (Obj l = vectors; is_pair(l); l = cdr(l)) {
-        Obj p = cons(vector_elements(car(l))[i], IMM_EMPTY_LIST);
-        cdr(last) = p;
-        last = p;
-    }
-    return apply_list(proc, args);
+    ListBuilder args;
+    add_elem(args, vector_elements(v1)[i]);
+    for (Obj l = vectors; is_pair(l); l = cdr(l)) add_elem(args, vector_elements(car(l))[i]);
+    return apply_list(proc, args.head);
 }
 
 // The results fill a fresh vector made before the first call.

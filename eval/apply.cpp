@@ -161,21 +161,16 @@ Obj apply0(Obj proc) { return apply(proc, IMM_EMPTY_LIST, IMM_EMPTY_LIST); }
 
 // Shared walk of map and for-each; collects the results when keep is set.
 static Obj map_walk(Obj proc, Obj list1, Obj lists, bool keep, const char* name) {
-    Obj head = IMM_EMPTY_LIST;
-    Obj tail = 0;
-    if (list1 == IMM_EMPTY_LIST) return head;
+    ListBuilder results;
+    if (list1 == IMM_EMPTY_LIST) return results.head;
     if (is_immediate(list1)) signal_error(list1, ERR_ARG1, name);
     if (lists == IMM_EMPTY_LIST) {
         for (Obj c = list1; is_cell(c); c = cdr(c)) {
             check_pair(c, ERR_ARG2, name);
             Obj v = apply(proc, car(c), list_of_empty);
-            if (!keep) continue;
-            Obj cell = cons(v, IMM_EMPTY_LIST);
-            if (tail) cdr(tail) = cell;
-            else head = cell;
-            tail = cell;
+            if (keep) add_elem(results, v);
         }
-        return head;
+        return results.head;
     }
     Obj vec = list_to_vector(cons(list1, lists));
     long n = vector_length(vec);
@@ -183,16 +178,12 @@ static Obj map_walk(Obj proc, Obj list1, Obj lists, bool keep, const char* name)
         Obj args = IMM_EMPTY_LIST;
         for (long i = n - 1; i >= 0; --i) {
             Obj l = vector_elements(vec)[i];
-            if (is_immediate(l) || !is_pair(l)) return head;
+            if (is_immediate(l) || !is_pair(l)) return results.head;
             args = cons(car(l), args);
             vector_store(vec, i, cdr(l));
         }
         Obj v = apply_list(proc, args);
-        if (!keep) continue;
-        Obj cell = cons(v, IMM_EMPTY_LIST);
-        if (tail) cdr(tail) = cell;
-        else head = cell;
-        tail = cell;
+        if (keep) add_elem(results, v);
     }
 }
 

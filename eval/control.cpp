@@ -389,23 +389,17 @@ void put_irritants(Obj c, std::FILE* f) {
 static Obj expand_guard(Obj x, Obj, Obj) {
     Obj catcher = is_pair(cdr(x)) ? car(cdr(x)) : IMM_UNDEFINED;
     if (!is_pair(catcher) || !is_symbol(car(catcher)) || !is_pair(cdr(cdr(x)))) signal_error(x, ERR_ARG1, "guard");
-    Obj head = IMM_EMPTY_LIST, tail = 0, last = IMM_FALSE;
+    ListBuilder clauses;
+    Obj last = IMM_FALSE;
     for (Obj l = cdr(catcher); l != IMM_EMPTY_LIST; l = cdr(l)) {
         if (!is_pair(l) || !is_pair(car(l))) signal_error(x, ERR_ARG1, "guard");
         last = car(l);
-        Obj cell = cons(last, IMM_EMPTY_LIST);
-        if (tail) cdr(tail) = cell;
-        else head = cell;
-        tail = cell;
+        add_elem(clauses, last);
     }
     bool total = is_pair(last) && car(last) == FORM_ELSE;
-    if (!total) {
-        Obj miss = cons2(FORM_ELSE, cons2(FORM_QUOTE, guard_no_match(), IMM_EMPTY_LIST), IMM_EMPTY_LIST);
-        Obj cell = cons(miss, IMM_EMPTY_LIST);
-        if (tail) cdr(tail) = cell;
-        else head = cell;
-    }
-    Obj handler = cons2(FORM_LAMBDA, cons(car(catcher), IMM_EMPTY_LIST), cons(cons(FORM_COND, head), IMM_EMPTY_LIST));
+    if (!total) add_elem(clauses, cons2(FORM_ELSE, cons2(FORM_QUOTE, guard_no_match(), IMM_EMPTY_LIST), IMM_EMPTY_LIST));
+    Obj handler =
+        cons2(FORM_LAMBDA, cons(car(catcher), IMM_EMPTY_LIST), cons(cons(FORM_COND, clauses.head), IMM_EMPTY_LIST));
     Obj body = cons(FORM_LAMBDA, cons(IMM_EMPTY_LIST, cdr(cdr(x))));
     Obj op = cons2(FORM_QUOTE, control_slots[total ? CONTROL_GUARD_TOTAL : CONTROL_GUARD_CALL], IMM_EMPTY_LIST);
     return cons2(op, body, cons(handler, IMM_EMPTY_LIST));

@@ -354,7 +354,7 @@ static Obj instantiate_ellipsis(Obj t, Obj b, int n, Expansion& x) {
         if (len >= 0 && k != len) signal_error(t, "pattern variables repeated unequal times", macro_label(x.macro));
         len = k;
     }
-    Obj head = IMM_EMPTY_LIST, tail = 0;
+    ListBuilder out;
     for (long i = 0; i < len; ++i) {
         Obj b1 = b;
         for (Obj v = vars; is_pair(v); v = cdr(v)) {
@@ -364,14 +364,9 @@ static Obj instantiate_ellipsis(Obj t, Obj b, int n, Expansion& x) {
             cdr(cdr(e)) = cdr(vals);  // the entries are this walk's own copies
         }
         Obj items = n > 1 ? instantiate_ellipsis(t, b1, n - 1, x) : cons(instantiate(t, b1, x), IMM_EMPTY_LIST);
-        for (; is_pair(items); items = cdr(items)) {
-            Obj c = cons(car(items), IMM_EMPTY_LIST);
-            if (tail) cdr(tail) = c;
-            else head = c;
-            tail = c;
-        }
+        for (; is_pair(items); items = cdr(items)) add_elem(out, car(items));
     }
-    return head;
+    return out.head;
 }
 
 static Obj instantiate_list(Obj t, Obj b, Expansion& x) {
@@ -501,17 +496,14 @@ static Obj syntax_bindings(Obj x, Obj env, bool recursive, const char* name) {
     Obj o = cdr(x);
     if (!is_pair(o) || !list_length(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, name);
     long depth = env_depth(env) + (recursive ? 1 : 0);
-    Obj head = IMM_EMPTY_LIST, tail = 0;
+    ListBuilder bindings;
     for (Obj l = car(o); is_pair(l); l = cdr(l)) {
         Obj b = car(l);
         if (list_length(b) != 2 || !is_symbol_cell(car(b))) signal_error(b, ERR_ARG1, name);
         Obj m = make_rules_macro(car(b), car(cdr(b)), depth);
-        Obj c = cons(cons2(car(b), cons2(FORM_QUOTE, m, IMM_EMPTY_LIST), IMM_EMPTY_LIST), IMM_EMPTY_LIST);
-        if (tail) cdr(tail) = c;
-        else head = c;
-        tail = c;
+        add_elem(bindings, cons2(car(b), cons2(FORM_QUOTE, m, IMM_EMPTY_LIST), IMM_EMPTY_LIST));
     }
-    return cons2(FORM_LET, head, cdr(o));
+    return cons2(FORM_LET, bindings.head, cdr(o));
 }
 
 static Obj let_syntax(Obj x, Obj env, Obj) { return syntax_bindings(x, env, false, "let-syntax"); }

@@ -89,6 +89,19 @@ inline Obj cons(Obj a, Obj d) {
 }
 // (a . (b . c)). May allocate.
 inline Obj cons2(Obj a, Obj b, Obj c) { return cons(a, cons(b, c)); }
+// A list built front to back: head the list so far (IMM_EMPTY_LIST when
+// empty), last its last pair (0 when empty).
+struct ListBuilder {
+    Obj head = IMM_EMPTY_LIST;
+    Obj last = 0;
+};
+// Adds x at the end of b's list. May allocate.
+inline void add_elem(ListBuilder& b, Obj x) {
+    Obj p = cons(x, IMM_EMPTY_LIST);
+    if (b.last) cdr(b.last) = p;
+    else b.head = p;
+    b.last = p;
+}
 // ((a . b) . c), a procedure call's frame among others. May allocate.
 inline Obj acons(Obj a, Obj b, Obj c) {
 #if !defined(KAV_GC_STRESS) && !defined(KAV_FUZZ)
