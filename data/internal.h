@@ -37,7 +37,7 @@ Obj pair_at(Obj l, Obj k, const char* name);
 // The value a name is bound to (read at registration). May allocate.
 Obj registered_value(const char* name);
 
-// How copy_into reaches the elements of one kind of block.
+// How copy_into and shortest_block check and reach one kind of block.
 struct BlockKind {
     long (*length)(Obj x, int code, const char* name);  // checks x's type; may signal
     unsigned char* (*for_stores)(Obj x);               // the elements, to write
@@ -50,6 +50,10 @@ struct BlockKind {
 // check comes before the copy, and overlapping ranges copy as through a
 // buffer. May signal.
 void copy_into(Obj to, Obj at, Obj from, Obj start, Obj end, const BlockKind& kind, const char* name);
+// The blocks of a map or for-each after its procedure, first (argument 2)
+// and the list rest (argument 3), checked as the kind's; the length of the
+// shortest. May signal.
+long shortest_block(Obj first, Obj rest, const BlockKind& kind, const char* name);
 
 // (pair a b), then (pair b c) and so on while each holds; swapped calls
 // (pair b a). May signal.

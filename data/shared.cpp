@@ -1,7 +1,8 @@
 // What several files of data/ share: the values of names read at
-// registration, the copy from one block of elements into another, and the
-// chain of the n-ary comparisons. The checkers of optional arguments and
-// ranges are storage/signal.h's.
+// registration, the copy from one block of elements into another, the
+// shortest of the blocks a map walks, and the chain of the n-ary
+// comparisons. The checkers of optional arguments and ranges are
+// storage/signal.h's.
 #include <cstring>
 
 #include "../storage/prims.h"
@@ -14,7 +15,7 @@
 
 Obj registered_value(const char* name) { return symbol_value(intern(name, long(std::strlen(name)))); }
 
-// ---- copying between blocks ----
+// ---- blocks: copying, and the shortest of several ----
 
 void copy_into(Obj to, Obj at, Obj from, Obj start, Obj end, const BlockKind& kind, const char* name) {
     long k = check_fixnum(at, ERR_ARG2, name);
@@ -27,6 +28,15 @@ void copy_into(Obj to, Obj at, Obj from, Obj start, Obj end, const BlockKind& ki
     if (n == 0) return;  // the empty vector has no element block
     std::memmove(kind.for_stores(to) + std::size_t(k) * kind.size, kind.elements(from) + std::size_t(r.start) * kind.size,
                  std::size_t(n) * kind.size);
+}
+
+long shortest_block(Obj first, Obj rest, const BlockKind& kind, const char* name) {
+    long n = kind.length(first, ERR_ARG2, name);
+    for (Obj l = rest; is_pair(l); l = cdr(l)) {
+        long k = kind.length(car(l), ERR_ARG3, name);
+        if (k < n) n = k;
+    }
+    return n;
 }
 
 // ---- comparisons of more than two ----

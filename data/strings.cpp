@@ -228,16 +228,6 @@ static Obj substring_move_right_x(Obj s1, Obj start1, Obj rest) {
 
 // ---- string-map and string-for-each ----
 
-// The strings after the procedure: checked, and the length of the shortest.
-static long shortest_string(Obj s1, Obj strings, const char* name) {
-    long n = string_length(check_string(s1, ERR_ARG2, name));
-    for (Obj l = strings; is_pair(l); l = cdr(l)) {
-        long k = string_length(check_string(car(l), ERR_ARG3, name));
-        if (k < n) n = k;
-    }
-    return n;
-}
-
 // The characters at i of every string, as a fresh argument list.
 static Obj chars_at(Obj s1, Obj strings, long i) {
     ListBuilder args;
@@ -249,7 +239,7 @@ static Obj chars_at(Obj s1, Obj strings, long i) {
 // reported as a wrong result of argument 1.
 static Obj string_map(Obj proc, Obj s1, Obj strings) {
     check_procedure(proc, ERR_ARG1, "string-map");
-    long n = shortest_string(s1, strings, "string-map");
+    long n = shortest_block(s1, strings, string_block, "string-map");
     if (n == 0) return empty_string;
     Obj r = make_string(n);
     for (long i = 0; i < n; ++i) {
@@ -264,7 +254,7 @@ static Obj string_map(Obj proc, Obj s1, Obj strings) {
 // The strings keep their lengths, so the indices stay good whatever proc does.
 static Obj string_for_each(Obj proc, Obj s1, Obj strings) {
     check_procedure(proc, ERR_ARG1, "string-for-each");
-    long n = shortest_string(s1, strings, "string-for-each");
+    long n = shortest_block(s1, strings, string_block, "string-for-each");
     for (long i = 0; i < n; ++i) {
         if (strings == IMM_EMPTY_LIST) apply1(proc, make_char(string_bytes(s1)[i]));
         else apply_list(proc, chars_at(s1, strings, i));

@@ -130,16 +130,6 @@ static Obj vector_append(Obj args) {
 
 // ---- vector-map and vector-for-each ----
 
-// The vectors after the procedure: checked, and the length of the shortest.
-static long shortest_vector(Obj v1, Obj vectors, const char* name) {
-    long n = vector_length(check_vector(v1, ERR_ARG2, name));
-    for (Obj l = vectors; is_pair(l); l = cdr(l)) {
-        long k = vector_length(check_vector(car(l), ERR_ARG3, name));
-        if (k < n) n = k;
-    }
-    return n;
-}
-
 // (proc v1[i] v2[i] ...)
 static Obj call_at(Obj proc, Obj v1, Obj vectors, long i) {
     if (vectors == IMM_EMPTY_LIST) return apply1(proc, vector_elements(v1)[i]);
@@ -152,7 +142,7 @@ static Obj call_at(Obj proc, Obj v1, Obj vectors, long i) {
 // The results fill a fresh vector made before the first call.
 static Obj vector_map(Obj proc, Obj v1, Obj vectors) {
     check_procedure(proc, ERR_ARG1, "vector-map");
-    long n = shortest_vector(v1, vectors, "vector-map");
+    long n = shortest_block(v1, vectors, vector_block, "vector-map");
     Obj r = new_vector(n, "vector-map");
     for (long i = 0; i < n; ++i) {
         Obj x = call_at(proc, v1, vectors, i);
@@ -163,7 +153,7 @@ static Obj vector_map(Obj proc, Obj v1, Obj vectors) {
 
 static Obj vector_for_each(Obj proc, Obj v1, Obj vectors) {
     check_procedure(proc, ERR_ARG1, "vector-for-each");
-    long n = shortest_vector(v1, vectors, "vector-for-each");
+    long n = shortest_block(v1, vectors, vector_block, "vector-for-each");
     for (long i = 0; i < n; ++i) call_at(proc, v1, vectors, i);
     return IMM_UNSPECIFIED;
 }
