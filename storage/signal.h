@@ -1,8 +1,10 @@
 // Errors under everyone: the error codes, the signallers, warnings, the
 // interrupt deferral pair, the system error number, the stack bounds and
-// the one-line argument checkers. Every folder may include this face. Its
-// state is defined in signal.cpp; the signallers jump to the restart point,
-// so the top level, which owns it, defines them.
+// the argument checkers (types, indices, procedures, lists, ranges and the
+// optional arguments of a list). Every folder may include this face. Its
+// state and its checkers too long to be inline are defined in signal.cpp;
+// the signallers jump to the restart point, so the top level, which owns
+// it, defines them.
 #pragma once
 #include <csignal>
 
