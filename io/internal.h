@@ -51,7 +51,25 @@ bool memory_port_overfull(Obj port);
 // primitives are registered. May allocate.
 void init_places();
 
+// ---- maps from cells to small integers (cellmap.cpp) ----
+// Kept between uses: clear it before each one. Entries hold no reference
+// the collector sees, so every key must stay reachable otherwise.
+struct CellMap {
+    Obj* keys;  // 0 marks a free slot
+    int* values;
+    long cap;   // a power of two, or 0 before the first use
+    long used;
+};
+void cell_map_clear(CellMap& m);
+// The value of key, or null when it has none.
+int* cell_map_find(CellMap& m, Obj key);
+// Adds key with value unless it is there already; its value's slot, valid
+// until the next add. Memory refused is ERR_NO_MEMORY under name. May signal.
+int* cell_map_add(CellMap& m, Obj key, int value, const char* name);
+
 // ---- registration ----
+// Makes the reader's labels a root; once, at start-up.
+void init_reader();
 void register_port_primitives();
 void register_strport_primitives();
 void register_lineio_primitives();

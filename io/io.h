@@ -42,7 +42,8 @@ bool standard_output_failed();
 // ---- reader ----
 extern long input_line_number;
 struct CharName { const char* name; int code; };
-extern const CharName char_names[40];
+inline constexpr int CHAR_NAME_COUNT = 43;
+extern const CharName char_names[CHAR_NAME_COUNT];
 // The next datum from an input port (IMM_UNDEFINED: the console), or IMM_EOF.
 // May allocate, may signal.
 Obj read_object(Obj port);

@@ -452,6 +452,7 @@ void register_port_primitives() {
 
 void register_io_primitives() {
     init_places();
+    init_reader();
     register_io_record_printers();
     register_port_primitives();
     register_strport_primitives();

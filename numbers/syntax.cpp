@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "../storage/prims.h"
 #include "../storage/storage.h"
@@ -196,11 +197,28 @@ static double finite_or_signal(double v) {
     return v;
 }
 
+// +inf.0, -inf.0, +nan.0 or -nan.0 at pos (in either case), which need
+// their sign; -nan.0 is the NaN with the sign bit set.
+static bool special_real(const char* s, long len, long pos, double* value) {
+    if (len - pos < 6 || (s[pos] != '+' && s[pos] != '-')) return false;
+    char text[5];
+    for (int i = 0; i < 5; ++i) text[i] = char(s[pos + 1 + i] | (s[pos + 1 + i] == '.' ? 0 : 0x20));
+    bool inf = std::memcmp(text, "inf.0", 5) == 0;
+    if (!inf && std::memcmp(text, "nan.0", 5) != 0) return false;
+    double v = inf ? HUGE_VAL : std::nan("");
+    *value = s[pos] == '-' ? -v : v;
+    return true;
+}
+
 // One real part from *pos: a sign, digits (# reads as 0), at most one point,
 // then an exponent or a /denominator, stopping before a sign or an i that
 // may follow. A part needs a digit. False when the text is no real.
 static bool scan_real(const char* s, long len, long* pos, double* value) {
     bool negative = *pos < len && s[*pos] == '-';
+    if (special_real(s, len, *pos, value)) {
+        *pos += 6;
+        return true;
+    }
     if (*pos < len && (s[*pos] == '+' || s[*pos] == '-')) ++*pos;
     DecimalDigits t{};
     bool point = false, digits = false;
@@ -244,7 +262,8 @@ static bool is_i(char c) { return c == 'i' || c == 'I'; }
 // (unit set to +1 or -1); a sign or digit and then i is no number (false).
 static bool part_start(const char* s, long len, long pos, double* unit) {
     *unit = 0.0;
-    if (len - pos < 2 || !is_i(s[pos + 1])) return true;
+    double special;
+    if (len - pos < 2 || !is_i(s[pos + 1]) || special_real(s, len, pos, &special)) return true;
     if (len - pos == 2 && (s[pos] == '+' || s[pos] == '-')) *unit = s[pos] == '-' ? -1.0 : 1.0;
     return *unit != 0.0;
 }

@@ -189,6 +189,10 @@ inline constexpr Obj PORT_PIPE = 0x80000;
 // and a port opened for bytes (binary files and bytevector ports).
 inline constexpr Obj PORT_MEMORY = 0x100000;
 inline constexpr Obj PORT_BINARY = 0x200000;
+// Bits 22-23: the port's reader folds case by its own choice (#!fold-case,
+// #!no-fold-case) rather than by the mode's, and the choice is to fold.
+inline constexpr Obj PORT_FOLD_SET = 0x400000;
+inline constexpr Obj PORT_FOLD = 0x800000;
 
 // Flonum kinds, bits 16-31 of a flonum's first word.
 inline constexpr unsigned FLO_SINGLE = 0;

@@ -86,12 +86,13 @@ def parse(path, r7rs):
     return cases
 
 def in_string(text):
-    q = False; esc = False
+    q = False; esc = False; prev = ""
     for ch in text:
-        if esc: esc = False; continue
+        if esc: esc = False; prev = ""; continue
         if ch == "\\": esc = True; continue
         if ch == '"': q = not q
-        if ch == ";" and not q: return True  # a comment before the expectation
+        if ch == ";" and not q and prev != "#": return True  # a comment before the expectation
+        prev = ch
     return q
 
 def balanced(text):
@@ -106,6 +107,7 @@ def balanced(text):
         elif ch == ";":
             while i < len(text) and text[i] != "\n": i += 1
         elif ch == "#" and text[i+1:i+2] == "\\": i += 2
+        elif ch == "#" and text[i+1:i+2] == ";": i += 1  # a datum comment
         elif ch == "(": depth += 1
         elif ch == ")": depth -= 1
         i += 1

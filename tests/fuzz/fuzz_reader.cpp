@@ -3,7 +3,9 @@
 // be equal? to the first and the whole of the written text. Flonums are
 // written in few enough digits that the last place may move (a flonum that
 // fits a single is written to single precision), and a lone dot reads as a
-// datum that no text writes, so those two are let be.
+// datum that no text writes, as do infinities and NaN without R7RS mode,
+// so those are let be. Every input is read twice, without the mode and
+// in it.
 #include <cmath>
 
 #include "harness.h"
@@ -16,7 +18,7 @@ static const char* rereading;  // the written text while it is read back
 static std::size_t rereading_len;
 
 static bool close_enough(double a, double b, double tolerance) {
-    return a == b || std::fabs(a - b) <= tolerance * std::fabs(a);
+    return a == b || (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) <= tolerance * std::fabs(a);
 }
 
 // equal?, but with flonums compared to a few units in their last place.
@@ -43,10 +45,15 @@ static bool same_datum(Obj a, Obj b) {
     }
 }
 
-// Whether the lone-dot marker stands anywhere in x.
+static bool is_unwritable_flonum(Obj x) {
+    return !r7rs_mode && is_flonum(x) && !(std::isfinite(flonum_value(x)) && std::isfinite(flonum_imag(x)));
+}
+
+// Whether the lone-dot marker, or a flonum that does not read back, stands
+// anywhere in x.
 static bool holds_dot(Obj x) {
     for (;;) {
-        if (x == FORM_DOT) return true;
+        if (x == FORM_DOT || is_unwritable_flonum(x)) return true;
         if (is_vector(x)) {
             for (long i = 0; i < vector_length(x); ++i)
                 if (holds_dot(vector_elements(x)[i])) return true;
@@ -54,6 +61,24 @@ static bool holds_dot(Obj x) {
         }
         if (!is_pair(x)) return false;
         if (holds_dot(car(x))) return true;
+        x = cdr(x);
+    }
+}
+
+// Whether walking x as a tree (shared parts once for each way to them)
+// takes more than *budget pairs and vectors: a cycle that datum labels made,
+// or sharing that multiplies, which equal? could not compare in time.
+static bool too_large_as_tree(Obj x, long* budget) {
+    for (;;) {
+        if (reinterpret_cast<char*>(__builtin_frame_address(0)) < stack_limit) return true;
+        if (!is_pair(x) && !is_vector(x)) return false;
+        if (--*budget < 0) return true;
+        if (is_vector(x)) {
+            for (long i = 0; i < vector_length(x); ++i)
+                if (too_large_as_tree(vector_elements(x)[i], budget)) return true;
+            return false;
+        }
+        if (too_large_as_tree(car(x), budget)) return true;
         x = cdr(x);
     }
 }
@@ -72,7 +97,8 @@ static void read_and_check(void* port) {
         fuzz::take_cpu_timer(false);
         return;
     }
-    if (holds_dot(x)) {
+    long budget = 100000;
+    if (too_large_as_tree(x, &budget) || holds_dot(x)) {
         fuzz::take_cpu_timer(false);
         return;
     }
@@ -96,7 +122,8 @@ static void read_and_check(void* port) {
 }
 
 // The port stays in a local, where the collector sees it.
-static void read_input() {
+static void read_input_in(bool mode) {
+    r7rs_mode = mode;
     Obj input_port = fuzz::text_port(fuzz::input_data, fuzz::input_size);
     if (!is_port(input_port)) return;
     input_done = false;
@@ -105,6 +132,11 @@ static void read_input() {
         if (c != 0 && rereading) mismatch("the written form gives an error", rereading, rereading_len);
     }
     close_port(input_port);
+}
+
+static void read_input() {
+    read_input_in(false);
+    read_input_in(true);
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

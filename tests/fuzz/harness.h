@@ -54,6 +54,7 @@ inline void restore_globals() {
     for (Obj l = saved; is_cell(l); l = cdr(l)) symbol_value(car(car(l))) = cdr(car(l));
     symbol_value(snapshot_symbol) = saved;
     verbose_level = 0;
+    r7rs_mode = false;  // an import in the last input turned it on
     fuzz_cell_budget = CELL_BUDGET;
     fuzz_budget_overruns = 0;
 }

@@ -28,7 +28,7 @@
 
 ;; --- # syntax ---
 '(#t #f #T #F)                      ;=> (#t #f #t #f)
-'(#true)                            ;=> (#t rue)
+'(#true #false #tx)                 ;=> (#t #f #t x)
 #x1F                                ;=> 31
 #b101                               ;=> 5
 #q                                  ;error: unknown # object #\q

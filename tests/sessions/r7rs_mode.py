@@ -43,17 +43,17 @@ with tempfile.TemporaryDirectory() as d:
     # A first line #!r7rs: the mode, and the line still counts in reports.
     for first in ("#!r7rs", "#!r7rs  "):
         with open(prog, "w") as f:
-            f.write(first + "\n" + SHOW + "\n(car 'abc)\n")
+            f.write(first + "\n" + SHOW + "\n(car 'Abc)\n")
         st, out, err = run([prog, "x"])
         check(f"{first!r} first line", (st, out), (70, f'(#t ("{prog}" "x") ("{prog}" "x"))'))
-        check(f"{first!r} line count", f'"{prog}", line 3: ERROR: car: Wrong type in arg1 abc' in err, True)
+        check(f"{first!r} line count", f'"{prog}", line 3: ERROR: car: Wrong type in arg1 Abc' in err, True)
     with open(prog, "w") as f:
         f.write("#!/usr/bin/env kav\n(display (r7rs-mode?))\n")
     check("another #! line", run([prog]), (0, "#f", ""))
     # An import in the program turns the mode on from that form.
     with open(prog, "w") as f:
-        f.write("(display (r7rs-mode?))\n(import (scheme base))\n(display (r7rs-mode?))\n(display 'abc)\n")
-    check("import in a program", run([prog]), (0, "#f#tabc", ""))
+        f.write("(display (r7rs-mode?))\n(import (scheme base))\n(display (r7rs-mode?))\n(display 'Abc)\n")
+    check("import in a program", run([prog]), (0, "#f#tAbc", ""))
 
 # standard input: (command-line) is ("-" ARG...)
 st, out, err = run(["--r7rs", "-", "q"], SHOW)
