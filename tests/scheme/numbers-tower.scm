@@ -214,3 +214,14 @@
 (arithmetic-shift 1 (expt 2 40))             ;~ arithmetic-shift: Could not allocate
 (* (expt 2 (expt 2 20)) 0)                   ;=> 0
 (+ 1 2)                                      ;=> 3
+
+;; --- a dead bignum's limbs and a dead fraction's count in the collector's figure ---
+(define big (expt 2 64000))
+(define frac (/ 1 (expt 3 40000)))
+(gc)
+(set! big #f)
+(set! frac #f)
+(verbose 3)
+(gc)
+;~ 15960 malloc
+(verbose 0)

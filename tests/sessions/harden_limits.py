@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Resource limits: under an address-space limit kav starts with a smaller
 stack whose end is the usual "stack overflow"; a heap that fills the address
-space ends the allocation with "Could not allocate" instead of collecting
-for ever; running out of file descriptors collects unreachable ports and
+space, or a bignum that GMP cannot get storage for, ends the allocation
+with "Could not allocate" instead of collecting for ever; running out of file descriptors collects unreachable ports and
 tries the open once more."""
 import os, resource, tempfile
 
@@ -44,6 +44,13 @@ def address_space_cases(tmp):
     st, out, err = run([prog], limit_as=60 * MiB)
     check("full heap, program file: status 70", st == 70 and "Could not allocate" in err, f"{st} {err!r}")
     check("full heap, program file: stops there", "not-here" not in out, repr(out))
+
+    # GMP's own storage running out in R7RS mode: a collection, then the
+    # report; the scratch numbers stay sound for what comes next.
+    st, out, err = run(["--r7rs", "x"], b"(define x (expt 3 100000))\n(expt 3 1000000000)\n"
+                       b"(= (quotient (* x x) x) x)\n(string-length (number->string (* x 3)))\n", limit_as=400 * MiB)
+    check("GMP out of storage: reported", "ERROR: expt: Could not allocate" in err, f"{st} {err!r}")
+    check("GMP out of storage: the loop goes on", st == 0 and out.endswith("> #t\n> 47713\n> "), f"{st} {out[-60:]!r}")
 
 
 with tempfile.TemporaryDirectory() as tmp:
