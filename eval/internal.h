@@ -10,7 +10,14 @@
 
 // ---- primitives ----
 // Calls a c[ad]+r accessor or a double function on v. May allocate, may signal.
-Obj call_cxr_or_math(Obj prim, Obj v);
+Obj cxr_or_math(Obj prim, Obj v);
+// The same, car and cdr of a pair taken at once: their paths are 2 and 3
+// (see cxr.cpp). May allocate, may signal.
+inline Obj call_cxr_or_math(Obj prim, Obj v) {
+    Obj path = cdr(prim);
+    if (path <= 3 && is_pair(v)) return path & 1 ? cdr(v) : car(v);
+    return cxr_or_math(prim, v);
+}
 
 // ---- environments ----
 // Reports a memoized reference that no longer fits its frames. Signals.

@@ -164,5 +164,9 @@ inline constexpr int EXTRA_ROOTS_MAX = 16;
 // outgrows it falls back to collecting its cells like any others): the
 // program's first segment is then all its own.
 inline constexpr long STARTUP_SEGMENT_CELLS = 2560;
+// Routine words of c[ad]+r below this are access paths, one bit a step over
+// a leading 1: room for the four steps of the longest names, far below any
+// address code can have.
+inline constexpr unsigned long CXR_PATH_LIMIT = 32;
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;

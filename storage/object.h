@@ -26,6 +26,7 @@
 //                                  bit 62 set: a symbol's name, not to be changed
 //   (n << 8) | 31                  continuation of n saved stack words
 //   (index << 8) | kind, 39..119   primitive; second word the routine
+//                                  (a c[ad]+r's access path, see prims.h)
 //   0x7F exactly                   free cell; second word the next free cell
 //   0x017F in the low 16 bits      port, flags in bits 16-21 (a memory port's
 //                                  buffer record number in bits 32-63);

@@ -13,7 +13,7 @@ using PrimD = double (*)(double);
 template <unsigned Kind> struct PrimRoutine;
 template <> struct PrimRoutine<PK_ARGS0> { using type = Prim0; };
 template <> struct PrimRoutine<PK_ARGS1> { using type = Prim1; };
-template <> struct PrimRoutine<PK_CXR_OR_MATH> { using type = PrimD; };  // null routine: c[ad]+r
+template <> struct PrimRoutine<PK_CXR_OR_MATH> { using type = PrimD; };  // c[ad]+r: a path, not a routine
 template <> struct PrimRoutine<PK_ARGS3> { using type = Prim3; };
 template <> struct PrimRoutine<PK_ARGS2> { using type = Prim2; };
 template <> struct PrimRoutine<PK_ARGS2_SWAPPED> { using type = Prim2; };  // called with (b, a)
@@ -44,7 +44,8 @@ inline Obj primitive_name_cell(Obj prim) {
 }
 // The name a primitive was registered under.
 inline const char* primitive_name(Obj prim) { return reinterpret_cast<const char*>(cdr(primitive_name_cell(prim))); }
-// The routine word of a primitive (0 for c[ad]+r).
+// The routine word of a primitive: for c[ad]+r, the access path (below
+// CXR_PATH_LIMIT, where no routine lies).
 inline void* primitive_routine(Obj prim) { return reinterpret_cast<void*>(cdr(prim)); }
 
 // Whether name is one of the dialect's own built-in procedures, whose

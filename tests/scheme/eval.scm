@@ -68,6 +68,18 @@ g                                   ;=> #[CLOSURE () (define a 1) (define b 2) (
 (cadr '(1 2))                       ;=> 2
 (cadr '(1))                         ;error: cadr: Wrong type in arg1 ()
 (cddddr '(1 2 3 4 5))               ;=> (5)
+(caddr '(1 2 3))                    ;=> 3
+(cdadr '(1 (2 3)))                  ;=> (3)
+(caaaar '((((1)))))                 ;=> 1
+(cdar '((1 . 2)))                   ;=> 2
+(apply cddr '((1 2 3)))             ;=> (3)
+(map cadr '((1 2) (3 4)))           ;=> (2 4)
+(caddr '(1 2))                      ;error: caddr: Wrong type in arg1 ()
+(cadar '((1) 2))                    ;error: cadar: Wrong type in arg1 ()
+(cdadr '(1 2))                      ;error: cdadr: Wrong type in arg1 2
+(cdddar '(5))                       ;error: cdddar: Wrong type in arg1 5
+(cdr (cdr '(1)))                    ;error: cdr: Wrong type in arg1 ()
+(sqrt 'x)                           ;error: sqrt: Wrong type in arg1 x
 
 ;; --- the scope lines of a report ---
 (define (bad-inner p q) (car p))
