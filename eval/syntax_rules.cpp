@@ -10,6 +10,10 @@
 // site; a free alias is looked up as its symbol in the frames of the
 // definition (lookup_variable), once, since the result is memoized.
 // Quoted data lose their aliases when the expansion is made.
+//
+// Rules are compiled when the macro is defined (see "compiled rules"), so
+// that an expansion costs time in proportion to the pattern, the template
+// and the use, however deeply the ellipses nest.
 #include <cstdio>
 
 #include "../data/data.h"
@@ -51,22 +55,6 @@ Obj env_at_depth(Obj env, long depth) {
     return env;
 }
 
-// Whether d holds an alias; recurs only into cars, so long lists are cheap.
-static bool holds_alias(Obj d) {
-    for (;;) {
-        if (is_alias(d)) return true;
-        if (is_vector(d)) {
-            for (long i = 0; i < vector_length(d); ++i)
-                if (holds_alias(vector_elements(d)[i])) return true;
-            return false;
-        }
-        if (!is_pair(d)) return false;
-        check_stack("syntax-rules");
-        if (holds_alias(car(d))) return true;
-        d = cdr(d);
-    }
-}
-
 // The elements of vector v as a new list.
 static Obj vector_list(Obj v) {
     Obj l = IMM_EMPTY_LIST;
@@ -74,21 +62,60 @@ static Obj vector_list(Obj v) {
     return l;
 }
 
+// The list l with f applied to each element and to its tail, which starts
+// at the first cell that is no pair or that stop accepts: l itself when f
+// changes nothing, else a copy from the first change on, so one walk does
+// it. A cycle through cdrs is kept as it is from where it is found.
+using ElementMap = Obj (*)(Obj, int);
+static Obj map_list_sharing(Obj l, ElementMap f, int depth, bool (*stop)(Obj)) {
+    ListBuilder copy;  // once something changed
+    bool copying = false;
+    Obj slow = l;
+    long steps = 0;
+    Obj p = l;
+    for (; is_pair(p) && !(stop && p != l && stop(p)); p = cdr(p)) {
+        if (steps > 0 && p == slow) break;
+        Obj e = f(car(p), depth);
+        if (!copying && e != car(p)) {
+            copying = true;
+            for (Obj q = l; q != p; q = cdr(q)) add_elem(copy, car(q));
+        }
+        if (copying) add_elem(copy, e);
+        if (++steps % 2 == 0) slow = cdr(slow);
+    }
+    Obj tail = is_pair(p) ? p : f(p, depth);
+    if (!copying) {
+        if (tail == p) return l;
+        for (Obj q = l; q != p; q = cdr(q)) add_elem(copy, car(q));
+    }
+    cdr(copy.last) = tail;
+    return copy.head;
+}
+
+static Obj strip_element(Obj d, int) { return strip_syntax(d); }
+
 // d without aliases: d itself when it holds none, a copy otherwise.
 Obj strip_syntax(Obj d) {
-    if (!holds_alias(d)) return d;
     if (is_alias(d)) return strip_alias(d);
     if (is_vector(d)) {
-        return list_to_vector(strip_syntax(vector_list(d)));
+        for (long i = 0; i < vector_length(d); ++i) {
+            Obj e = vector_elements(d)[i];
+            Obj s = strip_syntax(e);
+            if (s == e) continue;
+            Obj v = alloc_vector(vector_length(d), IMM_FALSE, "syntax-rules");
+            for (long j = 0; j < i; ++j) vector_store(v, j, vector_elements(d)[j]);
+            vector_store(v, i, s);
+            for (long j = i + 1; j < vector_length(d); ++j) {
+                Obj sj = strip_syntax(vector_elements(d)[j]);
+                vector_store(v, j, sj);
+            }
+            return v;
+        }
+        return d;
     }
-    Obj head = cons(strip_syntax(car(d)), IMM_EMPTY_LIST), tail = head;
-    for (d = cdr(d); is_pair(d); d = cdr(d)) {
-        Obj c = cons(strip_syntax(car(d)), IMM_EMPTY_LIST);
-        cdr(tail) = c;
-        tail = c;
-    }
-    cdr(tail) = strip_syntax(d);
-    return head;
+    if (!is_pair(d)) return d;
+    check_stack("syntax-rules");
+    return map_list_sharing(d, strip_element, 0, nullptr);
 }
 
 static void strip_quoted(Obj x);
@@ -101,7 +128,6 @@ static bool is_quasi_form(Obj t) {
 
 // A quasiquote template without aliases outside its unquoted parts.
 static Obj strip_quasi(Obj t, int depth) {
-    if (!holds_alias(t)) return t;
     if (is_alias(t)) return strip_alias(t);
     if (is_vector(t)) {
         Obj l = vector_list(t);
@@ -124,17 +150,9 @@ static Obj strip_quasi(Obj t, int depth) {
         return a == car(cdr(t)) ? t : cons2(h, a, cdr(cdr(t)));
     }
     // A list: its elements one by one, up to a tail that is an atom or an
-    // (unquote x) written after a dot; t holds an alias, so it is copied.
-    Obj head = cons(strip_quasi(h, depth), IMM_EMPTY_LIST), tail = head;
-    for (t = cdr(t); is_pair(t) && !is_quasi_form(t); t = cdr(t)) {
-        Obj c = cons(strip_quasi(car(t), depth), IMM_EMPTY_LIST);
-        cdr(tail) = c;
-        tail = c;
-    }
-    cdr(tail) = strip_quasi(t, depth);
-    return head;
+    // (unquote x) written after a dot.
+    return map_list_sharing(t, strip_quasi, depth, is_quasi_form);
 }
-
 // Walks the elements of the code list x, taking the aliases out of the
 // data that quote, quasiquote, case clauses and vector constants hold.
 static void strip_quoted(Obj x) {
@@ -190,73 +208,50 @@ Obj* binding_slot(Obj sym, Obj env) {
     }
 }
 
-// ---- transformers ----
+// ---- compiled rules ----
+// A rule's pattern and template are compiled into trees of nodes, each a
+// pair whose car is a fixnum kind. A pattern variable becomes its index in
+// the expansion's slots, and an ellipsis node lists what it repeats, so an
+// expansion never searches the pattern or the template again.
+//
+// Pattern nodes:
+//   (PAT_DATUM . datum)          matches what is equal? to datum
+//   (PAT_VAR . index)            binds the variable
+//   (PAT_ANY . #f)               _
+//   (PAT_LITERAL . symbol)       an identifier with the literal's binding
+//   (PAT_PAIR car . cdr)
+//   (PAT_ELLIPSIS sub first end min . rest)
+//                                sub repeated; its variables are the slots
+//                                first to end - 1; rest needs min pairs
+//   (PAT_VECTOR . list-node)
+// Template nodes:
+//   (TPL_DATUM . datum)          itself (constants, special form names)
+//   (TPL_SYMBOL . index)         the expansion's alias of the rule's symbol
+//   (TPL_VAR index . copy)       the variable's value; copy #t: a copy of it
+//   (TPL_PAIR car . cdr)
+//   (TPL_ELLIPSIS sub count vars source . rest)
+//                                sub followed by count ellipses; vars are
+//                                (index . levels) for each variable that
+//                                repeats there, over so many of them
+//   (TPL_VECTOR . list-node)
+enum PatternKind { PAT_DATUM, PAT_VAR, PAT_ANY, PAT_LITERAL, PAT_PAIR, PAT_ELLIPSIS, PAT_VECTOR };
+enum TemplateKind { TPL_DATUM, TPL_SYMBOL, TPL_VAR, TPL_PAIR, TPL_ELLIPSIS, TPL_VECTOR };
+
+// A compiled rule is a vector of these fields.
+inline constexpr long RULE_PATTERN = 0;
+inline constexpr long RULE_TEMPLATE = 1;
+inline constexpr long RULE_VAR_COUNT = 2;
+inline constexpr long RULE_SYMBOLS = 3;  // vector: the template's symbols by index
+inline constexpr long RULE_FIELDS = 4;
+
 // A syntax-rules transformer is a vector of these fields.
-inline constexpr long SR_ELLIPSIS = 0;  // the ellipsis symbol, #f for ...
-inline constexpr long SR_LITERALS = 1;
-inline constexpr long SR_RULES = 2;     // list of (pattern template)
-inline constexpr long SR_DEPTH = 3;     // frames around the definition
-inline constexpr long SR_FIELDS = 4;
+inline constexpr long SR_RULES = 0;  // list of compiled rules
+inline constexpr long SR_DEPTH = 1;  // frames around the definition
+inline constexpr long SR_SLOTS = 2;  // the most slots a rule needs
+inline constexpr long SR_FIELDS = 3;
 
-struct Expansion {
-    Obj ellipsis;  // as SR_ELLIPSIS; IMM_UNDEFINED inside (... ...)
-    Obj literals;
-    Obj use_env;
-    Obj def_env;
-    long depth;
-    Obj renames;   // alist: template symbol -> its alias in this expansion
-    Obj macro;
-};
-
-static const char* macro_label(Obj macro) { return string_chars(symbol_name(strip_alias(macro_name(macro)))); }
-
-static bool is_ellipsis(Obj s, const Expansion& x) {
-    if (x.ellipsis == IMM_UNDEFINED) return false;
-    if (x.ellipsis != IMM_FALSE) return s == x.ellipsis;
-    return is_symbol_cell(s) && strip_alias(s) == sym_ellipsis;
-}
-
-static bool is_literal(Obj s, const Expansion& x) {
-    for (Obj l = x.literals; is_pair(l); l = cdr(l))
-        if (car(l) == s) return true;
-    return false;
-}
-
-static bool is_underscore(Obj s) { return is_symbol_cell(s) && strip_alias(s) == sym_underscore; }
-
-// ---- matching ----
-// Bindings are an alist of (pattern-variable depth . value); a variable
-// under n ellipses has depth n and a value nested n lists deep.
-
-static Obj find_binding(Obj var, Obj b) {
-    for (; is_pair(b); b = cdr(b))
-        if (car(car(b)) == var) return car(b);
-    return IMM_FALSE;
-}
-
-// The pattern variables of p with their depths, consed onto acc.
-static Obj pattern_vars(Obj p, long depth, Obj acc, const Expansion& x) {
-    check_stack("syntax-rules");
-    if (is_symbol_cell(p)) {
-        if (is_literal(p, x) || is_underscore(p) || is_ellipsis(p, x)) return acc;
-        return cons(cons2(p, make_fixnum(depth), IMM_UNDEFINED), acc);
-    }
-    if (is_vector(p)) {
-        for (long i = 0; i < vector_length(p); ++i) {
-            Obj e = vector_elements(p)[i];
-            bool ell = i + 1 < vector_length(p) && is_ellipsis(vector_elements(p)[i + 1], x);
-            acc = pattern_vars(e, ell ? depth + 1 : depth, acc, x);
-        }
-        return acc;
-    }
-    for (; is_pair(p); p = cdr(p)) {
-        bool ell = is_pair(cdr(p)) && is_ellipsis(car(cdr(p)), x);
-        acc = pattern_vars(car(p), ell ? depth + 1 : depth, acc, x);
-        if (ell) p = cdr(p);
-    }
-    return is_immediate(p) ? acc : pattern_vars(p, depth, acc, x);
-}
-
+static Obj node(long kind, Obj payload) { return cons(make_fixnum(kind), payload); }
+static long node_kind(Obj n) { return fixnum_value(car(n)); }
 
 static long pair_count(Obj l) {
     long n = 0;
@@ -264,29 +259,241 @@ static long pair_count(Obj l) {
     return n;
 }
 
-static bool match(Obj p, Obj f, Obj* b, const Expansion& x);
+static bool is_underscore(Obj s) { return is_symbol_cell(s) && strip_alias(s) == sym_underscore; }
 
-// p is (sub <ellipsis> . rest): sub matches as many leading elements of f
-// as rest leaves over.
-static bool match_ellipsis(Obj p, Obj f, Obj* b, const Expansion& x) {
-    Obj sub = car(p);
-    Obj rest = cdr(cdr(p));
-    long n = pair_count(f) - pair_count(rest);
-    if (n < 0) return false;
-    Obj runs = IMM_EMPTY_LIST;  // one alist per element, last first
-    for (long i = 0; i < n; ++i, f = cdr(f)) {
-        Obj one = IMM_EMPTY_LIST;
-        if (!match(sub, car(f), &one, x)) return false;
-        runs = cons(one, runs);
-    }
-    for (Obj v = pattern_vars(sub, 0, IMM_EMPTY_LIST, x); is_pair(v); v = cdr(v)) {
-        Obj var = car(car(v));
-        Obj values = IMM_EMPTY_LIST;
-        for (Obj r = runs; is_pair(r); r = cdr(r)) values = cons(cdr(cdr(find_binding(var, car(r)))), values);
-        *b = cons(cons2(var, make_fixnum(fixnum_value(car(cdr(car(v)))) + 1), values), *b);
-    }
-    return match(rest, f, b, x);
+// What compiling one rule keeps.
+struct RuleCompiler {
+    Obj ellipsis;  // the ellipsis symbol, #f for ...; IMM_UNDEFINED inside (... ...)
+    Obj literals;
+    Obj vars;      // the pattern variables, last first, each (symbol index . depth)
+    long var_count;
+    Obj symbols;   // the template's symbols, last first
+    long symbol_count;
+    Obj uses;      // every TPL_VAR node, each (index . node); a node of a
+                   // variable used more than once gets the copy flag
+    Obj found;     // the variables the template part being compiled uses
+    Obj name;      // the macro's keyword, for reports
+};
+
+static const char* keyword_label(Obj name) { return string_chars(symbol_name(strip_alias(name))); }
+
+[[noreturn]] static void refuse(Obj obj, const char* text, const RuleCompiler& c) {
+    signal_error(obj, text, keyword_label(c.name));
 }
+
+static bool is_ellipsis(Obj s, const RuleCompiler& c) {
+    if (c.ellipsis == IMM_UNDEFINED) return false;
+    if (c.ellipsis != IMM_FALSE) return s == c.ellipsis;
+    return is_symbol_cell(s) && strip_alias(s) == sym_ellipsis;
+}
+
+static bool is_literal(Obj s, const RuleCompiler& c) {
+    for (Obj l = c.literals; is_pair(l); l = cdr(l))
+        if (car(l) == s) return true;
+    return false;
+}
+
+static Obj find_var(Obj s, const RuleCompiler& c) {
+    for (Obj v = c.vars; is_pair(v); v = cdr(v))
+        if (car(car(v)) == s) return car(v);
+    return 0;
+}
+
+static long var_index(Obj v) { return fixnum_value(car(cdr(v))); }
+static long var_depth(Obj v) { return fixnum_value(cdr(cdr(v))); }
+
+static Obj compile_pattern(Obj p, long depth, RuleCompiler& c);
+
+// A list pattern; an element followed by an ellipsis matches a run.
+static Obj compile_pattern_list(Obj p, long depth, RuleCompiler& c) {
+    Obj whole = p;
+    Obj head = IMM_EMPTY_LIST, last = 0;  // last: the node whose cddr...r is open
+    Obj* hole = &head;
+    bool repeated = false;
+    while (is_pair(p)) {
+        Obj n;
+        if (is_pair(cdr(p)) && is_ellipsis(car(cdr(p)), c)) {
+            if (repeated) signal_form_error(whole, "more than one ellipsis in", keyword_label(c.name));
+            repeated = true;
+            long first = c.var_count;
+            Obj sub = compile_pattern(car(p), depth + 1, c);
+            p = cdr(cdr(p));
+            Obj counts = cons2(make_fixnum(first), make_fixnum(c.var_count), cons(make_fixnum(pair_count(p)), IMM_EMPTY_LIST));
+            n = cons2(make_fixnum(PAT_ELLIPSIS), sub, counts);
+            last = cdr(cdr(counts));
+        } else {
+            Obj sub = compile_pattern(car(p), depth, c);
+            n = cons2(make_fixnum(PAT_PAIR), sub, IMM_EMPTY_LIST);
+            last = cdr(n);
+            p = cdr(p);
+        }
+        *hole = n;
+        hole = &cdr(last);
+    }
+    Obj tail = compile_pattern(p, depth, c);
+    *hole = tail;
+    return head;
+}
+
+static Obj compile_pattern(Obj p, long depth, RuleCompiler& c) {
+    check_stack("syntax-rules");
+    if (is_symbol(p)) {  // a special form name too: a variable unless a literal
+        if (is_literal(p, c)) return node(is_symbol_cell(p) ? PAT_LITERAL : PAT_DATUM, p);
+        if (is_underscore(p)) return node(PAT_ANY, IMM_FALSE);
+        if (is_ellipsis(p, c)) refuse(p, "ellipsis that follows no pattern:", c);
+        if (find_var(p, c)) refuse(p, "duplicate pattern variable", c);
+        Obj index = make_fixnum(c.var_count++);
+        c.vars = cons(cons2(p, index, make_fixnum(depth)), c.vars);
+        return node(PAT_VAR, index);
+    }
+    if (is_vector(p)) return node(PAT_VECTOR, compile_pattern_list(vector_list(p), depth, c));
+    if (is_pair(p)) return compile_pattern_list(p, depth, c);
+    return node(PAT_DATUM, p);
+}
+
+static bool holds_fixnum(Obj l, Obj n) {
+    for (; is_pair(l); l = cdr(l))
+        if (car(l) == n) return true;
+    return false;
+}
+
+static long symbol_index(Obj s, RuleCompiler& c) {
+    long i = c.symbol_count;
+    for (Obj l = c.symbols; is_pair(l); l = cdr(l)) {
+        --i;
+        if (car(l) == s) return i;
+    }
+    c.symbols = cons(s, c.symbols);
+    return c.symbol_count++;
+}
+
+static Obj compile_template(Obj t, long level, RuleCompiler& c);
+
+// The element e followed by count ellipses, at level ellipses deep.
+static Obj compile_repeat(Obj e, long count, long level, RuleCompiler& c) {
+    Obj outer = c.found;
+    c.found = IMM_EMPTY_LIST;
+    Obj sub = compile_template(e, level + count, c);
+    Obj vars = IMM_EMPTY_LIST;
+    long levels = 0;
+    for (Obj u = c.found; is_pair(u); u = cdr(u)) {
+        if (!holds_fixnum(outer, car(u))) outer = cons(car(u), outer);
+        long d = 0;
+        for (Obj v = c.vars; is_pair(v); v = cdr(v))
+            if (var_index(car(v)) == fixnum_value(car(u))) d = var_depth(car(v));
+        if (d <= level) continue;  // bound outside these ellipses: the same each time
+        vars = acons(car(u), make_fixnum(d - level), vars);
+        if (d - level > levels) levels = d - level;
+    }
+    c.found = outer;
+    if (levels < count) refuse(e, "no pattern variable to repeat", c);
+    return cons2(make_fixnum(TPL_ELLIPSIS), sub, cons2(make_fixnum(count), vars, cons(e, IMM_EMPTY_LIST)));
+}
+
+// A list template; (... template) takes its ellipses literally.
+static Obj compile_template_list(Obj t, long level, RuleCompiler& c, bool escapes) {
+    if (escapes && is_ellipsis(car(t), c) && is_pair(cdr(t))) {
+        Obj saved = c.ellipsis;
+        c.ellipsis = IMM_UNDEFINED;
+        Obj n = compile_template(car(cdr(t)), level, c);
+        c.ellipsis = saved;
+        return n;
+    }
+    Obj head = IMM_EMPTY_LIST;
+    Obj* hole = &head;
+    while (is_pair(t)) {
+        Obj r = cdr(t);
+        long count = 0;
+        while (is_pair(r) && is_ellipsis(car(r), c)) {
+            ++count;
+            r = cdr(r);
+        }
+        Obj n, last;
+        if (count == 0) {
+            Obj sub = compile_template(car(t), level, c);
+            n = cons2(make_fixnum(TPL_PAIR), sub, IMM_EMPTY_LIST);
+            last = cdr(n);
+        } else {
+            n = compile_repeat(car(t), count, level, c);
+            last = cdr(cdr(cdr(cdr(n))));
+        }
+        *hole = n;
+        hole = &cdr(last);
+        t = r;
+    }
+    Obj tail = compile_template(t, level, c);
+    *hole = tail;
+    return head;
+}
+
+static Obj compile_template(Obj t, long level, RuleCompiler& c) {
+    check_stack("syntax-rules");
+    if (is_symbol(t)) {
+        if (Obj v = find_var(t, c)) {
+            if (level < var_depth(v)) refuse(t, "pattern variable used without its ellipsis", c);
+            Obj index = car(cdr(v));
+            if (!holds_fixnum(c.found, index)) c.found = cons(index, c.found);
+            Obj n = cons2(make_fixnum(TPL_VAR), index, IMM_FALSE);
+            c.uses = acons(index, n, c.uses);
+            // under more ellipses than in its pattern it is inserted again and again
+            if (level > var_depth(v)) c.uses = acons(index, n, c.uses);
+            return n;
+        }
+        if (is_symbol_cell(t)) return node(TPL_SYMBOL, make_fixnum(symbol_index(t, c)));
+        return node(TPL_DATUM, t);
+    }
+    if (is_vector(t)) return node(TPL_VECTOR, compile_template_list(vector_list(t), level, c, false));
+    if (is_pair(t)) return compile_template_list(t, level, c, true);
+    return node(TPL_DATUM, t);
+}
+
+// Sets the copy flag of every use of a variable that the template inserts
+// more than once: the evaluator rewrites code in place, so no two
+// insertions may share their pairs. A variable used once costs nothing.
+static void mark_copies(RuleCompiler& c) {
+    if (c.var_count == 0 || c.uses == IMM_EMPTY_LIST) return;
+    Obj tally = alloc_vector(c.var_count, make_fixnum(0), "syntax-rules");
+    for (Obj u = c.uses; is_pair(u); u = cdr(u)) {
+        long i = fixnum_value(car(car(u)));
+        vector_store(tally, i, make_fixnum(fixnum_value(vector_elements(tally)[i]) + 1));
+    }
+    for (Obj u = c.uses; is_pair(u); u = cdr(u))
+        if (fixnum_value(vector_elements(tally)[fixnum_value(car(car(u)))]) > 1) cdr(cdr(cdr(car(u)))) = IMM_TRUE;
+}
+
+// The rule (pattern template) compiled; c holds the ellipsis and literals.
+static Obj compile_rule(Obj rule, RuleCompiler& c) {
+    c.vars = c.symbols = c.uses = c.found = IMM_EMPTY_LIST;
+    c.var_count = c.symbol_count = 0;
+    Obj pattern = compile_pattern(cdr(car(rule)), 0, c);  // the keyword's place is not matched
+    Obj tpl = compile_template(car(cdr(rule)), 0, c);
+    mark_copies(c);
+    Obj symbols = alloc_vector(c.symbol_count, IMM_FALSE, "syntax-rules");
+    long i = c.symbol_count;
+    for (Obj l = c.symbols; is_pair(l); l = cdr(l)) vector_store(symbols, --i, car(l));
+    Obj r = alloc_vector(RULE_FIELDS, IMM_FALSE, "syntax-rules");
+    vector_store(r, RULE_PATTERN, pattern);
+    vector_store(r, RULE_TEMPLATE, tpl);
+    vector_store(r, RULE_VAR_COUNT, make_fixnum(c.var_count));
+    vector_store(r, RULE_SYMBOLS, symbols);
+    return r;
+}
+
+// ---- expanding ----
+
+struct Expansion {
+    Obj slots;       // vector: the pattern variables' values, then the aliases made
+    long var_count;  // of the rule being tried
+    Obj symbols;     // its template's symbols
+    Obj use_env;
+    Obj def_env;
+    long depth;
+    Obj macro;
+};
+
+static const char* macro_label(Obj macro) { return keyword_label(macro_name(macro)); }
+
+static Obj slot(const Expansion& x, long i) { return vector_elements(x.slots)[i]; }
 
 // Whether the use's identifier f means what the literal l means where the
 // macro was defined.
@@ -299,112 +506,157 @@ static bool literal_matches(Obj l, Obj f, const Expansion& x) {
     return binding_slot(f, x.use_env) == binding_slot(l, x.def_env);
 }
 
-static bool match(Obj p, Obj f, Obj* b, const Expansion& x) {
+static bool match(Obj p, Obj f, Expansion& x);
+
+// p is a PAT_ELLIPSIS node: its sub matches as many leading elements of f
+// as its rest leaves over, and each of sub's variables gets the list of
+// what it matched in each.
+static bool match_ellipsis(Obj p, Obj f, Expansion& x) {
+    Obj o = cdr(p);
+    Obj sub = car(o);
+    o = cdr(o);
+    long first = fixnum_value(car(o));
+    long end = fixnum_value(car(cdr(o)));
+    o = cdr(cdr(o));
+    long n = pair_count(f) - fixnum_value(car(o));
+    Obj rest = cdr(o);
+    if (n < 0) return false;
+    Obj runs = IMM_EMPTY_LIST;  // per variable, last first: (head . last cell)
+    for (long i = first; i < end; ++i) runs = cons(cons(IMM_EMPTY_LIST, IMM_EMPTY_LIST), runs);
+    for (long k = 0; k < n; ++k, f = cdr(f)) {
+        if (!match(sub, car(f), x)) return false;
+        long i = end;
+        for (Obj r = runs; is_pair(r); r = cdr(r)) {
+            Obj run = car(r);
+            Obj c = cons(slot(x, --i), IMM_EMPTY_LIST);
+            if (car(run) == IMM_EMPTY_LIST) car(run) = c;
+            else cdr(cdr(run)) = c;
+            cdr(run) = c;
+        }
+    }
+    long i = end;
+    for (Obj r = runs; is_pair(r); r = cdr(r)) vector_store(x.slots, --i, car(car(r)));
+    return match(rest, f, x);
+}
+
+static bool match(Obj p, Obj f, Expansion& x) {
     check_stack("syntax-rules");
-    if (is_symbol_cell(p)) {
-        if (is_literal(p, x)) return literal_matches(p, f, x);
-        if (!is_underscore(p)) *b = cons(cons2(p, make_fixnum(0), f), *b);
-        return true;
+    for (;;) {
+        switch (node_kind(p)) {
+        case PAT_DATUM: return is_true(equal(cdr(p), f));
+        case PAT_VAR: vector_store(x.slots, fixnum_value(cdr(p)), f); return true;
+        case PAT_ANY: return true;
+        case PAT_LITERAL: return literal_matches(cdr(p), f, x);
+        case PAT_PAIR:
+            if (!is_pair(f) || !match(car(cdr(p)), car(f), x)) return false;
+            p = cdr(cdr(p));
+            f = cdr(f);
+            continue;
+        case PAT_ELLIPSIS: return match_ellipsis(p, f, x);
+        default: return is_vector(f) && match(cdr(p), vector_list(f), x);  // PAT_VECTOR
+        }
     }
-    if (is_pair(p)) {
-        if (is_pair(cdr(p)) && is_ellipsis(car(cdr(p)), x)) return match_ellipsis(p, f, b, x);
-        return is_pair(f) && match(car(p), car(f), b, x) && match(cdr(p), cdr(f), b, x);
-    }
-    if (is_vector(p)) return is_vector(f) && match(vector_list(p), vector_list(f), b, x);
-    return is_true(equal(p, f));
 }
 
-// ---- templates ----
-
-static Obj rename(Obj sym, Expansion& x) {
-    for (Obj r = x.renames; is_pair(r); r = cdr(r))
-        if (car(car(r)) == sym) return cdr(car(r));
-    Obj a = make_alias(sym, x.depth);
-    x.renames = acons(sym, a, x.renames);
-    return a;
-}
-
-// The variables of template t bound at depth 1 or more, consed onto acc.
-static Obj iterated_vars(Obj t, Obj b, Obj acc) {
+// A copy of the form d whose pairs and vectors are its own. A cycle through
+// cdrs is shared from where it is found.
+static Obj copy_form(Obj d) {
+    if (is_vector(d)) {
+        Obj v = alloc_vector(vector_length(d), IMM_FALSE, "syntax-rules");
+        for (long i = 0; i < vector_length(d); ++i) {
+            Obj e = copy_form(vector_elements(d)[i]);
+            vector_store(v, i, e);
+        }
+        return v;
+    }
+    if (!is_list_cell(d)) return d;
     check_stack("syntax-rules");
-    if (is_symbol_cell(t)) {
-        Obj e = find_binding(t, b);
-        if (!is_pair(e) || fixnum_value(car(cdr(e))) == 0) return acc;
-        for (Obj a = acc; is_pair(a); a = cdr(a))
-            if (car(a) == e) return acc;
-        return cons(e, acc);
+    ListBuilder copy;
+    Obj slow = d, p = d;
+    for (long steps = 0; is_list_cell(p); p = cdr(p)) {
+        if (steps > 0 && p == slow) break;
+        add_elem(copy, copy_form(car(p)));
+        if (++steps % 2 == 0) slow = cdr(slow);
     }
-    if (is_vector(t)) {
-        for (long i = 0; i < vector_length(t); ++i) acc = iterated_vars(vector_elements(t)[i], b, acc);
-        return acc;
-    }
-    for (; is_pair(t); t = cdr(t)) acc = iterated_vars(car(t), b, acc);
-    return is_immediate(t) ? acc : iterated_vars(t, b, acc);
+    Obj tail = is_list_cell(p) ? p : copy_form(p);
+    cdr(copy.last) = tail;
+    return copy.head;
 }
 
-static Obj instantiate(Obj t, Obj b, Expansion& x);
+static Obj instantiate(Obj t, Expansion& x);
 
-// The instances of t followed by n ellipses, as a list.
-static Obj instantiate_ellipsis(Obj t, Obj b, int n, Expansion& x) {
-    Obj vars = iterated_vars(t, b, IMM_EMPTY_LIST);
-    if (vars == IMM_EMPTY_LIST) signal_error(t, "no pattern variable to repeat", macro_label(x.macro));
+// The instances of a TPL_ELLIPSIS node's sub at its level-th ellipsis,
+// appended to the list being built.
+static void instantiate_ellipsis(Obj t, long level, ListBuilder& out, Expansion& x) {
+    Obj o = cdr(t);
+    Obj sub = car(o);
+    long count = fixnum_value(car(cdr(o)));
+    Obj vars = car(cdr(cdr(o)));
+    Obj runs = IMM_EMPTY_LIST;  // (index whole . left) of each variable that repeats here
     long len = -1;
     for (Obj v = vars; is_pair(v); v = cdr(v)) {
-        long k = list_length(cdr(cdr(car(v))));
-        if (len >= 0 && k != len) signal_error(t, "pattern variables repeated unequal times", macro_label(x.macro));
+        if (fixnum_value(cdr(car(v))) <= level) continue;
+        Obj index = car(car(v));
+        Obj values = slot(x, fixnum_value(index));
+        long k = list_length(values);
+        if (len >= 0 && k != len)
+            signal_error(car(cdr(cdr(cdr(o)))), "pattern variables repeated unequal times", macro_label(x.macro));
         len = k;
+        runs = cons(cons2(index, values, values), runs);
     }
-    ListBuilder out;
-    for (long i = 0; i < len; ++i) {
-        Obj b1 = b;
-        for (Obj v = vars; is_pair(v); v = cdr(v)) {
-            Obj e = car(v);
-            Obj vals = cdr(cdr(e));
-            b1 = cons(cons2(car(e), make_fixnum(fixnum_value(car(cdr(e))) - 1), car(vals)), b1);
-            cdr(cdr(e)) = cdr(vals);  // the entries are this walk's own copies
+    for (long k = 0; k < len; ++k) {
+        for (Obj r = runs; is_pair(r); r = cdr(r)) {
+            Obj run = car(r);
+            vector_store(x.slots, fixnum_value(car(run)), car(cdr(cdr(run))));
+            cdr(cdr(run)) = cdr(cdr(cdr(run)));
         }
-        Obj items = n > 1 ? instantiate_ellipsis(t, b1, n - 1, x) : cons(instantiate(t, b1, x), IMM_EMPTY_LIST);
-        for (; is_pair(items); items = cdr(items)) add_elem(out, car(items));
+        if (level + 1 < count) instantiate_ellipsis(t, level + 1, out, x);
+        else add_elem(out, instantiate(sub, x));
     }
+    for (Obj r = runs; is_pair(r); r = cdr(r)) vector_store(x.slots, fixnum_value(car(car(r))), car(cdr(car(r))));
+}
+
+// A chain of TPL_PAIR and TPL_ELLIPSIS nodes, then its tail.
+static Obj instantiate_list(Obj t, Expansion& x) {
+    ListBuilder out;
+    for (;; t = cdr(cdr(t))) {
+        long kind = node_kind(t);
+        if (kind == TPL_PAIR) {
+            add_elem(out, instantiate(car(cdr(t)), x));
+        } else if (kind == TPL_ELLIPSIS) {
+            instantiate_ellipsis(t, 0, out, x);
+            t = cdr(cdr(t));  // its count, vars and source come before the rest
+            t = cdr(t);
+        } else {
+            break;
+        }
+    }
+    Obj tail = instantiate(t, x);
+    if (!out.last) return tail;
+    cdr(out.last) = tail;
     return out.head;
 }
 
-static Obj instantiate_list(Obj t, Obj b, Expansion& x) {
-    if (is_ellipsis(car(t), x) && is_pair(cdr(t))) {  // (... template): ellipses taken literally
-        Obj saved = x.ellipsis;
-        x.ellipsis = IMM_UNDEFINED;
-        Obj r = instantiate(car(cdr(t)), b, x);
-        x.ellipsis = saved;
-        return r;
-    }
-    Obj r = cdr(t);
-    int n = 0;
-    while (is_pair(r) && is_ellipsis(car(r), x)) {
-        ++n;
-        r = cdr(r);
-    }
-    Obj rest = instantiate(r, b, x);
-    if (n == 0) return cons(instantiate(car(t), b, x), rest);
-    // fresh copies of the driving entries, which the walk consumes
-    Obj b1 = b;
-    for (Obj v = iterated_vars(car(t), b, IMM_EMPTY_LIST); is_pair(v); v = cdr(v))
-        b1 = cons(cons2(car(car(v)), car(cdr(car(v))), cdr(cdr(car(v)))), b1);
-    Obj items = instantiate_ellipsis(car(t), b1, n, x);
-    return append(cons2(items, rest, IMM_EMPTY_LIST));
-}
-
-static Obj instantiate(Obj t, Obj b, Expansion& x) {
+static Obj instantiate(Obj t, Expansion& x) {
     check_stack("syntax-rules");
-    if (is_symbol_cell(t)) {
-        Obj e = find_binding(t, b);
-        if (!is_pair(e)) return rename(t, x);
-        if (fixnum_value(car(cdr(e))) != 0)
-            signal_error(t, "pattern variable used without its ellipsis", macro_label(x.macro));
-        return cdr(cdr(e));
+    switch (node_kind(t)) {
+    case TPL_DATUM: return cdr(t);
+    case TPL_SYMBOL: {
+        long i = x.var_count + fixnum_value(cdr(t));
+        Obj a = slot(x, i);
+        if (a == IMM_FALSE) {
+            a = make_alias(vector_elements(x.symbols)[fixnum_value(cdr(t))], x.depth);
+            vector_store(x.slots, i, a);
+        }
+        return a;
     }
-    if (is_pair(t)) return instantiate_list(t, b, x);
-    if (is_vector(t)) return list_to_vector(instantiate(vector_list(t), b, x));
-    return t;
+    case TPL_VAR: {
+        Obj v = slot(x, fixnum_value(car(cdr(t))));
+        return cdr(cdr(t)) == IMM_TRUE ? copy_form(v) : v;
+    }
+    case TPL_VECTOR: return list_to_vector(instantiate(cdr(t), x));
+    default: return instantiate_list(t, x);  // TPL_PAIR, TPL_ELLIPSIS
+    }
 }
 
 // ---- the expander ----
@@ -426,18 +678,18 @@ void signal_form_error(Obj form, const char* text, const char* name) {
 Obj syntax_rules_expand(Obj use, Obj env, Obj macro) {
     Obj t = macro_transformer(macro);
     Expansion x;
-    x.ellipsis = vector_elements(t)[SR_ELLIPSIS];
-    x.literals = vector_elements(t)[SR_LITERALS];
     x.depth = fixnum_value(vector_elements(t)[SR_DEPTH]);
     x.use_env = env;
     x.def_env = env_at_depth(env, x.depth);
-    x.renames = IMM_EMPTY_LIST;
     x.macro = macro;
+    x.slots = alloc_vector(fixnum_value(vector_elements(t)[SR_SLOTS]), IMM_FALSE, "syntax-rules");
     for (Obj r = vector_elements(t)[SR_RULES]; is_pair(r); r = cdr(r)) {
         Obj rule = car(r);
-        Obj b = IMM_EMPTY_LIST;
-        if (!match(cdr(car(rule)), cdr(use), &b, x)) continue;
-        Obj holder = cons(instantiate(car(cdr(rule)), b, x), IMM_EMPTY_LIST);
+        x.var_count = fixnum_value(vector_elements(rule)[RULE_VAR_COUNT]);
+        x.symbols = vector_elements(rule)[RULE_SYMBOLS];
+        if (!match(vector_elements(rule)[RULE_PATTERN], cdr(use), x)) continue;
+        for (long i = 0; i < vector_length(x.symbols); ++i) vector_store(x.slots, x.var_count + i, IMM_FALSE);
+        Obj holder = cons(instantiate(vector_elements(rule)[RULE_TEMPLATE], x), IMM_EMPTY_LIST);
         strip_quoted(holder);
         return car(holder);
     }
@@ -445,12 +697,12 @@ Obj syntax_rules_expand(Obj use, Obj env, Obj macro) {
 }
 
 [[noreturn]] static void bad_syntax_rules(Obj rules_form, Obj name) {
-    signal_error(rules_form, "malformed syntax-rules", string_chars(symbol_name(strip_alias(name))));
+    signal_error(rules_form, "malformed syntax-rules", keyword_label(name));
 }
 
-
 // A macro record named name for the form (syntax-rules ...), defined with
-// depth frames around it. Checks the form's shape first.
+// depth frames around it. Checks the form's shape, then compiles its rules,
+// which refuses what no use could expand soundly.
 static Obj make_rules_macro(Obj name, Obj rules_form, long depth) {
     if (!is_pair(rules_form) || strip_alias(car(rules_form)) != sym_syntax_rules || !is_pair(cdr(rules_form))) bad_syntax_rules(rules_form, name);
     Obj o = cdr(rules_form);
@@ -470,11 +722,20 @@ static Obj make_rules_macro(Obj name, Obj rules_form, long depth) {
     if (list_length(rules) < 0) bad_syntax_rules(rules_form, name);
     for (Obj r = rules; is_pair(r); r = cdr(r))
         if (list_length(car(r)) != 2 || !is_pair(car(car(r)))) bad_syntax_rules(rules_form, name);
+    RuleCompiler c;
+    c.ellipsis = ellipsis;
+    c.literals = literals;
+    c.name = name;
+    ListBuilder compiled;
+    long slots = 0;
+    for (Obj r = rules; is_pair(r); r = cdr(r)) {
+        add_elem(compiled, compile_rule(car(r), c));
+        if (c.var_count + c.symbol_count > slots) slots = c.var_count + c.symbol_count;
+    }
     Obj t = alloc_vector(SR_FIELDS, IMM_FALSE, "syntax-rules");
-    vector_store(t, SR_ELLIPSIS, ellipsis);
-    vector_store(t, SR_LITERALS, literals);
-    vector_store(t, SR_RULES, rules);
+    vector_store(t, SR_RULES, compiled.head);
     vector_store(t, SR_DEPTH, make_fixnum(depth));
+    vector_store(t, SR_SLOTS, make_fixnum(slots));
     return make_macro(name, t);
 }
 

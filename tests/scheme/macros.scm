@@ -44,6 +44,45 @@
 (define-syntax quote-one (syntax-rules () ((_ x) 'x)))
 (length (eval (list 'quote-one long-list)))   ;=> 20000
 
+;; nested ellipses cost time in proportion to pattern and use
+(define (nest-pattern n x) (if (= n 0) x (list (nest-pattern (- n 1) x) '...)))
+(define (nest-data n x) (if (= n 0) x (list (nest-data (- n 1) x))))
+(eval (list 'define-syntax 'deep (list 'syntax-rules '() (list (list '_ (nest-pattern 2000 'x)) (list 'quote (nest-pattern 2000 'x))))))
+(equal? (eval (list 'deep (nest-data 2000 7))) (nest-data 2000 7))   ;=> #t
+(define-syntax twice-each (syntax-rules () ((_ a ...) '((a ...) (a ...)))))
+(twice-each 1 2)                    ;=> ((1 2) (1 2))
+
+;; --- a pattern variable used twice ---
+;; every insertion has pairs of its own, since code is rewritten as it runs
+(define-syntax both (syntax-rules () ((_ e) (list e (let ((w 100)) e)))))
+(define (both-f x) (both (+ x 1)))
+(both-f 1)                          ;=> (2 2)
+(both-f 5)                          ;=> (6 6)
+(define-syntax both-rev (syntax-rules () ((_ e) (list (let ((w 100)) e) e))))
+(define (both-rev-f x) (both-rev (+ x 1)))
+(both-rev-f 1)                      ;=> (2 2)
+(define-syntax twice-set (syntax-rules () ((_ e) (begin e (let ((w 0)) e w)))))
+(define (twice-set-g x) (list (twice-set (set! x (+ x 1))) x))
+(twice-set-g 1)                     ;=> (0 3)
+(define-syntax bind-and (syntax-rules () ((_ v e) (list e (let ((v 10)) e)))))
+(define bx 1)
+(bind-and bx (+ bx 1))              ;=> (2 11)
+(define-syntax show (syntax-rules () ((_ e) (begin (write 'e) (display " = ") (write e) (newline)))))
+(define (show-f n) (show (* n n)))
+(show-f 2)
+;=> (* n n) = 4
+;.. #[unspecified]
+(show-f 3)
+;=> (* n n) = 9
+;.. #[unspecified]
+(define-syntax each-with (syntax-rules () ((_ x y ...) (list (let ((w 5)) (cons x y)) ...))))
+(define (each-with-f a) (each-with (+ a 1) 1 2 3))
+(each-with-f 1)                     ;=> ((2 . 1) (2 . 2) (2 . 3))
+(define-syntax thrice (syntax-rules () ((_ e ...) (list (list e ...) '(e ...) (let ((w 0)) (list e ...))))))
+(define (thrice-f a) (thrice (+ a 1) #(1 2) (* a 2)))
+(thrice-f 3)                        ;=> ((4 #(1 2) 6) ((+ a 1) #(1 2) (* a 2)) (4 #(1 2) 6))
+(thrice-f 4)                        ;=> ((5 #(1 2) 8) ((+ a 1) #(1 2) (* a 2)) (5 #(1 2) 8))
+
 ;; --- hygiene ---
 (define-syntax swap! (syntax-rules () ((_ a b) (let ((tmp a)) (set! a b) (set! b tmp)))))
 (define tmp 1)
@@ -125,10 +164,8 @@ swap!                               ;error: syntactic keyword used as a variable
 (define-syntax bad (syntax-rules () (x)))   ;error: bad: malformed syntax-rules (see errobj)
 (define-syntax bad (syntax-rules (1) ((_) 1)))   ;error: bad: malformed syntax-rules (see errobj)
 (define-syntax bad (lambda (x) x))  ;error: bad: malformed syntax-rules (see errobj)
-(define-syntax no-dots (syntax-rules () ((_ a ...) a)))
-(no-dots 1 2)                       ;error: no-dots: pattern variable used without its ellipsis a
-(define-syntax stray (syntax-rules () ((_ a) (a ...))))
-(stray 1)                           ;error: stray: no pattern variable to repeat a
+(define-syntax no-dots (syntax-rules () ((_ a ...) a)))   ;error: no-dots: pattern variable used without its ellipsis a
+(define-syntax stray (syntax-rules () ((_ a) (a ...))))   ;error: stray: no pattern variable to repeat a
 (syntax-rules () ((_) 1))           ;error: syntax-rules outside a macro definition (see errobj)
 (define (keep-use) (swap! 1))
 (keep-use)                          ;error: swap!: no syntax rule matches (swap! 1)
