@@ -13,6 +13,7 @@ static Obj defined_name(Obj x) {
     if (!is_pair(o)) return 0;
     Obj t = car(o);
     while (is_pair(t)) t = car(t);
+    if (is_form_marker(t)) special_name_bound(t, FORM_DEFINE);
     return is_symbol_cell(t) ? t : 0;
 }
 

@@ -55,7 +55,7 @@ template <unsigned Kind> static Obj private_primitive(const char* shown, const c
 
 static Obj sym_apply, sym_length, sym_eq, sym_ge, sym_call_with_values, sym_dynamic_wind, sym_not;
 static Obj p_delay, p_delay_force, p_make_record, p_record_p, p_record_ref, p_record_set, p_param_convert,
-    p_param_swap, p_assertion_failed;
+    p_param_swap, p_assertion_failed, p_values_fit;
 static Obj sym_make_parameter;
 
 // A reference to one of the expansions' own procedures.
@@ -238,8 +238,23 @@ static Obj expand_receive(Obj x, Obj, Obj) {
     return call_with_values_of(car(cdr(o)), lambda(car(o), cdr(cdr(o))));
 }
 
+// The values vs when they suit formals; otherwise a report that names the
+// variables.
+static Obj values_fit(Obj formals, Obj vs) {
+    long need = 0, have = 0;
+    Obj f = formals;
+    for (; is_pair(f); f = cdr(f)) ++need;
+    for (Obj v = vs; is_pair(v); v = cdr(v)) ++have;
+    if (f == IMM_EMPTY_LIST ? have == need : have >= need) return vs;
+    static char text[48];
+    std::snprintf(text, sizeof text, "%ld value%s for", have, have == 1 ? "" : "s");
+    signal_form_error(formals, text, "define-values");
+}
+
 // (define-values formals expr): each variable defined, then set from the
-// values, so the definitions work at top level and in bodies alike.
+// values, so the definitions work at top level and in bodies alike. The
+// values are checked against the formals first, so a wrong count is
+// reported with the variables' names.
 static Obj expand_define_values(Obj x, Obj, Obj) {
     Obj o = cdr(x);
     if (list_length(o) != 2) signal_error(x, ERR_ARG1, "define-values");
@@ -251,7 +266,10 @@ static Obj expand_define_values(Obj x, Obj, Obj) {
         sets = cons(list3(FORM_SET, car(car(l)), car(cdr(car(l)))), sets);
     }
     if (sets == IMM_EMPTY_LIST) sets = list1(IMM_UNSPECIFIED);
-    Obj call = call_with_values_of(car(cdr(o)), lambda(f, sets));
+    Obj vs = temp("values");
+    Obj fit = list3(private_ref(p_values_fit), quoted(strip_syntax(car(o))), vs);
+    Obj spread = list3(private_ref(sym_apply), lambda(f, sets), fit);
+    Obj call = call_with_values_of(car(cdr(o)), lambda(vs, list1(spread)));
     return cons(FORM_BEGIN, append(list2(defs, list1(call))));
 }
 
@@ -571,6 +589,7 @@ static void init_private_procedures() {
     p_param_convert = private_primitive<PK_ARGS2>("parameter-convert", "parameter-convert", param_convert);
     p_param_swap = private_primitive<PK_ARGS2>("parameter-swap!", "parameter-swap!", param_swap);
     p_assertion_failed = private_primitive<PK_ARGS1>("assertion-failed", "assertion-failed", assertion_failed);
+    p_values_fit = private_primitive<PK_ARGS2>("values-fit", "values-fit", values_fit);
 }
 
 static const PrimEntry<PK_ARGS0> derived_args0[] = {

@@ -88,7 +88,12 @@ struct CheckedCall {
 };
 static CheckedCall checked_calls[CHECKED_CALL_SLOTS];
 
-static void forget_checked_calls() { std::memset(checked_calls, 0, sizeof checked_calls); }
+Obj checked_binders[CHECKED_BINDER_SLOTS];
+
+static void forget_checked_calls() {
+    std::memset(checked_calls, 0, sizeof checked_calls);
+    std::memset(checked_binders, 0, sizeof checked_binders);
+}
 
 void init_eval_loop() {
     init_fast_paths();
@@ -469,6 +474,7 @@ loop:
         case FORM_LAMBDA >> 3 & 15:
             if (!is_list_cell(o) || !is_pair(o) || !is_list_cell(cdr(o)) || !is_code_pair(cdr(o)))
                 bad_form(o, ERR_ARG1, FORM_LAMBDA);
+            check_bound_names_once(o, FORM_LAMBDA);
             ready_body(o, env);
             return make_closure(o, env);
         case FORM_DEFINE >> 3 & 15:

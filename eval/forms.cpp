@@ -4,6 +4,55 @@
 #include "../data/data.h"
 #include "internal.h"
 
+// ---- the names binding forms bind ----
+// The special form names are no variables: a binding of one could never
+// be referred to, since the name always reads as its marker.
+
+void special_name_bound(Obj name, Obj marker) {
+    signal_error(name, "special form name bound as a variable:", special_names[marker_index(marker)]);
+}
+
+[[noreturn]] static void bound_twice(Obj name, Obj marker) {
+    signal_error(name, "variable bound twice:", special_names[marker_index(marker)]);
+}
+
+// Whether the first n names of the list l hold name.
+static bool names_hold(Obj l, long n, Obj name) {
+    for (; n > 0; --n, l = cdr(l))
+        if (car(l) == name) return true;
+    return false;
+}
+
+// Checks one name of a binding form whose names so far are the first n of
+// the list seen.
+static void check_name(Obj name, Obj seen, long n, Obj marker) {
+    if (is_form_marker(name)) special_name_bound(name, marker);
+    if (is_symbol_cell(name) && names_hold(seen, n, name)) bound_twice(name, marker);
+}
+
+// The names of a let's or letrec's bindings, or of a do's, as a list.
+static Obj binding_names(Obj bindings) {
+    Obj head = IMM_EMPTY_LIST, *hole = &head;
+    for (Obj c = bindings; is_pair(c); c = cdr(c)) {
+        if (!is_pair(car(c))) continue;  // the form's own checks report it
+        *hole = cons(car(car(c)), IMM_EMPTY_LIST);
+        hole = &cdr(*hole);
+    }
+    return head;
+}
+
+// Checks a list of names, maybe ending in a rest name.
+static void check_name_list(Obj names, Obj marker) {
+    long n = 0;
+    Obj l = names;
+    for (; is_pair(l); l = cdr(l), ++n) check_name(car(l), names, n, marker);
+    if (is_cell(l) || is_form_marker(l)) check_name(l, names, n, marker);
+}
+
+void check_bound_names(Obj o, Obj marker) {
+    check_name_list(marker == FORM_LAMBDA ? car(o) : binding_names(car(o)), marker);
+}
+
 // ---- special forms that never tail-evaluate ----
 
 Obj form_define(Obj o, Obj env) {
@@ -14,7 +63,10 @@ Obj form_define(Obj o, Obj env) {
         v = cons(cons2(FORM_LAMBDA, cdr(target), v), IMM_EMPTY_LIST);
         target = car(target);
     }
-    if (!is_symbol_cell(target)) bad_form(target, ERR_ARG1, FORM_DEFINE);
+    if (!is_symbol_cell(target)) {
+        if (is_form_marker(target)) special_name_bound(target, FORM_DEFINE);
+        bad_form(target, ERR_ARG1, FORM_DEFINE);
+    }
     if (!is_code_pair(v)) bad_form(v, ERR_WRONG_NUM_ARGS, FORM_DEFINE);
     if (env != IMM_EMPTY_LIST) {  // the body's scan made the slot
         Obj* slot = frame_slot(car(env), target);
@@ -41,8 +93,12 @@ Obj form_set(Obj o, Obj env) {
     Obj* slot;
     if (is_local_ref(t)) slot = lookup_local(t, env);
     else if (is_global_ref(t)) slot = &symbol_value(global_ref_symbol(t));
-    else if (is_symbol_cell(t)) slot = lookup_variable(o, env);
-    else signal_eval_error(o, env, t, ERR_ARG1, "set!");
+    else if (is_symbol_cell(t)) {
+        slot = lookup_variable(o, env);
+        if (is_macro(*slot)) keyword_assigned(o, t, env);
+    } else {
+        signal_eval_error(o, env, t, ERR_ARG1, "set!");
+    }
     Obj value = eval_car(cdr(o), env);
     *slot = value;
     return IMM_UNSPECIFIED;
@@ -108,11 +164,16 @@ Obj form_quasiquote(Obj o, Obj env) {
     return expand_quasiquote(car(o), env, 1);
 }
 
-// Checks every binding of a let before any is rewritten.
+// Checks every binding of a let before any is rewritten, and the names.
 static void check_let_bindings(Obj list) {
     for (Obj c = list; is_cell(c); c = cdr(c)) {
         check_pair(c, ERR_ARG1, "let");
         if (list_length(car(c)) != 2) signal_error(c, ERR_ARG1, "let");
+        Obj name = car(car(c));
+        if (is_form_marker(name)) special_name_bound(name, FORM_LET);
+        if (!is_symbol_cell(name)) continue;
+        for (Obj d = list; d != c; d = cdr(d))
+            if (car(car(d)) == name) bound_twice(name, FORM_LET);
     }
 }
 
@@ -208,6 +269,7 @@ TailCall form_case(Obj x, Obj o, Obj env) {
 // let without bindings, let* and letrec: the frames, then the body.
 TailCall form_let(Obj first, Obj o, Obj env) {
     if (is_immediate(car(o))) {  // no bindings: a new empty frame
+        if (is_form_marker(car(o)) && first == FORM_LET) special_name_bound(car(o), FORM_LET);  // a named let's name
         if (car(o) != IMM_EMPTY_LIST) signal_error(o, ERR_ARG1, "let");
         env = acons(IMM_EMPTY_LIST, IMM_EMPTY_LIST, env);
         Obj body = cdr(o);
@@ -219,10 +281,12 @@ TailCall form_let(Obj first, Obj o, Obj env) {
     if (first == FORM_LET_STAR) {
         for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
             Obj b = checked_binding(cl, o, first);
+            if (is_form_marker(car(b))) special_name_bound(car(b), first);
             Obj v = eval_car(cdr(b), env);
             env = acons(car(b), v, env);
         }
     } else {
+        check_bound_names_once(o, first);
         Obj names = IMM_EMPTY_LIST;
         long count = 0;
         for (Obj cl = car(o); is_cell(cl); cl = cdr(cl), ++count) names = cons(car(checked_binding(cl, o, first)), names);
@@ -237,6 +301,7 @@ TailCall form_let(Obj first, Obj o, Obj env) {
 
 TailCall form_do(Obj o, Obj env) {
     if (!is_list_cell(o) || !is_list_cell(cdr(o)) || !is_code_pair(car(cdr(o)))) bad_form(o, ERR_ARG1, FORM_DO);
+    check_bound_names_once(o, FORM_DO);
     Obj vars = IMM_EMPTY_LIST, vals = IMM_EMPTY_LIST;
     for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
         if (!is_pair(cl)) bad_form(o, ERR_ARG1, FORM_DO);

@@ -80,6 +80,11 @@ Obj expand_macro_in_body(Obj macro, Obj x, Obj env);
 Obj local_definitions(Obj e, Obj env);
 // Signals that the keyword in cell (memoized from sym) was used as a variable.
 [[noreturn]] void keyword_as_variable(Obj cell, Obj sym, Obj env);
+// Signals that set! in the form (set! . cell) assigns the keyword sym.
+[[noreturn]] void keyword_assigned(Obj cell, Obj sym, Obj env);
+// Signals that the call x reached macro through an operator memoized
+// while it named a procedure.
+[[noreturn]] void macro_called(Obj x, Obj env, Obj macro);
 
 // ---- aliases (renamed template symbols) ----
 // Whether x is an alias.
@@ -132,6 +137,7 @@ Obj condition_message(Obj c);
 
 // ---- the eval loop and the special forms ----
 [[noreturn]] inline void wrong_type_to_apply(Obj expr, Obj env, Obj obj) {
+    if (is_macro(obj)) macro_called(expr, env, obj);  // through a reference made before it was one
     signal_eval_error(expr, env, obj, "Wrong type to apply: ", "");
 }
 
@@ -143,6 +149,24 @@ Obj condition_message(Obj c);
 [[noreturn]] inline void bad_form(Obj obj, int code, Obj marker) {
     signal_error(obj, code, special_names[marker_index(marker)]);
 }
+
+// Checks that the names the binding form with operands o binds (a lambda's
+// formals, the variables of letrec or do; marker names the form) are no
+// special form names and that none comes twice. Signals.
+void check_bound_names(Obj o, Obj marker);
+// The forms whose names were checked since the last collection, by the
+// cell of their operands (eval.cpp).
+extern Obj checked_binders[CHECKED_BINDER_SLOTS];
+// check_bound_names, once for each form until the next collection: code
+// is never changed once read, and its cells are only reused after one.
+inline void check_bound_names_once(Obj o, Obj marker) {
+    Obj& e = checked_binders[(o >> 4) & (CHECKED_BINDER_SLOTS - 1)];
+    if (e == o) return;
+    check_bound_names(o, marker);
+    e = o;
+}
+// Signals that a binding form names the special form name.
+[[noreturn]] void special_name_bound(Obj name, Obj marker);
 
 // Checks a closure's formals against the argument expressions a.
 inline __attribute__((always_inline)) void check_closure_args(Obj proc, Obj a, Obj x, Obj env) {

@@ -63,3 +63,12 @@ void keyword_as_variable(Obj cell, Obj sym, Obj env) {
     car(cell) = sym;  // unmemoized, so the report comes again next time
     signal_eval_error(cell, env, strip_alias(sym), "syntactic keyword used as a variable: ", "");
 }
+
+void keyword_assigned(Obj cell, Obj sym, Obj env) {
+    car(cell) = sym;
+    signal_eval_error(cell, env, strip_alias(sym), "syntactic keyword assigned: ", "set!");
+}
+
+void macro_called(Obj x, Obj env, Obj macro) {
+    signal_eval_error(x, env, strip_alias(macro_name(macro)), "defined as a macro after this call first ran: ", "");
+}

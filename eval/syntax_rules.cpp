@@ -304,9 +304,9 @@ static long var_depth(Obj v) { return fixnum_value(cdr(cdr(v))); }
 
 static Obj compile_pattern(Obj p, long depth, RuleCompiler& c);
 
-// A list pattern; an element followed by an ellipsis matches a run.
-static Obj compile_pattern_list(Obj p, long depth, RuleCompiler& c) {
-    Obj whole = p;
+// A list pattern; an element followed by an ellipsis matches a run. whole
+// is the list to show in a report.
+static Obj compile_pattern_list(Obj p, long depth, RuleCompiler& c, Obj whole) {
     Obj head = IMM_EMPTY_LIST, last = 0;  // last: the node whose cddr...r is open
     Obj* hole = &head;
     bool repeated = false;
@@ -346,8 +346,8 @@ static Obj compile_pattern(Obj p, long depth, RuleCompiler& c) {
         c.vars = cons(cons2(p, index, make_fixnum(depth)), c.vars);
         return node(PAT_VAR, index);
     }
-    if (is_vector(p)) return node(PAT_VECTOR, compile_pattern_list(vector_list(p), depth, c));
-    if (is_pair(p)) return compile_pattern_list(p, depth, c);
+    if (is_vector(p)) return node(PAT_VECTOR, compile_pattern_list(vector_list(p), depth, c, p));
+    if (is_pair(p)) return compile_pattern_list(p, depth, c, p);
     return node(PAT_DATUM, p);
 }
 
@@ -465,7 +465,8 @@ static void mark_copies(RuleCompiler& c) {
 static Obj compile_rule(Obj rule, RuleCompiler& c) {
     c.vars = c.symbols = c.uses = c.found = IMM_EMPTY_LIST;
     c.var_count = c.symbol_count = 0;
-    Obj pattern = compile_pattern(cdr(car(rule)), 0, c);  // the keyword's place is not matched
+    Obj p = car(rule);  // the keyword's place is not matched
+    Obj pattern = is_pair(cdr(p)) ? compile_pattern_list(cdr(p), 0, c, p) : compile_pattern(cdr(p), 0, c);
     Obj tpl = compile_template(car(cdr(rule)), 0, c);
     mark_copies(c);
     Obj symbols = alloc_vector(c.symbol_count, IMM_FALSE, "syntax-rules");

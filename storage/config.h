@@ -100,6 +100,9 @@ inline constexpr long ARGS_KEPT_PER_FRAME = 16;
 // (a power of two) and double at half full.
 inline constexpr long EQUAL_PLAIN_DEPTH = 1000;
 inline constexpr long EQUAL_NOTES_INITIAL = 256;
+// Slots of the eval loop's cache of binding forms (lambdas, letrecs, dos)
+// whose names were checked (a power of two); a clash only costs a check.
+inline constexpr unsigned CHECKED_BINDER_SLOTS = 256;
 // Keywords that may have a C++ expander (the built-in syntax).
 inline constexpr int BUILTIN_SYNTAX_LIMIT = 64;
 // C++ routines that may serve as the before and after thunks of winds.

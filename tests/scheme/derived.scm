@@ -8,7 +8,7 @@
 (unless #f 1 2)                     ;=> 2
 (unless #t 1)                       ;=> #[unspecified]
 (when)                              ;error: when: Wrong type in arg1 (see errobj)
-(let ((if list)) (when 1 'ok))      ;=> ok
+(let ((if list)) (when 1 'ok))      ;error: let: special form name bound as a variable: if
 (define-syntax while
   (syntax-rules () ((_ c body ...) (let lp () (when c body ... (lp))))))
 (define (count-to n) (let ((i 0)) (while (< i n) (set! i (+ i 1))) i))
@@ -64,6 +64,14 @@ all-of                              ;=> (1 2)
 (define (dv) (define-values (x y) (values 1 2)) (+ x y))
 (dv)                                ;=> 3
 (let ((call-with-values #f) (apply #f)) (receive (a) (values 1) a))   ;=> 1
+;; a wrong count of values names the variables
+(define-values (q r) (values 1 2 3))   ;error: define-values: 3 values for (q r)
+(define-values (q r . s) (values 1))   ;error: define-values: 1 value for (q r . s)
+(define-values (q) (values))        ;error: define-values: 0 values for (q)
+(define (dv-bad) (define-values (x y) (values 1)) x)
+(dv-bad)                            ;error: define-values: 1 value for (x y)
+(define-syntax def2 (syntax-rules () ((_ e) (define-values (tmp1 tmp2) e))))
+(def2 (values 1 2 3))               ;error: define-values: 3 values for (tmp1 tmp2)
 
 ;; --- case-lambda ---
 (define plus (case-lambda ((a) a) ((a b) (+ a b)) ((a b . rest) (apply + a b rest))))

@@ -43,7 +43,7 @@
 (lambda (x))                        ;error: lambda: Wrong type in arg1 (see errobj)
 (define x)                          ;error: define: Wrong number of args to ()
 (define 5 1)                        ;error: define: Wrong type in arg1 5
-(define if 1)                       ;error: define: Wrong type in arg1 if
+(define if 1)                       ;error: define: special form name bound as a variable: if
 (define ((adder n) x) (+ n x))
 ((adder 2) 3)                       ;=> 5
 (define saved-car car)
@@ -56,11 +56,50 @@
 (define (lambda-shape) (lambda (y) y))
 (lambda-shape)                      ;=> #[CLOSURE (y) y]
 
+;; --- special form names are no variables ---
+;; binding one is reported by the form, the first time it runs
+(define (f-cond cond) cond)         ;error: lambda: special form name bound as a variable: cond
+(lambda (a . else) a)               ;error: lambda: special form name bound as a variable: else
+(define (f-later) (lambda (x if) x))
+(f-later)                           ;error: lambda: special form name bound as a variable: if
+(let ((cond 1)) cond)               ;error: let: special form name bound as a variable: cond
+(let cond ((i 1)) i)                ;error: let: special form name bound as a variable: cond
+(let loop ((quote 1)) quote)        ;error: let: special form name bound as a variable: quote
+(let* ((a 1) (cond 2)) cond)        ;error: let*: special form name bound as a variable: cond
+(letrec ((cond 1)) cond)            ;error: letrec: special form name bound as a variable: cond
+(do ((cond 1)) (#t cond))           ;error: do: special form name bound as a variable: cond
+(define (inner-def) (define cond 1) cond)
+(inner-def)                         ;error: define: special form name bound as a variable: cond
+(define (inner-fun) (define (else) 1) 2)
+(inner-fun)                         ;error: define: special form name bound as a variable: else
+(define (f-cond x) x)
+(f-cond 1)                          ;=> 1
+
+;; --- a variable bound twice ---
+(let ((x 1) (x 2)) x)               ;error: let: variable bound twice: x
+(define (half-let) (let ((a 1) (b 2) (a 3)) a))
+(half-let)                          ;error: let: variable bound twice: a
+half-let                            ;=> #[CLOSURE () (let ((a 1) (b 2) (a 3)) a)]
+(lambda (x y x) x)                  ;error: lambda: variable bound twice: x
+((lambda (x . x) x) 1)              ;error: lambda: variable bound twice: x
+(define (dup y y) y)                ;error: lambda: variable bound twice: y
+(let loop ((i 0) (i 1)) i)          ;error: let: variable bound twice: i
+(letrec ((a 1) (a 2)) a)            ;error: letrec: variable bound twice: a
+(do ((i 0) (i 1)) (#t i))           ;error: do: variable bound twice: i
+(let* ((x 1) (x (+ x 1))) x)        ;=> 2
+
 ;; --- set! ---
 (let ((x 1)) (set! x 2) x)          ;=> 2
 (set! undefined-name 1)             ;error: unbound variable:  undefined-name
 (set! x)                            ;error: set!: Wrong type in arg1 (see errobj)
 (set! 5 1)                          ;error: set!: Wrong type in arg1 5
+(set! when 1)                       ;error: set!: syntactic keyword assigned:  when
+(when #t 'still-a-macro)            ;=> still-a-macro
+(define-syntax kw1 (syntax-rules () ((_) 1)))
+(define (set-kw) (set! kw1 2))
+(set-kw)                            ;error: set!: syntactic keyword assigned:  kw1
+(set-kw)                            ;error: set!: syntactic keyword assigned:  kw1
+(let-syntax ((m (syntax-rules () ((_) 1)))) (set! m 5))   ;error: set!: syntactic keyword assigned:  m
 
 ;; --- defined? ---
 (defined? car)                      ;=> #t

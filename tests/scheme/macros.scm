@@ -91,7 +91,7 @@
 (list tmp other)                    ;=> (2 1)
 (let ((tmp 'a) (x 'b)) (swap! tmp x) (list tmp x))   ;=> (b a)
 (define-syntax my-or (syntax-rules () ((_) #f) ((_ e) e) ((_ e r ...) (let ((t e)) (if t t (my-or r ...))))))
-(let ((t 5) (if list)) (my-or #f t))   ;=> 5
+(let ((t 5)) (my-or #f t))          ;=> 5
 (define helper (lambda () 'global-helper))
 (define-syntax call-helper (syntax-rules () ((_) (helper))))
 (let ((helper (lambda () 'local-helper))) (call-helper))   ;=> global-helper
@@ -155,6 +155,36 @@ made-by-macro                       ;=> 42
 bump                                ;=> #[CLOSURE (x) (if (#@> #@0+0 0) (set! #@0+0 (#@+ #@0+0 1)) #f) #@0+0]
 (define (not-yet) (inc! undefined-thing))
 not-yet                             ;=> #[CLOSURE () (inc! undefined-thing)]
+
+;; --- special form names and malformed rules ---
+;; a pattern variable spelled like a special form is a pattern variable,
+;; unless the literals list it
+(define-syntax w-cond (syntax-rules () ((_ cond body) (if cond body #f))))
+(w-cond #t 1)                       ;=> 1
+(w-cond #f 1)                       ;=> #f
+(define-syntax arrow (syntax-rules (=>) ((_ a => b) (list a b)) ((_ a b c) 'no-arrow)))
+(arrow 1 => 2)                      ;=> (1 2)
+(arrow 1 2 3)                       ;=> no-arrow
+(define-syntax any-else (syntax-rules () ((_ else) else)))
+(any-else 5)                        ;=> 5
+(define-syntax d-twice (syntax-rules () ((_ x x) x)))   ;error: d-twice: duplicate pattern variable x
+(define-syntax d-deep (syntax-rules () ((_ (x y) (z x)) 1)))   ;error: d-deep: duplicate pattern variable x
+(define-syntax e-two (syntax-rules () ((_ a ... b ...) 1)))   ;error: e-two: more than one ellipsis in (_ a ... b ...)
+(define-syntax e-vec (syntax-rules () ((_ #(a ... b ...)) 1)))   ;error: e-vec: more than one ellipsis in #(a ... b ...)
+(define-syntax e-head (syntax-rules () ((_ (... a)) 1)))   ;error: e-head: ellipsis that follows no pattern: ...
+(define-syntax few (syntax-rules () ((_ (a ...) ...) '(a ...))))   ;error: few: pattern variable used without its ellipsis a
+(define-syntax few2 (syntax-rules () ((_ (a b ...) ...) '((a b) ...))))   ;error: few2: pattern variable used without its ellipsis b
+(define-syntax enough (syntax-rules () ((_ (a b ...) ...) '((a b ...) ...))))
+(enough (1 2 3) (4))                ;=> ((1 2 3) (4))
+(define-syntax extra (syntax-rules () ((_ x (y ...)) '((x y) ...))))
+(extra 0 (1 2 3))                   ;=> ((0 1) (0 2) (0 3))
+;; a call memoized while its operator was a procedure
+(define (soon-macro) 'procedure)
+(define (call-soon) (soon-macro))
+(call-soon)                         ;=> procedure
+(define-syntax soon-macro (syntax-rules () ((_) 'macro)))
+(call-soon)                         ;error: defined as a macro after this call first ran:  soon-macro
+(soon-macro)                        ;=> macro
 
 ;; --- errors ---
 (swap! 1)                           ;error: swap!: no syntax rule matches (swap! 1)
