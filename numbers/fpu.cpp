@@ -2,7 +2,8 @@
 // are found from the exception flags after the operation, which keeps the
 // longjmp of the error report out of signal handlers. The math library is
 // called with the caller's flags saved, so its own faults never count as
-// arithmetic errors; it reports them with one diagnostic line instead.
+// arithmetic errors; it reports them with one diagnostic line instead (in
+// R7RS mode it is silent, its infinities and NaN being ordinary values).
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -52,7 +53,7 @@ __attribute__((noinline)) static double call1(Fn1 f, double x, const char* name)
     fp_operand(r);
     int faults = fetestexcept(FP_FAULTS);
     fesetexceptflag(&saved, FE_ALL_EXCEPT);
-    if (faults) diagnose(name, faults);
+    if (faults && !r7rs_mode) diagnose(name, faults);
     return r;
 }
 
@@ -64,7 +65,7 @@ __attribute__((noinline)) static double call2(Fn2 f, double x, double y, const c
     fp_operand(r);
     int faults = fetestexcept(FP_FAULTS);
     fesetexceptflag(&saved, FE_ALL_EXCEPT);
-    if (faults) diagnose(name, faults);
+    if (faults && !r7rs_mode) diagnose(name, faults);
     return r;
 }
 

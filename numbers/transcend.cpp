@@ -23,7 +23,7 @@ static Obj num_log(Obj z) {
     }
     if (is_fixnum(z) || is_real_flonum(z)) {
         double x = num_re(z);
-        if (x > 0.0) return make_flonum(m_log(x), 0.0);
+        if (x > 0.0 || (r7rs_mode && x == 0.0 && !std::signbit(x))) return make_flonum(m_log(x), 0.0);
         return make_flonum(m_log(-x), M_PI);
     }
     if (!is_flonum(z)) signal_error(z, ERR_ARG1, "log");

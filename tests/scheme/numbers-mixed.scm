@@ -71,6 +71,14 @@
 ;r7rs=> (#f #f #f)
 (infinite? (- (* 1e300 1e300) 1)) ;error: arithmetic error
 ;r7rs=> #t
+(infinite? (exp 1000))
+;=> exp: OVERFLOW error
+;.. #t
+;r7rs=> #t
+(real? (log 0))                  ;~ log: SING error
+;r7rs=> #t
+(negative? (log 0))              ;~ log: SING error
+;r7rs=> #t
 (real? (/ 1. 0.))                ;error: arithmetic error
 ;r7rs=> #t
 (list (integer? (/ 1. 0.)) (rational? (/ 1. 0.)))  ;error: arithmetic error
