@@ -7,6 +7,8 @@
 // Scheme take at most that many steps and test every cell they reach, so a
 // procedure that cuts or stretches the list while it runs ends the walk
 // with an error report rather than a crash or a loop.
+#include <climits>
+
 #include "../numbers/numbers.h"
 #include "../storage/prims.h"
 #include "../storage/storage.h"
@@ -374,10 +376,564 @@ static Obj reverse_x(Obj l) {
     return r;
 }
 
+// ---- the rest of the library ----
+// The walks below that call a procedure build their results front first
+// onto a list of their own and turn it round into fresh pairs at the end,
+// and keep their place in C locals, so a continuation captured in the
+// procedure and resumed after the walk returned never changes what it
+// returned before.
+
+// The elements of rev, reversed, in fresh pairs before tail.
+static Obj reverse_onto(Obj rev, Obj tail) {
+    for (; is_pair(rev); rev = cdr(rev)) tail = cons(car(rev), tail);
+    return tail;
+}
+
+static Obj two_values(Obj a, Obj b) { return make_values(cons2(a, b, IMM_EMPTY_LIST)); }
+
+// The number of arguments of a PK_LIST call, refused outside min..max.
+static long count_args(Obj args, long min, long max, const char* name) {
+    long n = list_length(args);
+    if (n < min || n > max) signal_error(args, ERR_WRONG_NUM_ARGS, name);
+    return n;
+}
+
+// The lists of a walk that calls a procedure: each proper or circular, at
+// least one proper; the length of the shortest.
+static long shortest_of(Obj lists, int first_code, const char* name) {
+    long shortest = -1;
+    int code = first_code;
+    for (Obj l = lists; is_pair(l); l = cdr(l), code = first_code + 1) {
+        long k = list_shape(car(l));
+        if (k == LIST_IMPROPER) signal_error(car(l), code, name);
+        if (k >= 0 && (shortest < 0 || k < shortest)) shortest = k;
+    }
+    if (shortest < 0) signal_error(is_pair(lists) ? car(lists) : lists, first_code, name);
+    return shortest;
+}
+
+// The cdr of every list of tails, fresh; an element that is no longer a
+// pair (cut by the procedure) ends the walk with an error.
+static Obj next_tails(Obj tails, const char* name) {
+    Obj rev = IMM_EMPTY_LIST;
+    for (Obj l = tails; is_pair(l); l = cdr(l)) {
+        if (!is_pair(car(l))) signal_error(car(l), ERR_ARG2, name);
+        rev = cons(cdr(car(l)), rev);
+    }
+    return reverse_onto(rev, IMM_EMPTY_LIST);
+}
+
+// A fresh copy of the list l with x after its elements.
+static Obj list_then(Obj l, Obj x) {
+    Obj rev = IMM_EMPTY_LIST;
+    for (; is_pair(l); l = cdr(l)) rev = cons(car(l), rev);
+    return reverse_onto(rev, cons(x, IMM_EMPTY_LIST));
+}
+
+// A fresh copy of a proper list's spine.
+static Obj copy_spine(Obj l) {
+    ListBuilder b{IMM_EMPTY_LIST, 0};
+    for (; is_pair(l); l = cdr(l)) add_elem(b, car(l));
+    return b.head;
+}
+
+// ---- constructors ----
+
+static Obj xcons(Obj d, Obj a) { return cons(a, d); }
+
+// (cons* e ... tail): the elements before the last argument, which is the tail.
+static Obj cons_star(Obj args) {
+    count_args(args, 1, LONG_MAX, "cons*");
+    ListBuilder b{IMM_EMPTY_LIST, 0};
+    for (; is_pair(cdr(args)); args = cdr(args)) add_elem(b, car(args));
+    if (!b.last) return car(args);
+    cdr(b.last) = car(args);
+    return b.head;
+}
+
+// Built from the last index down, so nothing is relinked.
+static Obj list_tabulate(Obj k, Obj proc) {
+    long n = check_fixnum(k, ERR_ARG1, "list-tabulate");
+    if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "list-tabulate");
+    check_procedure(proc, ERR_ARG2, "list-tabulate");
+    Obj l = IMM_EMPTY_LIST;
+    for (long i = n - 1; i >= 0; --i) l = cons(apply1(proc, make_fixnum(i)), l);
+    return l;
+}
+
+static Obj circular_list(Obj args) {
+    count_args(args, 1, LONG_MAX, "circular-list");
+    ListBuilder b{IMM_EMPTY_LIST, 0};
+    for (Obj l = args; is_pair(l); l = cdr(l)) add_elem(b, car(l));
+    cdr(b.last) = b.head;
+    return b.head;
+}
+
+// ---- predicates ----
+
+static Obj proper_list_p(Obj x) { return make_bool(list_length(x) >= 0); }
+static Obj circular_list_p(Obj x) { return make_bool(list_shape(x) == LIST_CIRCULAR); }
+static Obj dotted_list_p(Obj x) { return make_bool(list_shape(x) == LIST_IMPROPER); }
+static Obj not_pair_p(Obj x) { return make_bool(!is_pair(x)); }
+
+static Obj null_list_p(Obj x) {
+    if (x != IMM_EMPTY_LIST && !is_pair(x)) signal_error(x, ERR_ARG1, "null-list?");
+    return make_bool(x == IMM_EMPTY_LIST);
+}
+
+// Whether some element y of l has (= x y), or (= y x) when swapped.
+static bool has_member(Obj eq, Obj x, Obj l, bool swapped, int code, const char* name) {
+    long n = check_list(l, code, name);
+    Obj c = l;
+    for (long i = 0; i < n; ++i, c = cdr(c)) {
+        Obj y = next_elem(c, l, code, name);
+        if (is_true(swapped ? apply2(eq, y, x) : apply2(eq, x, y))) return true;
+    }
+    return false;
+}
+
+// (list= elt= list ...): each list the same length as the next and
+// element by element (elt= a b), a from the earlier list.
+static Obj list_eq(Obj args) {
+    count_args(args, 1, LONG_MAX, "list=");
+    Obj eq = check_procedure(car(args), ERR_ARG1, "list=");
+    int code = ERR_ARG2;
+    for (Obj l = cdr(args); is_pair(l); l = cdr(l), code = ERR_ARG3) check_list(car(l), code, "list=");
+    for (Obj l = cdr(args); is_pair(l) && is_pair(cdr(l)); l = cdr(l)) {
+        Obj a = car(l), b = car(cdr(l));
+        if (list_length(a) != list_length(b)) return IMM_FALSE;
+        for (; is_pair(a) && is_pair(b); a = cdr(a), b = cdr(b))
+            if (!is_true(apply2(eq, car(a), car(b)))) return IMM_FALSE;
+    }
+    return IMM_TRUE;
+}
+
+// ---- selectors ----
+
+static const char* const ORDINAL_NAMES[] = {"first", "second", "third", "fourth", "fifth",
+                                            "sixth", "seventh", "eighth", "ninth", "tenth"};
+
+// The element n (from 1) of l.
+template <int N> static Obj ordinal(Obj l) {
+    Obj x = l;
+    for (int i = 1; i < N && is_pair(x); ++i) x = cdr(x);
+    if (!is_pair(x)) signal_error(l, ERR_ARG1, ORDINAL_NAMES[N - 1]);
+    return car(x);
+}
+
+static Obj car_plus_cdr(Obj p) {
+    check_pair(p, ERR_ARG1, "car+cdr");
+    return two_values(car(p), cdr(p));
+}
+
+// A count of elements of the finite list l (argument 1, dotted allowed),
+// argument 2; returns the length of l.
+static long check_count(Obj l, Obj k, const char* name, long* count) {
+    long shape = list_shape(l);
+    if (shape == LIST_CIRCULAR) signal_error(l, ERR_ARG1, name);
+    long n = 0;
+    for (Obj x = l; is_pair(x); x = cdr(x)) ++n;
+    *count = check_fixnum(k, ERR_ARG2, name);
+    if (*count < 0 || *count > n) signal_error(k, ERR_OUT_OF_RANGE, name);
+    return n;
+}
+
+// The last k pairs of l, shared.
+static Obj take_right(Obj l, Obj k) {
+    long count;
+    long n = check_count(l, k, "take-right", &count);
+    Obj x = l;
+    for (long i = 0; i < n - count; ++i) x = cdr(x);
+    return x;
+}
+
+// All but the last k elements, copied.
+static Obj drop_right(Obj l, Obj k) {
+    long count;
+    long n = check_count(l, k, "drop-right", &count);
+    ListBuilder b{IMM_EMPTY_LIST, 0};
+    Obj x = l;
+    for (long i = 0; i < n - count; ++i, x = cdr(x)) add_elem(b, car(x));
+    return b.head;
+}
+
+// The first k elements copied, and the rest shared, as two values.
+static Obj split_at(Obj l, Obj k) {
+    if (list_shape(l) == LIST_CIRCULAR) signal_error(l, ERR_ARG1, "split-at");
+    long n = check_fixnum(k, ERR_ARG2, "split-at");
+    if (n < 0) signal_error(k, ERR_OUT_OF_RANGE, "split-at");
+    ListBuilder b{IMM_EMPTY_LIST, 0};
+    Obj x = l;
+    for (long i = 0; i < n; ++i, x = cdr(x)) {
+        if (!is_pair(x)) signal_error(k, ERR_OUT_OF_RANGE, "split-at");
+        add_elem(b, car(x));
+    }
+    return two_values(b.head, x);
+}
+
+// ---- lengths, concatenation, zip ----
+
+// #f for a circular list.
+static Obj length_plus(Obj l) {
+    long shape = list_shape(l);
+    if (shape == LIST_IMPROPER) signal_error(l, ERR_ARG1, "length+");
+    return shape == LIST_CIRCULAR ? IMM_FALSE : make_fixnum(shape);
+}
+
+static Obj concatenate(Obj lists) {
+    check_list(lists, ERR_ARG1, "concatenate");
+    return append(lists);
+}
+
+static Obj concatenate_x(Obj lists) {
+    check_list(lists, ERR_ARG1, "concatenate!");
+    return append_x(lists);
+}
+
+// (append-reverse rev-head tail): rev-head reversed, in fresh pairs, before tail.
+static Obj append_reverse(Obj rev, Obj tail) {
+    check_list(rev, ERR_ARG1, "append-reverse");
+    return reverse_onto(rev, tail);
+}
+
+// The lists of the elements at each position, as long as the shortest.
+static Obj zip(Obj lists) {
+    count_args(lists, 1, LONG_MAX, "zip");
+    long n = shortest_of(lists, ERR_ARG1, "zip");
+    Obj rev = IMM_EMPTY_LIST, tails = lists;
+    for (long i = 0; i < n; ++i) {
+        Obj row = IMM_EMPTY_LIST;
+        for (Obj l = tails; is_pair(l); l = cdr(l)) row = cons(car(car(l)), row);
+        rev = cons(reverse_onto(row, IMM_EMPTY_LIST), rev);
+        tails = next_tails(tails, "zip");
+    }
+    return reverse_onto(rev, IMM_EMPTY_LIST);
+}
+
+// The first n elements of each element list of l, as n lists.
+static Obj unzip_n(Obj l, int n, const char* name) {
+    long len = check_list(l, ERR_ARG1, name);
+    Obj cols[5];
+    for (int j = 0; j < n; ++j) cols[j] = IMM_EMPTY_LIST;
+    Obj c = l;
+    for (long i = 0; i < len; ++i, c = cdr(c)) {
+        Obj e = car(c);
+        for (int j = 0; j < n; ++j, e = cdr(e)) {
+            if (!is_pair(e)) signal_error(car(c), ERR_ARG1, name);
+            cols[j] = cons(car(e), cols[j]);
+        }
+    }
+    Obj out = IMM_EMPTY_LIST;
+    for (int j = n - 1; j >= 0; --j) out = cons(reverse_onto(cols[j], IMM_EMPTY_LIST), out);
+    return n == 1 ? car(out) : make_values(out);
+}
+
+static Obj unzip1(Obj l) { return unzip_n(l, 1, "unzip1"); }
+static Obj unzip2(Obj l) { return unzip_n(l, 2, "unzip2"); }
+static Obj unzip3(Obj l) { return unzip_n(l, 3, "unzip3"); }
+static Obj unzip4(Obj l) { return unzip_n(l, 4, "unzip4"); }
+static Obj unzip5(Obj l) { return unzip_n(l, 5, "unzip5"); }
+
+// ---- unfold and the pair walks ----
+
+// (unfold stop? mapper successor seed [tail-gen])
+static Obj unfold(Obj args) {
+    Obj a[5];
+    take_args(args, a, 4, 5, "unfold");
+    for (int i = 0; i < 3; ++i) check_procedure(a[i], ERR_ARG1 + i, "unfold");
+    if (a[4] != IMM_UNDEFINED) check_procedure(a[4], ERR_ARG5, "unfold");
+    Obj rev = IMM_EMPTY_LIST, seed = a[3];
+    while (!is_true(apply1(a[0], seed))) {
+        rev = cons(apply1(a[1], seed), rev);
+        seed = apply1(a[2], seed);
+    }
+    return reverse_onto(rev, a[4] == IMM_UNDEFINED ? IMM_EMPTY_LIST : apply1(a[4], seed));
+}
+
+// (unfold-right stop? mapper successor seed [tail]): built from its end,
+// so each step only conses.
+static Obj unfold_right(Obj args) {
+    Obj a[5];
+    take_args(args, a, 4, 5, "unfold-right");
+    for (int i = 0; i < 3; ++i) check_procedure(a[i], ERR_ARG1 + i, "unfold-right");
+    Obj l = a[4] == IMM_UNDEFINED ? IMM_EMPTY_LIST : a[4], seed = a[3];
+    while (!is_true(apply1(a[0], seed))) {
+        l = cons(apply1(a[1], seed), l);
+        seed = apply1(a[2], seed);
+    }
+    return l;
+}
+
+// (pair-fold kons knil list ...): kons on the successive tails and the
+// accumulator; each tail's cdr is taken before kons may change it.
+static Obj pair_fold(Obj kons, Obj knil, Obj lists) {
+    check_procedure(kons, ERR_ARG1, "pair-fold");
+    if (lists == IMM_EMPTY_LIST) signal_error(lists, ERR_WRONG_NUM_ARGS, "pair-fold");
+    long n = shortest_of(lists, ERR_ARG3, "pair-fold");
+    Obj acc = knil, tails = lists;
+    for (long i = 0; i < n; ++i) {
+        Obj next = next_tails(tails, "pair-fold");
+        acc = apply_list(kons, list_then(tails, acc));
+        tails = next;
+    }
+    return acc;
+}
+
+// From the right: the tails are gathered first.
+static Obj pair_fold_right(Obj kons, Obj knil, Obj lists) {
+    check_procedure(kons, ERR_ARG1, "pair-fold-right");
+    if (lists == IMM_EMPTY_LIST) signal_error(lists, ERR_WRONG_NUM_ARGS, "pair-fold-right");
+    long n = shortest_of(lists, ERR_ARG3, "pair-fold-right");
+    Obj steps = IMM_EMPTY_LIST, tails = lists;
+    for (long i = 0; i < n; ++i) {
+        steps = cons(tails, steps);
+        tails = next_tails(tails, "pair-fold-right");
+    }
+    Obj acc = knil;
+    for (; is_pair(steps); steps = cdr(steps)) acc = apply_list(kons, list_then(car(steps), acc));
+    return acc;
+}
+
+static Obj pair_for_each(Obj proc, Obj l1, Obj lists) {
+    check_procedure(proc, ERR_ARG1, "pair-for-each");
+    Obj all = cons(l1, lists);
+    long n = shortest_of(all, ERR_ARG2, "pair-for-each");
+    for (long i = 0; i < n; ++i) {
+        Obj next = next_tails(all, "pair-for-each");
+        apply_list(proc, copy_spine(all));
+        all = next;
+    }
+    return IMM_UNSPECIFIED;
+}
+
+// (reduce-right f ridentity list): (f e1 (f e2 ... (f en-1 en))).
+static Obj reduce_right(Obj f, Obj ridentity, Obj l) {
+    check_procedure(f, ERR_ARG1, "reduce-right");
+    long n = check_list(l, ERR_ARG3, "reduce-right");
+    if (n == 0) return ridentity;
+    Obj rev = reverse_onto(l, IMM_EMPTY_LIST);
+    Obj acc = car(rev);
+    for (rev = cdr(rev); is_pair(rev); rev = cdr(rev)) acc = apply2(f, car(rev), acc);
+    return acc;
+}
+
+// ---- take-while, drop-while, span, break ----
+
+// The number of leading elements of l whose pred truth is want.
+static long leading_run(Obj pred, Obj l, bool want, Obj* rest, Obj* taken, const char* name) {
+    check_procedure(pred, ERR_ARG1, name);
+    long n = check_list(l, ERR_ARG2, name);
+    Obj rev = IMM_EMPTY_LIST, c = l;
+    long i = 0;
+    for (; i < n; ++i, c = cdr(c)) {
+        Obj e = next_elem(c, l, ERR_ARG2, name);
+        if (is_true(apply1(pred, e)) != want) break;
+        if (taken) rev = cons(e, rev);
+    }
+    *rest = c;
+    if (taken) *taken = reverse_onto(rev, IMM_EMPTY_LIST);
+    return i;
+}
+
+static Obj take_while(Obj pred, Obj l) {
+    Obj rest, taken;
+    leading_run(pred, l, true, &rest, &taken, "take-while");
+    return taken;
+}
+
+static Obj drop_while(Obj pred, Obj l) {
+    Obj rest;
+    leading_run(pred, l, true, &rest, nullptr, "drop-while");
+    return rest;
+}
+
+static Obj span(Obj pred, Obj l) {
+    Obj rest, taken;
+    leading_run(pred, l, true, &rest, &taken, "span");
+    return two_values(taken, rest);
+}
+
+static Obj list_break(Obj pred, Obj l) {
+    Obj rest, taken;
+    leading_run(pred, l, false, &rest, &taken, "break");
+    return two_values(taken, rest);
+}
+
+// ---- association lists ----
+
+static Obj alist_cons(Obj key, Obj datum, Obj alist) { return cons(cons(key, datum), alist); }
+
+// The spine and every association copied.
+static Obj alist_copy(Obj alist) {
+    long n = check_list(alist, ERR_ARG1, "alist-copy");
+    ListBuilder b{IMM_EMPTY_LIST, 0};
+    Obj c = alist;
+    for (long i = 0; i < n; ++i, c = cdr(c)) {
+        if (!is_pair(car(c))) signal_error(alist, ERR_ARG1, "alist-copy");
+        add_elem(b, cons(car(car(c)), cdr(car(c))));
+    }
+    return b.head;
+}
+
+// (alist-delete key alist [=]): the associations whose key is not (= key k).
+static Obj alist_delete(Obj key, Obj alist, Obj rest) {
+    if (rest != IMM_EMPTY_LIST && cdr(rest) != IMM_EMPTY_LIST) signal_error(rest, ERR_WRONG_NUM_ARGS, "alist-delete");
+    Obj eq = rest == IMM_EMPTY_LIST ? IMM_FALSE : check_procedure(car(rest), ERR_ARG3, "alist-delete");
+    long n = check_list(alist, ERR_ARG2, "alist-delete");
+    Obj rev = IMM_EMPTY_LIST, c = alist;
+    for (long i = 0; i < n; ++i, c = cdr(c)) {
+        Obj e = next_elem(c, alist, ERR_ARG2, "alist-delete");
+        if (!is_pair(e)) signal_error(alist, ERR_ARG2, "alist-delete");
+        bool same = eq == IMM_FALSE ? equal(key, car(e)) != IMM_FALSE : is_true(apply2(eq, key, car(e)));
+        if (!same) rev = cons(e, rev);
+    }
+    return reverse_onto(rev, IMM_EMPTY_LIST);
+}
+
+// ---- lists as sets ----
+// The equality comes first and is called with an element of the earlier
+// list first.
+
+// Whether every element of a is in b.
+static bool subset(Obj eq, Obj a, Obj b, const char* name) {
+    long n = check_list(a, ERR_ARG2, name);
+    Obj c = a;
+    for (long i = 0; i < n; ++i, c = cdr(c))
+        if (!has_member(eq, next_elem(c, a, ERR_ARG2, name), b, false, ERR_ARG3, name)) return false;
+    return true;
+}
+
+// Whether every element of b is in a, a's element passed first.
+static bool superset(Obj eq, Obj a, Obj b, const char* name) {
+    long n = check_list(b, ERR_ARG3, name);
+    Obj c = b;
+    for (long i = 0; i < n; ++i, c = cdr(c))
+        if (!has_member(eq, next_elem(c, b, ERR_ARG3, name), a, true, ERR_ARG2, name)) return false;
+    return true;
+}
+
+static Obj lset_compare(Obj args, bool both, const char* name) {
+    count_args(args, 1, LONG_MAX, name);
+    Obj eq = check_procedure(car(args), ERR_ARG1, name);
+    for (Obj l = cdr(args); is_pair(l); l = cdr(l)) check_list(car(l), ERR_ARG2, name);
+    for (Obj l = cdr(args); is_pair(l) && is_pair(cdr(l)); l = cdr(l)) {
+        if (!subset(eq, car(l), car(cdr(l)), name)) return IMM_FALSE;
+        if (both && !superset(eq, car(l), car(cdr(l)), name)) return IMM_FALSE;
+    }
+    return IMM_TRUE;
+}
+
+static Obj lset_le(Obj args) { return lset_compare(args, false, "lset<="); }
+static Obj lset_eq(Obj args) { return lset_compare(args, true, "lset="); }
+
+// The elements of items not yet in l (compared as (= member item)), consed
+// onto its front.
+static Obj adjoin_all(Obj eq, Obj l, Obj items, const char* name) {
+    long n = check_list(items, ERR_ARG2, name);
+    Obj c = items;
+    for (long i = 0; i < n; ++i, c = cdr(c)) {
+        Obj e = next_elem(c, items, ERR_ARG2, name);
+        if (!has_member(eq, e, l, true, ERR_ARG2, name)) l = cons(e, l);
+    }
+    return l;
+}
+
+static Obj lset_adjoin(Obj eq, Obj l, Obj elts) {
+    check_procedure(eq, ERR_ARG1, "lset-adjoin");
+    check_list(l, ERR_ARG2, "lset-adjoin");
+    return adjoin_all(eq, l, elts, "lset-adjoin");
+}
+
+// The first list whole, then the elements of each later one it lacks, in front.
+static Obj lset_union(Obj args) {
+    count_args(args, 1, LONG_MAX, "lset-union");
+    Obj eq = check_procedure(car(args), ERR_ARG1, "lset-union");
+    for (Obj l = cdr(args); is_pair(l); l = cdr(l)) check_list(car(l), ERR_ARG2, "lset-union");
+    if (!is_pair(cdr(args))) return IMM_EMPTY_LIST;
+    Obj r = car(cdr(args));
+    for (Obj l = cdr(cdr(args)); is_pair(l); l = cdr(l)) r = r == IMM_EMPTY_LIST ? car(l) : adjoin_all(eq, r, car(l), "lset-union");
+    return r;
+}
+
+// The elements x of l1 for which some (all, when every) of the other lists
+// hold an element y with (= x y), or none when keep is false.
+static Obj lset_filter(Obj eq, Obj l1, Obj lists, bool every, bool keep, const char* name) {
+    long n = check_list(l1, ERR_ARG2, name);
+    for (Obj l = lists; is_pair(l); l = cdr(l)) check_list(car(l), ERR_ARG3, name);
+    Obj rev = IMM_EMPTY_LIST, c = l1;
+    for (long i = 0; i < n; ++i, c = cdr(c)) {
+        Obj x = next_elem(c, l1, ERR_ARG2, name);
+        bool found = every;
+        for (Obj l = lists; is_pair(l) && found == every; l = cdr(l)) found = has_member(eq, x, car(l), false, ERR_ARG3, name);
+        if (found == keep) rev = cons(x, rev);
+    }
+    return reverse_onto(rev, IMM_EMPTY_LIST);
+}
+
+static Obj lset_intersection(Obj eq, Obj l1, Obj lists) {
+    check_procedure(eq, ERR_ARG1, "lset-intersection");
+    return lset_filter(eq, l1, lists, true, true, "lset-intersection");
+}
+
+static Obj lset_difference(Obj eq, Obj l1, Obj lists) {
+    check_procedure(eq, ERR_ARG1, "lset-difference");
+    return lset_filter(eq, l1, lists, false, false, "lset-difference");
+}
+
+static Obj lset_diff_intersection(Obj eq, Obj l1, Obj lists) {
+    check_procedure(eq, ERR_ARG1, "lset-diff+intersection");
+    Obj diff = lset_filter(eq, l1, lists, false, false, "lset-diff+intersection");
+    Obj both = lset_filter(eq, l1, lists, false, true, "lset-diff+intersection");
+    return two_values(diff, both);
+}
+
+// Folded over the lists: the elements of each in neither it and the
+// result so far, the new list's own in front.
+static Obj lset_xor(Obj args) {
+    count_args(args, 1, LONG_MAX, "lset-xor");
+    Obj eq = check_procedure(car(args), ERR_ARG1, "lset-xor");
+    for (Obj l = cdr(args); is_pair(l); l = cdr(l)) check_list(car(l), ERR_ARG2, "lset-xor");
+    Obj r = IMM_EMPTY_LIST;
+    for (Obj l = cdr(args); is_pair(l); l = cdr(l)) {
+        Obj b = car(l);
+        Obj a_only = lset_filter(eq, r, cons(b, IMM_EMPTY_LIST), false, false, "lset-xor");
+        Obj rev = IMM_EMPTY_LIST;
+        for (Obj c = b; is_pair(c); c = cdr(c))
+            if (!has_member(eq, car(c), r, true, ERR_ARG2, "lset-xor")) rev = cons(car(c), rev);
+        r = reverse_onto(rev, a_only);
+    }
+    return r;
+}
+
 static const PrimEntry<PK_ARGS1> srfi1_args1[] = {
     {"last-pair", last_pair},
     {"last", list_last},
     {"reverse!", reverse_x},
+    {"proper-list?", proper_list_p},
+    {"circular-list?", circular_list_p},
+    {"dotted-list?", dotted_list_p},
+    {"not-pair?", not_pair_p},
+    {"null-list?", null_list_p},
+    {"first", ordinal<1>},
+    {"second", ordinal<2>},
+    {"third", ordinal<3>},
+    {"fourth", ordinal<4>},
+    {"fifth", ordinal<5>},
+    {"sixth", ordinal<6>},
+    {"seventh", ordinal<7>},
+    {"eighth", ordinal<8>},
+    {"ninth", ordinal<9>},
+    {"tenth", ordinal<10>},
+    {"car+cdr", car_plus_cdr},
+    {"length+", length_plus},
+    {"concatenate", concatenate},
+    {"concatenate!", concatenate_x},
+    {"unzip1", unzip1},
+    {"unzip2", unzip2},
+    {"unzip3", unzip3},
+    {"unzip4", unzip4},
+    {"unzip5", unzip5},
+    {"alist-copy", alist_copy},
     {nullptr, nullptr},
 };
 
@@ -389,16 +945,39 @@ static const PrimEntry<PK_ARGS2> srfi1_args2[] = {
     {"filter", filter},
     {"remove", list_remove},
     {"partition", partition},
+    {"filter!", filter},         // filter's routine: a linear update may copy
+    {"remove!", list_remove},    // remove's routine
+    {"partition!", partition},   // partition's routine
+    {"take!", list_take},        // take's routine
+    {"xcons", xcons},
+    {"list-tabulate", list_tabulate},
+    {"take-right", take_right},
+    {"drop-right", drop_right},
+    {"drop-right!", drop_right},  // drop-right's routine
+    {"split-at", split_at},
+    {"split-at!", split_at},      // split-at's routine
+    {"append-reverse", append_reverse},
+    {"append-reverse!", append_reverse},  // append-reverse's routine
+    {"take-while", take_while},
+    {"take-while!", take_while},  // take-while's routine
+    {"drop-while", drop_while},
+    {"span", span},
+    {"span!", span},              // span's routine
+    {"break", list_break},
+    {"break!", list_break},       // break's routine
     {nullptr, nullptr},
 };
 
 static const PrimEntry<PK_ARGS2_OPT> srfi1_args2_opt[] = {
     {"delete-duplicates", delete_duplicates},
+    {"delete-duplicates!", delete_duplicates},  // delete-duplicates's routine
     {nullptr, nullptr},
 };
 
 static const PrimEntry<PK_ARGS3> srfi1_args3[] = {
     {"reduce", reduce},
+    {"reduce-right", reduce_right},
+    {"alist-cons", alist_cons},
     {nullptr, nullptr},
 };
 
@@ -413,12 +992,38 @@ static const PrimEntry<PK_ARGS2_REST> srfi1_rest[] = {
     {"fold", fold},
     {"fold-left", fold_left},
     {"fold-right", fold_right},
+    {"delete!", list_delete},         // delete's routine
+    {"append-map!", append_map},      // append-map's routine
+    {"pair-fold", pair_fold},
+    {"pair-fold-right", pair_fold_right},
+    {"pair-for-each", pair_for_each},
+    {"alist-delete", alist_delete},
+    {"alist-delete!", alist_delete},  // alist-delete's routine
+    {"lset-adjoin", lset_adjoin},
+    {"lset-intersection", lset_intersection},
+    {"lset-intersection!", lset_intersection},  // lset-intersection's routine
+    {"lset-difference", lset_difference},
+    {"lset-difference!", lset_difference},      // lset-difference's routine
+    {"lset-diff+intersection", lset_diff_intersection},
+    {"lset-diff+intersection!", lset_diff_intersection},  // lset-diff+intersection's routine
     {nullptr, nullptr},
 };
 
 static const PrimEntry<PK_LIST> srfi1_list[] = {
     {"iota", iota},
     {"append!", append_x},
+    {"cons*", cons_star},
+    {"circular-list", circular_list},
+    {"list=", list_eq},
+    {"zip", zip},
+    {"unfold", unfold},
+    {"unfold-right", unfold_right},
+    {"lset<=", lset_le},
+    {"lset=", lset_eq},
+    {"lset-union", lset_union},
+    {"lset-union!", lset_union},  // lset-union's routine
+    {"lset-xor", lset_xor},
+    {"lset-xor!", lset_xor},      // lset-xor's routine
     {nullptr, nullptr},
 };
 

@@ -357,6 +357,153 @@ static Obj string_split(Obj s, Obj pred) {
     return pieces.head;
 }
 
+// ---- prefixes, trimming, padding ----
+// The procedures below take SRFI 13's optional start and end after their
+// fixed arguments. A character-or-predicate argument defaults to the
+// whitespace characters for trimming and to the graphic ones for tokens.
+
+static bool is_space_byte(unsigned c) { return (c >= 9 && c <= 13) || c == ' '; }
+static bool is_graphic_byte(unsigned c) { return c > ' ' && c != 127; }
+
+// Whether c is what the criterion asks for: a character, a predicate, or
+// (IMM_UNDEFINED) the default class.
+static bool criterion_matches(Obj crit, unsigned c, bool (*otherwise)(unsigned)) {
+    if (crit == IMM_UNDEFINED) return otherwise(c);
+    return char_matches(crit, c);
+}
+
+// The bytes of the ranges of s1 and s2 compare equal over n from their
+// starts, folded through fold when given.
+static bool same_bytes(const unsigned char* p, const unsigned char* q, long n, const unsigned char* fold) {
+    for (long i = 0; i < n; ++i)
+        if (fold ? fold[p[i]] != fold[q[i]] : p[i] != q[i]) return false;
+    return true;
+}
+
+// (string-prefix? s1 s2 [start1 end1 start2 end2]): whether the range of s1
+// begins (suffix: ends) the range of s2.
+static Obj prefix_test(Obj args, bool suffix, const unsigned char* fold, const char* name) {
+    Obj a[6];
+    take_args(args, a, 2, 6, name);
+    check_string(a[0], ERR_ARG1, name);
+    check_string(a[1], ERR_ARG2, name);
+    Range r1 = check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, name);
+    Range r2 = check_range(string_length(a[1]), a[4], a[5], ERR_ARG5, name);
+    long n = r1.end - r1.start;
+    if (n > r2.end - r2.start) return IMM_FALSE;
+    const unsigned char* q = string_bytes(a[1]) + (suffix ? r2.end - n : r2.start);
+    return make_bool(same_bytes(string_bytes(a[0]) + r1.start, q, n, fold));
+}
+
+static Obj string_prefix_p(Obj args) { return prefix_test(args, false, nullptr, "string-prefix?"); }
+static Obj string_suffix_p(Obj args) { return prefix_test(args, true, nullptr, "string-suffix?"); }
+static Obj string_prefix_ci_p(Obj args) { return prefix_test(args, false, upcase_table, "string-prefix-ci?"); }
+static Obj string_suffix_ci_p(Obj args) { return prefix_test(args, true, upcase_table, "string-suffix-ci?"); }
+
+static Obj string_null_p(Obj s) { return make_bool(string_length(check_string(s, ERR_ARG1, "string-null?")) == 0); }
+
+// The arguments (s [char-or-pred [start [end]]]) checked; the range of s.
+static Range criterion_range(Obj args, Obj* a, const char* name) {
+    take_args(args, a, 1, 4, name);
+    check_string(a[0], ERR_ARG1, name);
+    if (a[1] != IMM_UNDEFINED) check_char_pred(a[1], ERR_ARG2, name);
+    return check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, name);
+}
+
+// The range with the matching characters taken off its left end, right
+// end, or both; predicates are called from the outside in.
+static Obj trim(Obj args, bool left, bool right, const char* name) {
+    Obj a[4];
+    Range r = criterion_range(args, a, name);
+    long i = r.start, j = r.end;
+    while (left && i < j && criterion_matches(a[1], string_bytes(a[0])[i], is_space_byte)) ++i;
+    while (right && j > i && criterion_matches(a[1], string_bytes(a[0])[j - 1], is_space_byte)) --j;
+    if (i == j) return empty_string;
+    Obj t = make_string_from(string_chars(a[0]) + i, j - i);
+    keep_alive(a[0]);
+    return t;
+}
+
+static Obj string_trim(Obj args) { return trim(args, true, false, "string-trim"); }
+static Obj string_trim_right(Obj args) { return trim(args, false, true, "string-trim-right"); }
+static Obj string_trim_both(Obj args) { return trim(args, true, true, "string-trim-both"); }
+
+// (string-pad s n [char [start [end]]]): the range cut or padded to n
+// characters, keeping its right end (pad-right: its left end).
+static Obj pad(Obj args, bool keep_left, const char* name) {
+    Obj a[5];
+    take_args(args, a, 2, 5, name);
+    check_string(a[0], ERR_ARG1, name);
+    long n = check_fixnum(a[1], ERR_ARG2, name);
+    if (n < 0) signal_error(a[1], ERR_OUT_OF_RANGE, name);
+    unsigned fill = a[2] == IMM_UNDEFINED ? ' ' : check_char(a[2], ERR_ARG3, name);
+    Range r = check_range(string_length(a[0]), a[3], a[4], ERR_ARG4, name);
+    if (n == 0) return empty_string;
+    Obj t = make_string(n);
+    unsigned char* out = string_bytes(t);
+    const unsigned char* in = string_bytes(a[0]);
+    long len = r.end - r.start;
+    long kept = len < n ? len : n;
+    long from = keep_left ? r.start : r.end - kept;
+    long at = keep_left ? 0 : n - kept;
+    std::memset(out, int(fill), std::size_t(n));
+    std::memcpy(out + at, in + from, std::size_t(kept));
+    return t;
+}
+
+static Obj string_pad(Obj args) { return pad(args, false, "string-pad"); }
+static Obj string_pad_right(Obj args) { return pad(args, true, "string-pad-right"); }
+
+// (string-count s char-or-pred [start [end]])
+static Obj string_count(Obj args) {
+    Obj a[4];
+    take_args(args, a, 2, 4, "string-count");
+    check_string(a[0], ERR_ARG1, "string-count");
+    check_char_pred(a[1], ERR_ARG2, "string-count");
+    Range r = check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, "string-count");
+    long k = 0;
+    for (long i = r.start; i < r.end; ++i)
+        if (char_matches(a[1], string_bytes(a[0])[i])) ++k;
+    return make_fixnum(k);
+}
+
+// (string-reverse s [start [end]]): the range reversed, a new string.
+static Obj string_reverse(Obj args) {
+    Obj a[3];
+    take_args(args, a, 1, 3, "string-reverse");
+    check_string(a[0], ERR_ARG1, "string-reverse");
+    Range r = check_range(string_length(a[0]), a[1], a[2], ERR_ARG2, "string-reverse");
+    long n = r.end - r.start;
+    if (n == 0) return empty_string;
+    Obj t = make_string(n);
+    const unsigned char* in = string_bytes(a[0]) + r.start;
+    for (long i = 0; i < n; ++i) string_bytes(t)[i] = in[n - 1 - i];
+    return t;
+}
+
+// (string-tokenize s [char-or-pred [start [end]]]): the maximal runs of
+// token characters, in order. Built back to front and turned round, so a
+// predicate's continuation resumed later relinks nothing.
+static Obj string_tokenize(Obj args) {
+    Obj a[4];
+    Range r = criterion_range(args, a, "string-tokenize");
+    Obj rev = IMM_EMPTY_LIST;
+    long i = r.start;
+    while (i < r.end) {
+        if (!criterion_matches(a[1], string_bytes(a[0])[i], is_graphic_byte)) {
+            ++i;
+            continue;
+        }
+        long j = i + 1;
+        while (j < r.end && criterion_matches(a[1], string_bytes(a[0])[j], is_graphic_byte)) ++j;
+        rev = cons(make_string_from(string_chars(a[0]) + i, j - i), rev);
+        i = j;
+    }
+    Obj l = IMM_EMPTY_LIST;
+    for (; is_pair(rev); rev = cdr(rev)) l = cons(car(rev), l);
+    return l;
+}
+
 // ---- comparison ----
 
 Obj string_eq_p(Obj a, Obj b) {
@@ -412,6 +559,7 @@ static const PrimEntry<PK_ARGS1> string_args1[] = {
     {"string-upcase", string_upcase},
     {"string-downcase", string_downcase},
     {"string-foldcase", string_foldcase},
+    {"string-null?", string_null_p},
     {nullptr, nullptr},
 };
 
@@ -461,6 +609,18 @@ static const PrimEntry<PK_LIST> string_list[] = {
     {"string-index", string_index},
     {"string-contains", string_contains},
     {"string-join", string_join},
+    {"string-prefix?", string_prefix_p},
+    {"string-suffix?", string_suffix_p},
+    {"string-prefix-ci?", string_prefix_ci_p},
+    {"string-suffix-ci?", string_suffix_ci_p},
+    {"string-trim", string_trim},
+    {"string-trim-right", string_trim_right},
+    {"string-trim-both", string_trim_both},
+    {"string-pad", string_pad},
+    {"string-pad-right", string_pad_right},
+    {"string-count", string_count},
+    {"string-reverse", string_reverse},
+    {"string-tokenize", string_tokenize},
     {nullptr, nullptr},
 };
 

@@ -206,6 +206,8 @@ static const PrimEntry<PK_ARGS1> apply_args1[] = {
 static const PrimEntry<PK_ARGS2_REST> apply_rest[] = {
     {"apply", apply},
     {"map", map},
+    {"map!", map},          // map's routine: a linear update may copy
+    {"map-in-order", map},  // map's routine, which goes from the left
     {"for-each", for_each},
     {nullptr, nullptr},
 };

@@ -67,7 +67,13 @@ int* cell_map_find(CellMap& m, Obj key);
 // until the next add. Memory refused is ERR_NO_MEMORY under name. May signal.
 int* cell_map_add(CellMap& m, Obj key, int value, const char* name);
 
+// ---- pretty printing (pretty.cpp) ----
+// Writes x as write does, laid out in lines of width columns, then a
+// newline. May signal (a pending interrupt, a stack overflow).
+void pretty_print(Obj x, std::FILE* f, long width);
+
 // ---- registration ----
+void register_pretty_primitives();
 // Makes the reader's labels a root; once, at start-up.
 void init_reader();
 void register_port_primitives();

@@ -457,4 +457,5 @@ void register_io_primitives() {
     register_port_primitives();
     register_strport_primitives();
     register_lineio_primitives();
+    register_pretty_primitives();
 }

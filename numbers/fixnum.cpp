@@ -207,6 +207,8 @@ Obj num_mul(Obj x, Obj y, const char* name) {
 static Obj plus(Obj x, Obj y) { return num_add(x, y, "+"); }
 static Obj times(Obj x, Obj y) { return num_mul(x, y, "*"); }
 static Obj square(Obj x) { return num_mul(x, x, "square"); }
+static Obj one_plus(Obj x) { return num_add(x, make_fixnum(1), "1+"); }
+static Obj one_minus(Obj x) { return num_add(x, make_fixnum(-1), "1-"); }
 
 // ---- - and / ----
 // Folded from the left like + and *, so (- a b c) is (- (- a b) c). Called
@@ -340,6 +342,8 @@ static const PrimEntry<PK_ARGS1> fixnum_args1[] = {
     {"positive?", positive_p},
     {"negative?", negative_p},
     {"square", square},
+    {"1+", one_plus},
+    {"1-", one_minus},
     {nullptr, nullptr},
 };
 

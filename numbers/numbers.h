@@ -22,6 +22,15 @@ int format_integer(long value, int radix, char* buf);
 // as x, the exponent after letter; returns the number of characters (NUL
 // added after them).
 int format_real(double x, char letter, char* buf);
+// Writes x in fixed notation with places digits after the point (fewest
+// that read back when places is negative), rounding the shortest digits
+// half away from zero; buf holds FORMAT_FIXED_SIZE bytes. Returns the
+// number of characters (NUL added).
+int format_fixed(double x, int places, char* buf);
+// Writes x as d.ddde±n with places digits after the point (fewest that
+// read back when negative), rounded as format_fixed does; buf holds
+// FORMAT_FIXED_SIZE bytes. Returns the number of characters.
+int format_scientific(double x, int places, char* buf);
 // Writes a flonum into buf; returns the number of characters.
 int format_flonum(Obj x, char* buf);
 // A number from len bytes in radix, or IMM_FALSE. May allocate, may signal.

@@ -92,6 +92,84 @@ int format_flonum(Obj x, char* buf) {
     return n;
 }
 
+// ---- fixed and exponent notation (format, number->string's precision) ----
+// Both round the shortest digits that read back as x, half away from zero,
+// so a value rounds as the number it prints as: 0.125 to two places is
+// 0.13 and 2.675 is 2.68.
+
+// Writes the sign and the name of a value that is not finite; 0 when x is.
+static int special_real(double x, char* buf) {
+    if (x != x) return std::snprintf(buf, 8, "+nan.0");
+    if (x / 2.0 == x && x != 0.0) return std::snprintf(buf, 8, x < 0 ? "-inf.0" : "+inf.0");
+    return 0;
+}
+
+// Adds one unit in the last place of the n digits of d; true when it
+// carried out of the first (which is then 0).
+static bool round_up(char* d, int n) {
+    for (int i = n - 1; i >= 0; --i) {
+        if (d[i] != '9') {
+            ++d[i];
+            return false;
+        }
+        d[i] = '0';
+    }
+    return true;
+}
+
+int format_fixed(double x, int places, char* buf) {
+    if (int n = special_real(x, buf)) return n;
+    int n = 0;
+    if (std::signbit(x)) buf[n++] = '-';
+    x = std::fabs(x);
+    char digits[24];
+    int e = 0, count = 1;
+    if (x == 0.0) digits[0] = '0';
+    else count = shortest_digits(x, digits, &e);
+    if (places < 0) places = count - 1 - e > 0 ? count - 1 - e : 1;
+    int whole = e >= 0 ? e + 1 : 1;  // digits before the point
+    int total = whole + places;
+    char out[FORMAT_FIXED_SIZE];
+    for (int p = 0; p < total; ++p) {
+        int idx = e - whole + 1 + p;  // the digit of this place among digits
+        out[p] = idx >= 0 && idx < count ? digits[idx] : '0';
+    }
+    int cut = e + 1 + places;  // the first digit not written
+    bool carry = cut >= 0 && cut < count && digits[cut] >= '5' && round_up(out, total);
+    if (carry) buf[n++] = '1';
+    std::memcpy(buf + n, out, std::size_t(whole));
+    n += whole;
+    buf[n++] = '.';
+    std::memcpy(buf + n, out + whole, std::size_t(places));
+    n += places;
+    buf[n] = 0;
+    return n;
+}
+
+int format_scientific(double x, int places, char* buf) {
+    if (int n = special_real(x, buf)) return n;
+    int n = 0;
+    if (std::signbit(x)) buf[n++] = '-';
+    x = std::fabs(x);
+    char digits[24];
+    int e = 0, count = 1;
+    if (x == 0.0) digits[0] = '0';
+    else count = shortest_digits(x, digits, &e);
+    if (places < 0) places = count > 1 ? count - 1 : 1;
+    char out[FORMAT_MAX_DIGITS + 2];
+    for (int p = 0; p <= places; ++p) out[p] = p < count ? digits[p] : '0';
+    if (places + 1 < count && digits[places + 1] >= '5' && round_up(out, places + 1)) {
+        out[0] = '1';  // 9.99 became 10.0: one more in the exponent
+        ++e;
+    }
+    buf[n++] = out[0];
+    buf[n++] = '.';
+    std::memcpy(buf + n, out + 1, std::size_t(places));
+    n += places;
+    n += std::snprintf(buf + n, 8, "e%d", e);
+    return n;
+}
+
 // ---- parsing ----
 
 static int digit_value(char c) {
@@ -350,6 +428,30 @@ static Obj number_to_string(Obj x, Obj radix) {
     return make_string_from(number_buffer, n);
 }
 
+// Refused argument counts are reported as the evaluator reports them.
+static Obj number_to_string_prim = 0;
+
+// (number->string z [radix [places]]): with places, a real number made
+// inexact and written in fixed notation with that many digits after the
+// point, rounded as format's ~F rounds; the radix must then be 10.
+static Obj number_to_string_args(Obj args) {
+    long n = 0;
+    for (Obj l = args; is_pair(l) && n <= 3; l = cdr(l)) ++n;
+    if (n < 1 || n > 3) signal_eval_error(IMM_EMPTY_LIST, IMM_EMPTY_LIST, number_to_string_prim, ERR_WRONG_NUM_ARGS, "");
+    Obj x = car(args);
+    Obj radix = n > 1 ? car(cdr(args)) : IMM_UNDEFINED;
+    if (n < 3) return number_to_string(x, radix);
+    Obj places = car(cdr(cdr(args)));
+    if (radix != make_fixnum(10)) signal_error(radix, ERR_ARG2, "number->string");
+    if (!is_fixnum(places)) signal_error(places, ERR_ARG3, "number->string");
+    if (fixnum_value(places) < 0 || fixnum_value(places) > FORMAT_MAX_DIGITS) signal_error(places, ERR_OUT_OF_RANGE, "number->string");
+    if (!is_fixnum(x) && !is_real_flonum(x)) signal_error(x, ERR_ARG1, "number->string");
+    double v = is_fixnum(x) ? double(fixnum_value(x)) : flonum_value(x);
+    char buf[FORMAT_FIXED_SIZE];
+    int len = format_fixed(v, int(fixnum_value(places)), buf);
+    return make_string_from(buf, len);
+}
+
 static Obj string_to_number(Obj s, Obj radix) {
     if (radix == IMM_UNDEFINED) radix = make_fixnum(10);
     check_fixnum(radix, ERR_ARG2, "string->number");
@@ -361,9 +463,17 @@ static Obj string_to_number(Obj s, Obj radix) {
 }
 
 static const PrimEntry<PK_ARGS2_OPT> syntax_opt[] = {
-    {"number->string", number_to_string},
     {"string->number", string_to_number},
     {nullptr, nullptr},
 };
 
-void register_syntax_primitives() { register_primitives(syntax_opt); }
+static const PrimEntry<PK_LIST> syntax_list[] = {
+    {"number->string", number_to_string_args},
+    {nullptr, nullptr},
+};
+
+void register_syntax_primitives() {
+    register_primitives(syntax_opt);
+    register_primitives(syntax_list);
+    number_to_string_prim = symbol_value(intern("number->string", 14));
+}

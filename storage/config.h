@@ -134,6 +134,13 @@ inline constexpr long EXACT_BITS_LIMIT = 8 * BLOCK_LIMIT;
 // numbers force: their cells are few and small, so the cell count alone
 // would let dead limbs pile up.
 inline constexpr long EXACT_BYTES_PER_COLLECTION = 64L << 20;
+// The line width pretty-print lays its output out in, as other Schemes do.
+inline constexpr long PRETTY_WIDTH = 79;
+// Digits format and number->string write after the point at most.
+inline constexpr int FORMAT_MAX_DIGITS = 100;
+// Room for a double in fixed notation with that many places: a sign, 309
+// digits before the point, the point, the places and the NUL.
+inline constexpr int FORMAT_FIXED_SIZE = 320 + FORMAT_MAX_DIGITS;
 // Lines of input the line editor keeps (and saves in the history file).
 inline constexpr int HISTORY_LENGTH = 1000;
 // Longest prompt the line editor shows; the loop's prompts are short.

@@ -122,3 +122,122 @@ dotted                              ;=> (1 2 . 3)
 ;; --- a procedure that cuts the list it walks ---
 (define cut (list 1 2 3 4))
 (filter (lambda (x) (set-cdr! cut '()) #t) cut)   ;error: filter: Wrong type in arg2 (see errobj)
+
+;; --- the rest of SRFI 1: constructors ---
+(list (xcons '(b c) 'a) (cons* 1 2 '(3 4)) (cons* 1 2) (cons* 1))      ;=> ((a b c) (1 2 3 4) (1 . 2) 1)
+(list-tabulate 4 (lambda (i) (* i i)))                                 ;=> (0 1 4 9)
+(list-tabulate 0 list)              ;=> ()
+(define c3 (circular-list 'a 'b))
+(list (car c3) (cadr c3) (caddr c3) (circular-list? c3) (length+ c3))  ;=> (a b a #t #f)
+(cons*)                             ;error: cons*: Wrong number of args to ()
+(list-tabulate -1 list)             ;error: list-tabulate: Argument out of range -1
+(list-tabulate 2 5)                 ;error: list-tabulate: Wrong type in arg2 5
+(circular-list)                     ;error: circular-list: Wrong number of args to ()
+
+;; --- predicates ---
+(map proper-list? (list '(1 2) '() dotted circ 5))     ;=> (#t #t #f #f #f)
+(map circular-list? (list '(1 2) '() dotted circ 5))   ;=> (#f #f #f #t #f)
+(map dotted-list? (list '(1 2) '() dotted circ 5))     ;=> (#f #f #t #f #t)
+(list (not-pair? 5) (not-pair? '(1)) (null-list? '()) (null-list? '(1)) (null-list? circ))  ;=> (#t #f #t #f #f)
+(null-list? 5)                      ;error: null-list?: Wrong type in arg1 5
+(list (list= eq?) (list= eq? '(a)) (list= = '(1 2) '(1 2) '(1 2)) (list= = '(1 2) '(1 2 3)) (list= = '(1) '(2)))
+;=> (#t #t #t #f #f)
+;; the element of the earlier list comes first
+(list= (lambda (a b) (< a b)) '(1 2) '(2 3))          ;=> #t
+(list= eq? dotted)                  ;error: list=: Wrong type in arg2 (see errobj)
+
+;; --- selectors ---
+(define ten '(1 2 3 4 5 6 7 8 9 10))
+(list (first ten) (second ten) (third ten) (fourth ten) (fifth ten) (sixth ten) (seventh ten) (eighth ten) (ninth ten) (tenth ten))
+;=> (1 2 3 4 5 6 7 8 9 10)
+(third '(1 2))                      ;error: third: Wrong type in arg1 (see errobj)
+(first '())                         ;error: first: Wrong type in arg1 ()
+(call-with-values (lambda () (car+cdr '(1 . 2))) list)  ;=> (1 2)
+(car+cdr 5)                         ;error: car+cdr: Wrong type in arg1 5
+(list (take-right '(a b c d e) 2) (drop-right '(a b c d e) 2) (take-right '(1 2 3 . d) 2) (drop-right '(1 2 3 . d) 2) (take-right '(1 2 3 . d) 0))
+;=> ((d e) (a b c) (2 3 . d) (1) d)
+(list (take! (list 1 2 3) 2) (drop-right! (list 1 2 3) 1))  ;=> ((1 2) (1 2))
+(call-with-values (lambda () (split-at '(a b c d e f g h) 3)) list)  ;=> ((a b c) (d e f g h))
+(call-with-values (lambda () (split-at! (list 1 2) 2)) list)         ;=> ((1 2) ())
+(take-right '(1 2) 3)               ;error: take-right: Argument out of range 3
+(drop-right circ 1)                 ;error: drop-right: Wrong type in arg1 (see errobj)
+(split-at '(1 2) 3)                 ;error: split-at: Argument out of range 3
+(split-at '(1 2) 'x)                ;error: split-at: Wrong type in arg2 x
+
+;; --- length+, concatenate, append-reverse, zip, unzip ---
+(list (length+ '(1 2 3)) (length+ '()) (length+ circ))  ;=> (3 0 #f)
+(length+ dotted)                    ;error: length+: Wrong type in arg1 (see errobj)
+(list (concatenate '((1 2) (3) () (4 5))) (concatenate '()) (concatenate! (list (list 1) (list 2))))  ;=> ((1 2 3 4 5) () (1 2))
+(list (append-reverse '(3 2 1) '(4 5)) (append-reverse! (list 3 2 1) '(4 5)) (append-reverse '() 7))  ;=> ((1 2 3 4 5) (1 2 3 4 5) 7)
+(append-reverse dotted '())         ;error: append-reverse: Wrong type in arg1 (see errobj)
+(zip '(one two three) '(1 2 3) '(odd even odd even odd even odd even))  ;=> ((one 1 odd) (two 2 even) (three 3 odd))
+(list (zip '(1 2 3)) (zip '(1 2) circ))                  ;=> (((1) (2) (3)) ((1 1) (2 2)))
+(zip circ)                          ;error: zip: Wrong type in arg1 (see errobj)
+(list (unzip1 '((1 a) (2 b))) (call-with-values (lambda () (unzip2 '((1 one) (2 two) (3 three)))) list))
+;=> ((1 2) ((1 2 3) (one two three)))
+(call-with-values (lambda () (unzip3 '((1 a x) (2 b y)))) list)              ;=> ((1 2) (a b) (x y))
+(call-with-values (lambda () (unzip5 '((1 2 3 4 5)))) list)                  ;=> ((1) (2) (3) (4) (5))
+(call-with-values (lambda () (unzip4 '((1 2 3 4) (5 6 7 8)))) list)          ;=> ((1 5) (2 6) (3 7) (4 8))
+(unzip2 '((1 2) (3)))               ;error: unzip2: Wrong type in arg1 (see errobj)
+
+;; --- unfold, the pair walks, reduce-right ---
+(unfold (lambda (x) (> x 10)) (lambda (x) (* x x)) (lambda (x) (+ x 1)) 1)  ;=> (1 4 9 16 25 36 49 64 81 100)
+(unfold null-list? car cdr '(1 2 3) (lambda (x) 'end))                     ;=> (1 2 3 . end)
+(unfold-right zero? (lambda (x) (* x x)) (lambda (x) (- x 1)) 10)         ;=> (1 4 9 16 25 36 49 64 81 100)
+(unfold-right null-list? car cdr '(1 2 3) '(tail))                         ;=> (3 2 1 tail)
+(unfold 1 car cdr '())              ;error: unfold: Wrong type in arg1 1
+(unfold car car cdr)                ;error: unfold: Wrong number of args to (#[primitive-procedure car] #[primitive-procedure car] #[primitive-procedure cdr])
+(list (pair-fold cons '() '(a b c)) (pair-fold (lambda (a b acc) (cons (list a b) acc)) '() '(1 2) '(3 4 5)))
+;=> (((c) (b c) (a b c)) (((2) (4 5)) ((1 2) (3 4 5))))
+;; kons may change the tail it is given: the walk took its cdr first
+(pair-fold (lambda (p acc) (set-cdr! p acc) p) '() (list 1 2 3))  ;=> (3 2 1)
+(pair-fold-right cons '() '(a b c))  ;=> ((a b c) (b c) (c))
+(pair-for-each (lambda (p) (display p)) '(a b c))  ;=> (a b c)(b c)(c)#[unspecified]
+(pair-fold cons '() circ)           ;error: pair-fold: Wrong type in arg3 (see errobj)
+(list (reduce-right + 0 '(1 2 3 4)) (reduce-right append '() '((1 2) (3) (4 5))) (reduce-right list 'z '(1 2 3)) (reduce-right + 0 '()))
+;=> (10 (1 2 3 4 5) (1 (2 3)) 0)
+
+;; --- take-while, drop-while, span, break ---
+(list (take-while even? '(2 18 3 10 22 9)) (drop-while even? '(2 18 3 10 22 9)) (take-while even? '()) (take-while! odd? (list 1 3 4)))
+;=> ((2 18) (3 10 22 9) () (1 3))
+(call-with-values (lambda () (span even? '(2 18 3 10 22 9))) list)   ;=> ((2 18) (3 10 22 9))
+(call-with-values (lambda () (break even? '(3 1 4 1 5 9 2 6))) list)  ;=> ((3 1) (4 1 5 9 2 6))
+(call-with-values (lambda () (span! odd? (list 1 2))) list)          ;=> ((1) (2))
+(call-with-values (lambda () (break! odd? (list 1 2))) list)         ;=> (() (1 2))
+(take-while odd? dotted)            ;error: take-while: Wrong type in arg2 (see errobj)
+(span 5 '(1))                       ;error: span: Wrong type in arg1 5
+
+;; --- the other linear-update forms ---
+(list (map! (lambda (x) (* x 2)) (list 1 2 3)) (map-in-order + '(1 2) '(10 20 30)) (filter! odd? (list 1 2 3)) (remove! odd? (list 1 2 3)))
+;=> ((2 4 6) (11 22) (1 3) (2))
+(list (delete! 2 (list 1 2 3)) (delete-duplicates! (list 1 2 1)) (append-map! list '(1 2)))  ;=> ((1 3) (1 2) (1 2))
+(call-with-values (lambda () (partition! odd? (list 1 2 3))) list)  ;=> ((1 3) (2))
+
+;; --- association lists ---
+(list (alist-cons 'a 1 '((b . 2))) (alist-copy '((a . 1) (b . 2))))  ;=> (((a . 1) (b . 2)) ((a . 1) (b . 2)))
+(define al '((a . 1)))
+(eq? (car (alist-copy al)) (car al))  ;=> #f
+(list (alist-delete 'a '((a . 1) (b . 2) (a . 3))) (alist-delete 2 '((1 . a) (2 . b) (3 . c)) <) (alist-delete! 'b (list (cons 'b 1))))
+;=> (((b . 2)) ((1 . a) (2 . b)) ())
+(alist-copy '(1))                   ;error: alist-copy: Wrong type in arg1 (see errobj)
+(alist-delete 'a '((a . 1) 5))      ;error: alist-delete: Wrong type in arg2 (see errobj)
+
+;; --- lists as sets ---
+(list (lset<= eq? '(a) '(a b a) '(a b c c)) (lset<= eq?) (lset<= eq? '(a)) (lset<= eq? '(a b) '(a)))  ;=> (#t #t #t #f)
+(list (lset= eq? '(b e a) '(a e b) '(e e b a)) (lset= eq?) (lset= eq? '(a)) (lset= eq? '(a) '(a b)))  ;=> (#t #t #t #f)
+(lset-adjoin eq? '(a b c d c e) 'a 'e 'i 'o 'u)   ;=> (u o i a b c d c e)
+(list (lset-union eq? '(a b c d e) '(a e i o u)) (lset-union eq? '(a a c) '(x a x)) (lset-union eq?) (lset-union eq? '(a b c)))
+;=> ((u o i a b c d e) (x a a c) () (a b c))
+(list (lset-intersection eq? '(a b c d e) '(a e i o u)) (lset-intersection eq? '(a x y a) '(x a x z)) (lset-intersection eq? '(a b c)))
+;=> ((a e) (a x a) (a b c))
+(list (lset-difference eq? '(a b c d e) '(a e i o u)) (lset-difference eq? '(a b c)))  ;=> ((b c d) (a b c))
+(list (lset-xor eq? '(a b c d e) '(a e i o u)) (lset-xor eq?) (lset-xor eq? '(a b)))    ;=> ((i o u b c d) () (a b))
+;; the intersection is with the union of the other lists
+(call-with-values (lambda () (lset-diff+intersection eq? '(a b c d e) '(a e i o u) '(c))) list)  ;=> ((b d) (a c e))
+(list (lset-union! eq? (list 1) (list 2)) (lset-intersection! eq? (list 1 2) '(2)) (lset-difference! eq? (list 1 2) '(2)) (lset-xor! eq? (list 1) (list 2)))
+;=> ((2 1) (2) (1) (2 1))
+;; the equality is called with the element of the earlier list first
+(lset<= (lambda (a b) (< a b)) '(1 2) '(3))  ;=> #t
+(lset-union eq? '(a) 5)             ;error: lset-union: Wrong type in arg2 5
+(lset-intersection 5 '(a))          ;error: lset-intersection: Wrong type in arg1 5
+(lset= eq? circ)                    ;error: lset=: Wrong type in arg2 (see errobj)

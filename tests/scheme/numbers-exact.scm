@@ -173,3 +173,8 @@
 (< 1 2)                             ;~ gc) 0 cons work
 (+ 1.5 1)                           ;~ gc) 1 cons work
 (verbose #f)
+
+;; --- 1+ and 1- ---
+(list (1+ 5) (1- 5) (1+ -1) (1- 0) (1+ 1.5))  ;=> (6 4 0 -1 +2.5)
+(1+ 536870911)                      ;error: 1+: numerical overflow -536870912
+(1- 'a)                             ;error: 1-: Wrong type in arg1 a

@@ -88,3 +88,13 @@
 (= -1.0e3 -1000.0)                  ;=> #t
 1e400                               ;error: arithmetic error
 (+ 1 1)                             ;=> 2
+
+;; --- number->string with a number of places ---
+;; a third argument: the digits after the point, in fixed notation, radix 10
+(list (number->string 3.14159 10 2) (number->string 2 10 3) (number->string -0.049 10 2) (number->string 2.5 10 0))
+;=> ("3.14" "2.000" "-0.05" "3.")
+(number->string 1.5 16 2)           ;error: number->string: Wrong type in arg2 16
+(number->string 1.5 10 'a)          ;error: number->string: Wrong type in arg3 a
+(number->string 1.5 10 -1)          ;error: number->string: Argument out of range -1
+(number->string "x" 10 2)           ;error: number->string: Wrong type in arg1 (see errobj)
+(number->string 1 10 2 3)           ;~ Wrong number of args to #[primitive-procedure number->string]

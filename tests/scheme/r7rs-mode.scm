@@ -16,13 +16,13 @@
 (import (rename (scheme base) (car)))        ;error: import: malformed import set (rename (scheme base) (car))
 (import (scheme "base"))                     ;error: import: malformed import set (scheme "base")
 (import 5)                                   ;error: import: malformed import set 5
-(import (rename (scheme base) (car first) (nosuch x)))
+(import (rename (scheme base) (car kar) (nosuch x)))
 ;error: import: not a global binding, cannot rename nosuch
 (guard (e (#t (error-object-irritants e))) (import (scheme nosuch)))
 ;=> ((scheme nosuch))
 (r7rs-mode?)                                 ;=> #f
 ;r7rs=> #t
-(procedure? first)                           ;error: unbound variable:  first
+(procedure? kar)                             ;error: unbound variable:  kar
 
 ;; --- import enters the mode ---
 (import (scheme base) (scheme write) (only (scheme char) char-upcase) (except (srfi 1) iota)

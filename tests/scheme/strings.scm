@@ -245,3 +245,41 @@ t                                   ;=> "---"
 ;=> (("a" "b" "" "c") ("") ("" "") ("a" "b"))
 (string-split "abc" "b")            ;error: string-split: Wrong type in arg2 (see errobj)
 (string-split 'abc #\b)             ;error: string-split: Wrong type in arg1 abc
+
+;; --- prefixes and suffixes, with ranges ---
+(list (string-prefix? "ab" "abc") (string-prefix? "abc" "ab") (string-suffix? "bc" "abc") (string-prefix? "" "x") (string-suffix? "" ""))
+;=> (#t #f #t #t #t)
+(list (string-prefix-ci? "AB" "abc") (string-suffix-ci? "BC" "abc") (string-prefix? "AB" "abc"))  ;=> (#t #t #f)
+(list (string-prefix? "xab" "abc" 1) (string-suffix? "bcx" "abc" 0 2) (string-prefix? "ab" "xabc" 0 2 1))  ;=> (#t #t #t)
+(string-prefix? "a" 'b)             ;error: string-prefix?: Wrong type in arg2 b
+(string-prefix? "a" "b" 2)          ;error: string-prefix?: Argument out of range 2
+
+;; --- trimming: the whitespace, a character or a predicate ---
+(list (string-trim "  ab c  ") (string-trim-right "  ab c  ") (string-trim-both "  ab c  ") (string-trim-both "   "))
+;=> ("ab c  " "  ab c" "ab c" "")
+(list (string-trim-both "xxaxx" #\x) (string-trim "123ab" char-numeric?) (string-trim "  abc  " char-whitespace? 1 5))
+;=> ("a" "ab" "abc")
+(list (string-trim "") (string-trim-right "abc" #\c 0 2) (string-trim (string #\tab #\newline #\a)))  ;=> ("" "ab" "a")
+(string-trim "a" 5)                 ;error: string-trim: Wrong type in arg2 5
+(string-trim-both 'a)               ;error: string-trim-both: Wrong type in arg1 a
+
+;; --- padding: string-pad keeps the right end, string-pad-right the left ---
+(list (string-pad "325" 5) (string-pad "71325" 3) (string-pad-right "325" 5) (string-pad-right "71325" 3))
+;=> ("  325" "325" "325  " "713")
+(list (string-pad "7" 3 #\0) (string-pad "abc" 0) (string-pad "abcdef" 4 #\* 1 4) (string-pad-right "" 2 #\-))
+;=> ("007" "" "*bcd" "--")
+(string-pad "a" -1)                 ;error: string-pad: Argument out of range -1
+(string-pad "a" 2 "x")              ;error: string-pad: Wrong type in arg3 (see errobj)
+
+;; --- string-null?, string-count, string-reverse, string-tokenize ---
+(list (string-null? "") (string-null? "a") (string-count "banana" #\a) (string-count "a1b2" char-numeric?) (string-count "banana" #\a 2 4))
+;=> (#t #f 3 2 1)
+(list (string-reverse "hello") (string-reverse "") (string-reverse "hello" 1 3))  ;=> ("olleh" "" "le")
+(string-tokenize "  Help make programs run,  run, RUN!")  ;=> ("Help" "make" "programs" "run," "run," "RUN!")
+(list (string-tokenize "a,b,,c" (lambda (c) (not (char=? c #\,)))) (string-tokenize "") (string-tokenize "ab cd ef" char-alphabetic? 3))
+;=> (("a" "b" "c") () ("cd" "ef"))
+(string-null? 5)                    ;error: string-null?: Wrong type in arg1 5
+(string-count "a")                  ;error: string-count: Wrong number of args to ("a")
+;; the new names are the program's to define, without a warning
+(define (string-null? s) 'mine)     ;=> #[unspecified]
+(string-null? "")                   ;=> mine
