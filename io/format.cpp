@@ -109,9 +109,12 @@ static Directive parse_directive(Obj control, long i) {
 static long param(const Directive& d, int j, long otherwise) { return d.given[j] ? d.params[j] : otherwise; }
 static int pad_char(const Directive& d) { return d.given[1] ? int(d.params[1]) : ' '; }
 
-static bool is_real(Obj x) { return is_fixnum(x) || is_real_flonum(x); }
-static bool is_plain_number(Obj x) { return is_fixnum(x) || is_flonum(x); }
-static double real_value(Obj x) { return is_fixnum(x) ? double(fixnum_value(x)) : flonum_value(x); }
+// Exact numbers past the fixnums (R7RS mode's) are made inexact for ~F and ~E.
+static bool is_real(Obj x) { return is_fixnum(x) || is_real_flonum(x) || is_exact_number(x); }
+static bool is_plain_number(Obj x) { return is_real(x) || is_flonum(x); }
+static double real_value(Obj x) {
+    return is_fixnum(x) ? double(fixnum_value(x)) : is_flonum(x) ? flonum_value(x) : exact_to_double(x);
+}
 
 // ---- checking ----
 
@@ -259,7 +262,7 @@ static void put_fixed(Out& o, Obj x, const Directive& d) {
     int n;
     if (is_fixnum(x) && places < 0) {
         n = format_integer(fixnum_value(x), 10, buf);
-    } else if (is_fixnum(x) || is_real_flonum(x)) {
+    } else if (is_real(x) && (places >= 0 || !is_exact_number(x))) {
         n = fixed_text(real_value(x), places, buf);
     } else if (is_flonum(x)) {
         n = fixed_text(flonum_value(x), places, buf);

@@ -42,8 +42,6 @@ double m_ceil(double x);
 void init_exact();
 // v as an exact integer.
 Obj make_exact_long(long v);
-// The nearest double (ties to even), infinite past the doubles.
-double exact_to_double(Obj x);
 // The exact value of a finite double.
 Obj exact_from_double(double d);
 // ln x for x > 0.

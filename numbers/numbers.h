@@ -42,6 +42,9 @@ Obj r7rs_math(double (*f)(double), Obj v, const char* name);
 // The text of an exact number past the fixnums in radix, valid until the
 // next call; *len is its length. May allocate, may signal.
 const char* exact_text(Obj x, int radix, long* len);
+// The nearest double to an exact number past the fixnums (ties to even),
+// infinite past the doubles.
+double exact_to_double(Obj x);
 // A hash of an exact number past the fixnums by its value.
 std::uint64_t exact_hash(Obj x);
 

@@ -445,8 +445,8 @@ static Obj number_to_string_args(Obj args) {
     if (radix != make_fixnum(10)) signal_error(radix, ERR_ARG2, "number->string");
     if (!is_fixnum(places)) signal_error(places, ERR_ARG3, "number->string");
     if (fixnum_value(places) < 0 || fixnum_value(places) > FORMAT_MAX_DIGITS) signal_error(places, ERR_OUT_OF_RANGE, "number->string");
-    if (!is_fixnum(x) && !is_real_flonum(x)) signal_error(x, ERR_ARG1, "number->string");
-    double v = is_fixnum(x) ? double(fixnum_value(x)) : flonum_value(x);
+    if (!is_fixnum(x) && !is_real_flonum(x) && !is_exact_number(x)) signal_error(x, ERR_ARG1, "number->string");
+    double v = is_fixnum(x) ? double(fixnum_value(x)) : is_flonum(x) ? flonum_value(x) : exact_to_double(x);
     char buf[FORMAT_FIXED_SIZE];
     int len = format_fixed(v, int(fixnum_value(places)), buf);
     return make_string_from(buf, len);
