@@ -333,6 +333,7 @@ static __attribute__((noinline)) Obj run_guard(Obj thunk, Obj clauses, bool may_
     control_slots[CONTROL_HANDLERS] = cons(g->entry, g->state.handlers);
     if (control_slots[CONTROL_WINDS] != g->state.winds) travel_to_winds(g->state.winds);
     restore_dynamic_state(g->state);
+    reset_printer();  // the raise may have come from the middle of a write
     Obj c = g->condition;
     Obj r = apply1(clauses, c);
     if (r != guard_no_match()) return r;

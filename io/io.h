@@ -62,9 +62,16 @@ Obj& last_backtrace();
 void print_backtrace(Obj trace, std::FILE* stream);
 
 // ---- printer ----
-// Writes obj on the stream, in the form of write when writing is set.
-// May signal a pending interrupt between list and vector elements.
+// Writes obj on the stream, in the form of write when writing is set; in
+// R7RS mode with datum labels for its cycles. May signal a pending
+// interrupt between list and vector elements.
 void print_obj(Obj obj, std::FILE* stream, bool writing);
+// The same with labels for all its shared pairs and vectors (write-shared).
+void print_shared(Obj obj, std::FILE* stream, bool writing);
+// The same with no labels (write-simple): a cycle prints without end.
+void print_simple(Obj obj, std::FILE* stream, bool writing);
+// Forgets a labelled write that an error jumped out of.
+void reset_printer();
 // How a record kind prints, set by the folder that owns the kind.
 using RecordPrinter = void (*)(Obj record, std::FILE* stream, bool writing);
 extern RecordPrinter record_printers[REC_KIND_COUNT];

@@ -261,11 +261,13 @@ static Obj read_string_x(Obj s, Obj port) {
 
 // ---- writing ----
 
-static Obj print_to_port(Obj x, Obj port, bool writing, const char* name) {
+using Printer = void (*)(Obj, std::FILE*, bool);
+
+static Obj print_to_port(Obj x, Obj port, bool writing, const char* name, Printer print = print_obj) {
     port = output_port_arg(port, ERR_ARG2, name);
     std::FILE* f = port_stream(port);
     bool outer = defer_interrupts();
-    print_obj(x, f, writing);
+    print(x, f, writing);
     allow_interrupts(outer);
     check_written(port, f, name);
     return IMM_UNSPECIFIED;
@@ -273,6 +275,8 @@ static Obj print_to_port(Obj x, Obj port, bool writing, const char* name) {
 
 static Obj port_write(Obj x, Obj port) { return print_to_port(x, port, true, "write"); }
 static Obj port_display(Obj x, Obj port) { return print_to_port(x, port, false, "display"); }
+static Obj write_shared(Obj x, Obj port) { return print_to_port(x, port, true, "write-shared", print_shared); }
+static Obj write_simple(Obj x, Obj port) { return print_to_port(x, port, true, "write-simple", print_simple); }
 
 // Only the console is flushed, so output to files stays buffered.
 static Obj newline(Obj port) {
@@ -413,6 +417,8 @@ static const PrimEntry<PK_ARGS1_OPT> port_args1_opt[] = {
 static const PrimEntry<PK_ARGS2_OPT> port_args2_opt[] = {
     {"write", port_write},
     {"display", port_display},
+    {"write-shared", write_shared},
+    {"write-simple", write_simple},
     {"write-char", write_char},
     {"read-string!", read_string_x},
     {nullptr, nullptr},

@@ -47,6 +47,8 @@ void print_unknown(const char* kind, Obj x, std::FILE* f) {
     put_byte(']', f);
 }
 
+static void print_datum(Obj x, std::FILE* stream, bool writing);
+
 static void poll_interrupt() {
 #ifdef KAV_FUZZ
     if (fuzz_cell_budget >= 0 && fuzz_cell_budget-- == 0) fuzz_budget_spent();  // a fuzz input's work
@@ -57,6 +59,30 @@ static void poll_interrupt() {
 
 // ---- immediates ----
 
+// R7RS's name of a character code, or null.
+static const char* r7rs_char_name(unsigned c) {
+    switch (c) {
+    case 0: return "null";
+    case 7: return "alarm";
+    case 8: return "backspace";
+    case 9: return "tab";
+    case 10: return "newline";
+    case 13: return "return";
+    case 27: return "escape";
+    case 32: return "space";
+    case 127: return "delete";
+    default: return nullptr;
+    }
+}
+
+// "x" and the code in hexadecimal, as R7RS writes bytes without a name.
+static void print_hex_code(unsigned c, std::FILE* f) {
+    put_byte('x', f);
+    print_integer(long(c), 16, f);
+}
+
+// In R7RS mode: R7RS's names, #\xHH for other control characters and
+// bytes past 126, else the byte itself.
 static void print_char(Obj x, std::FILE* f, bool writing) {
     unsigned c = char_code(x);
     if (!writing) {
@@ -64,6 +90,12 @@ static void print_char(Obj x, std::FILE* f, bool writing) {
         return;
     }
     print_text("#\\", f);
+    if (r7rs_mode) {
+        if (const char* name = r7rs_char_name(c)) print_text(name, f);
+        else if (c < 32 || c > 126) print_hex_code(c, f);
+        else put_byte(int(c), f);
+        return;
+    }
     if (c <= 32) print_text(char_names[c].name, f);
     else if (c == 127) print_text(char_names[39].name, f);
     else put_byte(int(c), f);
@@ -88,18 +120,83 @@ static void print_immediate(Obj x, std::FILE* f, bool writing) {
 
 // ---- cells ----
 
-static void print_symbol(Obj x, std::FILE* f) {
-    Obj name = symbol_name(x);
-    put_block(string_chars(name), std::size_t(string_length(name)), f);
+// R7RS's escape of a byte between double quotes or bars (close being the
+// one that ends them), or null when the byte stands for itself; hex gets
+// the text of a \xHH; escape.
+static const char* text_escape(unsigned char c, unsigned char close, char* hex) {
+    switch (c) {
+    case 7: return "\\a";
+    case 8: return "\\b";
+    case 9: return "\\t";
+    case 10: return "\\n";
+    case 13: return "\\r";
+    case '\\': return "\\\\";
+    default: break;
+    }
+    if (c == close) return close == '"' ? "\\\"" : "\\|";
+    if (c >= 32 && c != 127) return nullptr;
+    std::snprintf(hex, 8, "\\x%x;", unsigned(c));
+    return hex;
 }
 
-// Written: between double quotes, a backslash before each '"' and '\'.
-// Every byte of the length goes out, NUL bytes included.
+// The bytes of a string or symbol name between close and close, escaped
+// as R7RS reads them back.
+static void print_escaped(const char* p, std::size_t n, unsigned char close, std::FILE* f) {
+    char hex[8];
+    put_byte(close, f);
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char* e = text_escape(static_cast<unsigned char>(p[i]), close, hex);
+        if (!e) continue;
+        put_block(p + run, i - run, f);
+        print_text(e, f);
+        run = i + 1;
+    }
+    put_block(p + run, n - run, f);
+    put_byte(close, f);
+}
+
+// Whether R7RS mode's reader would read the name as something other than
+// the symbol: a number (judged by its first bytes, erring towards bars),
+// a prefix that starts other syntax, or a byte that ends or breaks a token.
+static bool needs_bars(const char* p, std::size_t n) {
+    if (n == 0) return true;
+    unsigned char c0 = static_cast<unsigned char>(p[0]), c1 = n > 1 ? static_cast<unsigned char>(p[1]) : 0;
+    if ((c0 >= '0' && c0 <= '9') || c0 == '#' || c0 == '\'' || c0 == '`' || c0 == ',') return true;
+    if (n == 1 && c0 == '.') return true;
+    if (c0 == '.' && c1 >= '0' && c1 <= '9') return true;
+    if (c0 == '+' || c0 == '-') {
+        if ((c1 >= '0' && c1 <= '9') || c1 == '.') return true;
+        if ((c1 | 0x20) == 'i' || (c1 | 0x20) == 'n') return true;  // +i, +inf.0, +nan.0
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c <= 32 || c == 127 || c == '(' || c == ')' || c == '"' || c == ';' || c == '|') return true;
+    }
+    return false;
+}
+
+// In R7RS mode, written between bars when the reader needs them.
+static void print_symbol(Obj x, std::FILE* f, bool writing) {
+    Obj name = symbol_name(x);
+    const char* p = string_chars(name);
+    std::size_t n = std::size_t(string_length(name));
+    if (writing && r7rs_mode && needs_bars(p, n)) print_escaped(p, n, '|', f);
+    else put_block(p, n, f);
+}
+
+// Written: between double quotes, a backslash before each '"' and '\',
+// and in R7RS mode R7RS's escapes for control characters. Every byte of
+// the length goes out, NUL bytes included.
 static void print_string(Obj s, std::FILE* f, bool writing) {
     const char* p = string_chars(s);
     std::size_t n = std::size_t(string_length(s));
     if (!writing) {
         put_block(p, n, f);
+        return;
+    }
+    if (r7rs_mode) {
+        print_escaped(p, n, '"', f);
         return;
     }
     put_byte('"', f);
@@ -120,7 +217,7 @@ static void print_vector(Obj v, std::FILE* f, bool writing) {
     for (long i = 0; i < n; ++i) {
         poll_interrupt();
         if (i) put_byte(' ', f);
-        print_obj(vector_elements(v)[i], f, writing);
+        print_datum(vector_elements(v)[i], f, writing);
     }
     put_byte(')', f);
 }
@@ -212,7 +309,7 @@ static void print_cell(Obj x, std::FILE* f, bool writing) {
     unsigned tc = unsigned(first) & 0x7F;
     if (is_list_first_word(first)) print_list("(", x, ')', f, writing);
     else if ((first & 7) == TC_CLOSURE_TAG) print_list("#[CLOSURE ", closure_code(x), ']', f, writing);
-    else if ((first & 7) == TC_SYMBOL_TAG) print_symbol(x, f);
+    else if ((first & 7) == TC_SYMBOL_TAG) print_symbol(x, f, writing);
     else if (tc == TC_VECTOR) print_vector(x, f, writing);
     else if (tc == TC_STRING) print_string(x, f, writing);
     else if (tc == TC_CONTINUATION) print_continuation(x, f);
@@ -221,29 +318,137 @@ static void print_cell(Obj x, std::FILE* f, bool writing) {
     else print_unknown("type", x, f);
 }
 
-void print_obj(Obj x, std::FILE* stream, bool writing) {
+// ---- datum labels ----
+//
+// A labelled write first walks the datum's pairs and vectors, noting in
+// label_map each one it meets again: for write and display those met again
+// while they are being walked (the datum holds a cycle through them), for
+// write-shared every one. The print then writes "#n=" before the first of
+// them and "#n#" for each later meeting, numbering them in the order it
+// writes them.
+static CellMap label_map;
+static CellMap* active_labels = nullptr;  // the labelled write under way, or null
+static int next_label = 0;
+static bool label_all_shared = false;
+static bool found_shared = false;
+// Values in label_map: while walking, and after it.
+inline constexpr int LABEL_OPEN = -3;    // on the walk's path
+inline constexpr int LABEL_NONE = -2;    // walked, met once (or only off the path)
+inline constexpr int LABEL_WANTED = -1;  // to be labelled; from 0: its number
+
+static bool is_labelable(Obj x) { return is_pair(x) || is_vector(x); }
+
+// Walks x recursively on cars and vector elements and along cdrs.
+static void find_shared(Obj x) {
+    check_stack("write");
+    Obj head = x;
+    long spine = 0;  // pairs of the cdr chain entered here, still open
+    while (is_labelable(x)) {
+        if (int* v = cell_map_find(label_map, x)) {
+            if (label_all_shared || *v == LABEL_OPEN) {
+                *v = LABEL_WANTED;
+                found_shared = true;
+            }
+            break;
+        }
+        cell_map_add(label_map, x, LABEL_OPEN, "write");
+        if (is_vector(x)) {
+            for (long i = 0; i < vector_length(x); ++i) find_shared(vector_elements(x)[i]);
+            int* v = cell_map_find(label_map, x);
+            if (*v == LABEL_OPEN) *v = LABEL_NONE;
+            break;
+        }
+        ++spine;
+        find_shared(car(x));
+        x = cdr(x);
+    }
+    for (Obj y = head; spine-- > 0; y = cdr(y)) {
+        int* v = cell_map_find(label_map, y);
+        if (*v == LABEL_OPEN) *v = LABEL_NONE;
+    }
+}
+
+// With a labelled write under way: writes "#n#" and gives true when x was
+// written already, or writes "#n=" when x is labelled and met first.
+static bool print_label(Obj x, std::FILE* f) {
+    int* v = cell_map_find(*active_labels, x);
+    if (!v || *v == LABEL_NONE) return false;
+    if (*v == LABEL_WANTED) *v = next_label++;
+    else {
+        put_byte('#', f);
+        print_integer(*v, 10, f);
+        put_byte('#', f);
+        return true;
+    }
+    put_byte('#', f);
+    print_integer(*v, 10, f);
+    put_byte('=', f);
+    return false;
+}
+
+static bool is_labelled(Obj x) {
+    int* v = cell_map_find(*active_labels, x);
+    return v && *v != LABEL_NONE;
+}
+
+static void print_datum(Obj x, std::FILE* stream, bool writing) {
     check_stack("write");
     if (is_global_ref(x)) {
         print_text("#@", stream);
         x = global_ref_symbol(x);
     }
     if (is_immediate(x)) print_immediate(x, stream, writing);
+    else if (active_labels && is_labelable(x) && print_label(x, stream)) return;
     else print_cell(x, stream, writing);
 }
+
+// Writes x with labels for its cycles (all shared: for every pair and
+// vector met more than once); plainly when it has none.
+static void print_labelled(Obj x, std::FILE* stream, bool writing, bool all_shared) {
+    cell_map_clear(label_map);
+    label_all_shared = all_shared;
+    found_shared = false;
+    find_shared(x);
+    if (!found_shared) {
+        print_datum(x, stream, writing);
+        return;
+    }
+    active_labels = &label_map;
+    next_label = 0;
+    print_datum(x, stream, writing);
+    active_labels = nullptr;
+}
+
+void reset_printer() { active_labels = nullptr; }
+
+// R7RS mode writes and displays cycles with labels; a print inside one
+// (a record's printer) is part of it.
+void print_obj(Obj x, std::FILE* stream, bool writing) {
+    if (r7rs_mode && !active_labels && is_labelable(x)) print_labelled(x, stream, writing, false);
+    else print_datum(x, stream, writing);
+}
+
+void print_shared(Obj x, std::FILE* stream, bool writing) {
+    if (!active_labels && is_labelable(x)) print_labelled(x, stream, writing, true);
+    else print_datum(x, stream, writing);
+}
+
+void print_simple(Obj x, std::FILE* stream, bool writing) { print_datum(x, stream, writing); }
 
 void print_list(const char* prefix, Obj list, int close, std::FILE* stream, bool writing) {
     print_text(prefix, stream);
     Obj x = list;
     for (;;) {
         poll_interrupt();
-        print_obj(car(x), stream, writing);
+        print_datum(car(x), stream, writing);
         x = cdr(x);
         if (!is_list_cell(x)) break;  // a global_ref in a cdr ends the list
+        if (active_labels && is_labelled(x)) break;  // written as a dotted tail, with its label
         put_byte(' ', stream);
     }
     if (x != IMM_EMPTY_LIST) {
         print_text(" . ", stream);
-        print_obj(x, stream, writing);
+        print_datum(x, stream, writing);
     }
     put_byte(close, stream);
 }

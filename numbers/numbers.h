@@ -31,7 +31,11 @@ int format_fixed(double x, int places, char* buf);
 // read back when negative), rounded as format_fixed does; buf holds
 // FORMAT_FIXED_SIZE bytes. Returns the number of characters.
 int format_scientific(double x, int places, char* buf);
-// Writes a flonum into buf; returns the number of characters.
+// Writes x in R7RS's notation with the fewest digits that read back as x;
+// returns the number of characters (NUL added after them).
+int format_real_r7rs(double x, char* buf);
+// Writes a flonum into buf, in R7RS's notation in R7RS mode; returns the
+// number of characters.
 int format_flonum(Obj x, char* buf);
 // A number from len bytes in radix, or IMM_FALSE. May allocate, may signal.
 Obj parse_number(const char* bytes, long len, int radix);

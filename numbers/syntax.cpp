@@ -83,7 +83,59 @@ int format_real(double x, char letter, char* buf) {
     return n;
 }
 
+// R7RS's notation, as guile writes it: the fewest digits that read back,
+// placed around the point from 0.001 up to the largest numbers that need
+// at most three zeros before the point (always below 1e7), else one digit,
+// the point, the rest and an exponent: 3.14, 100.0, 1.0e7, 1.5e-7, -0.0,
+// +inf.0, -inf.0, +nan.0 (the sign of a NaN is not written).
+int format_real_r7rs(double x, char* buf) {
+    if (std::isnan(x)) return std::snprintf(buf, 8, "+nan.0");
+    if (std::isinf(x)) return std::snprintf(buf, 8, "%cinf.0", x < 0 ? '-' : '+');
+    int n = 0;
+    if (std::signbit(x)) {
+        buf[n++] = '-';
+        x = -x;
+    }
+    if (x == 0.0) return n + std::snprintf(buf + n, 8, "0.0");
+    char digits[24];
+    int e;
+    int count = shortest_digits(x, digits, &e);
+    if (e < -3 || (e >= 7 && e + 1 - count > 3)) {
+        buf[n++] = digits[0];
+        buf[n++] = '.';
+        if (count == 1) buf[n++] = '0';
+        for (int i = 1; i < count; ++i) buf[n++] = digits[i];
+        buf[n++] = 'e';
+        n += format_integer(e, 10, buf + n);
+        return n;
+    }
+    if (e < 0) {
+        buf[n++] = '0';
+        buf[n++] = '.';
+        for (int i = -1; i > e; --i) buf[n++] = '0';
+        for (int i = 0; i < count; ++i) buf[n++] = digits[i];
+    } else {
+        for (int i = 0; i <= e; ++i) buf[n++] = i < count ? digits[i] : '0';
+        buf[n++] = '.';
+        if (count <= e + 1) buf[n++] = '0';
+        for (int i = e + 1; i < count; ++i) buf[n++] = digits[i];
+    }
+    buf[n] = 0;
+    return n;
+}
+
+// In R7RS mode a complex number's imaginary part always has its sign:
+// 1.0+2.0i, 0.0-1.0i, 1.0+inf.0i.
 int format_flonum(Obj x, char* buf) {
+    if (r7rs_mode) {
+        int n = format_real_r7rs(flonum_value(x), buf);
+        if (flonum_kind(x) != FLO_COMPLEX) return n;
+        if (!std::signbit(flonum_imag(x)) && !std::isnan(flonum_imag(x)) && !std::isinf(flonum_imag(x))) buf[n++] = '+';
+        n += format_real_r7rs(flonum_imag(x), buf + n);
+        buf[n++] = 'i';
+        buf[n] = 0;
+        return n;
+    }
     int n = format_real(flonum_value(x), 'e', buf);
     if (flonum_kind(x) != FLO_COMPLEX) return n;
     n += format_real(flonum_imag(x), 'e', buf + n);

@@ -171,6 +171,7 @@ static void reset_after_jump() {
     interrupt_pending = 0;
     interrupts_deferred = 0;
     reset_current_ports();
+    reset_printer();
     drop_exception_handlers();  // the frames of guards the jump left are gone
     use_stack_reserve(false);   // and an overflow's handlers with them
 }

@@ -3,8 +3,8 @@
 // be equal? to the first and the whole of the written text. Flonums are
 // written in few enough digits that the last place may move (a flonum that
 // fits a single is written to single precision), and a lone dot reads as a
-// datum that no text writes, as do infinities and NaN without R7RS mode,
-// so those are let be. Every input is read twice, without the mode and
+// datum that no text writes, as do infinities, NaN and upper-case symbols
+// without R7RS mode, so those are let be. Every input is read twice, without the mode and
 // in it.
 #include <cmath>
 
@@ -45,15 +45,23 @@ static bool same_datum(Obj a, Obj b) {
     }
 }
 
-static bool is_unwritable_flonum(Obj x) {
-    return !r7rs_mode && is_flonum(x) && !(std::isfinite(flonum_value(x)) && std::isfinite(flonum_imag(x)));
+// Without R7RS mode infinities, NaN and symbols with upper-case letters
+// (read after #!no-fold-case) are written in forms that do not read back.
+static bool is_unwritable(Obj x) {
+    if (r7rs_mode) return false;
+    if (is_flonum(x)) return !(std::isfinite(flonum_value(x)) && std::isfinite(flonum_imag(x)));
+    if (!is_symbol_cell(x)) return false;
+    Obj name = symbol_name(x);
+    for (long i = 0; i < string_length(name); ++i)
+        if (string_chars(name)[i] >= 'A' && string_chars(name)[i] <= 'Z') return true;
+    return false;
 }
 
 // Whether the lone-dot marker, or a flonum that does not read back, stands
 // anywhere in x.
 static bool holds_dot(Obj x) {
     for (;;) {
-        if (x == FORM_DOT || is_unwritable_flonum(x)) return true;
+        if (x == FORM_DOT || is_unwritable(x)) return true;
         if (is_vector(x)) {
             for (long i = 0; i < vector_length(x); ++i)
                 if (holds_dot(vector_elements(x)[i])) return true;

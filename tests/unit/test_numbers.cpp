@@ -112,6 +112,71 @@ TEST(NumberFormatReal, EveryDoubleReadsBack) {
     EXPECT_EQ(failures, 0);
 }
 
+// R7RS mode for the length of a test.
+struct R7rsMode {
+    R7rsMode() { r7rs_mode = true; }
+    ~R7rsMode() { r7rs_mode = false; }
+};
+
+const char* text_in_r7rs_mode(Obj x) {
+    R7rsMode mode;
+    return text_of_flonum(x);
+}
+
+TEST(NumberFormatR7rs, GuilesNotation) {
+    ensure_heap();
+    struct Row { double re, im; const char* text; };
+    const Row rows[] = {
+        {3.14, 0, "3.14"}, {0.1, 0, "0.1"}, {100.0, 0, "100.0"}, {-0.0, 0, "-0.0"}, {0.0, 0, "0.0"},
+        {1e21, 0, "1.0e21"}, {1.5e-7, 0, "1.5e-7"}, {1e-4, 0, "1.0e-4"}, {0.001, 0, "0.001"},
+        {1234000.0, 0, "1234000.0"}, {1e7, 0, "1.0e7"}, {12345678.0, 0, "12345678.0"},
+        {1.234e7, 0, "1.234e7"}, {123456789.0, 0, "123456789.0"}, {1152921504606846976.0, 0, "1152921504606847000.0"},
+        {1.2345678901234568e20, 0, "1.2345678901234568e20"}, {5e-324, 0, "5.0e-324"},
+        {1.7976931348623157e308, 0, "1.7976931348623157e308"}, {1.0 / 3, 0, "0.3333333333333333"},
+        {-2.5, 0, "-2.5"}, {0.000123, 0, "1.23e-4"}, {HUGE_VAL, 0, "+inf.0"}, {-HUGE_VAL, 0, "-inf.0"},
+        {std::nan(""), 0, "+nan.0"}, {-std::nan(""), 0, "+nan.0"}, {1.0, 2.0, "1.0+2.0i"},
+        {1.0, -2.0, "1.0-2.0i"}, {0.0, 1.0, "0.0+1.0i"}, {1.0, HUGE_VAL, "1.0+inf.0i"},
+        {std::nan(""), 1.0, "+nan.0+1.0i"}, {-1e300, -0.0 - 1e-300, "-1.0e300-1.0e-300i"},
+    };
+    for (const Row& r : rows) EXPECT_STREQ(text_in_r7rs_mode(make_flonum(r.re, r.im)), r.text) << r.re;
+    EXPECT_STREQ(text_of_flonum(make_flonum(HUGE_VAL, 0.0)), "+#.#") << "the dialect's own form";
+}
+
+// 100,000 random doubles, every power of two and the special values, written
+// in R7RS mode and read back in it, bit for bit (NaN as the one NaN that
+// +nan.0 reads as).
+TEST(NumberFormatR7rs, EveryDoubleReadsBackBitForBit) {
+    ensure_heap();
+    R7rsMode mode;
+    auto reads_back = [](double x) {
+        char buf[NUMBER_BUFFER_SIZE];
+        Obj f = make_flonum(x, 0.0);
+        int n = format_flonum(f, buf);
+        Obj back = parse_number(buf, n, 10);
+        if (!is_flonum(back)) return false;
+        double y = flonum_value(back);
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    };
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    int failures = 0, tried = 0;
+    while (tried < 100000) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        double x;
+        std::memcpy(&x, &state, sizeof x);
+        if (std::isnan(x)) continue;
+        ++tried;
+        if (!reads_back(x) && ++failures < 5) ADD_FAILURE() << "no round trip for " << x;
+        if ((tried & 1023) == 0) gc_collect();
+    }
+    for (int e = -1074; e <= 1023; ++e)
+        if (!reads_back(std::ldexp(1.0, e)) && ++failures < 10) ADD_FAILURE() << "no round trip for 2^" << e;
+    const double specials[] = {0.0, -0.0, HUGE_VAL, -HUGE_VAL, std::nan(""), DBL_MIN, -DBL_MIN, DBL_MAX,
+                               -DBL_MAX, 5e-324, -5e-324, DBL_EPSILON, 1e7, 1e-4, 0.001, 9007199254740993.0};
+    for (double x : specials)
+        if (!reads_back(x)) ADD_FAILURE() << "no round trip for the special " << x, ++failures;
+    EXPECT_EQ(failures, 0);
+}
+
 TEST(NumberFormatFlonum, EveryKindShortestDigitsComplexAddsI) {
     ensure_heap();
     EXPECT_STREQ(text_of_flonum(make_flonum(double(1.1f), 0.0)), "+1.100000023841858");  // a single's own digits
