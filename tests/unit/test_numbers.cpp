@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "io/io.h"
+#include "numbers/internal.h"
 #include "numbers/numbers.h"
 #include "storage/storage.h"
 #include "toplevel/toplevel.h"
@@ -356,6 +357,38 @@ TEST(NumberParse, PrintedFormsReadBack) {
         ASSERT_TRUE(is_flonum(back)) << buf;
         EXPECT_EQ(flonum_value(back), d) << buf;
     }
+}
+
+// The cells of exact numbers past the fixnums: limb count and sign in the
+// first word, the limbs (or a fraction's block) owned by the cell, and
+// every result that fits a fixnum made one.
+TEST(ExactCells, LayoutAndNormalForm) {
+    ensure_heap();
+    static bool ready = false;
+    if (!ready) init_exact(), ready = true;
+    r7rs_mode = true;
+    Obj b = parse("-18446744073709551616");  // -2^64
+    ASSERT_TRUE(is_bignum(b));
+    EXPECT_EQ(car(b), (Obj(2) << 17) | (Obj(1) << 16) | TC_BIGNUM);
+    EXPECT_EQ(bignum_limbs(b)[0], 0u);
+    EXPECT_EQ(bignum_limbs(b)[1], 1u);
+    Obj r = parse("-6/4");
+    ASSERT_TRUE(is_ratnum(r));
+    EXPECT_EQ(car(r), (Obj(2) << 16) | TC_RATNUM);
+    EXPECT_EQ(ratnum_block(r)->num_size, -1);
+    EXPECT_EQ(ratnum_block(r)->den_size, 1);
+    EXPECT_EQ(ratnum_block(r)->limbs[0], 3u);
+    EXPECT_EQ(ratnum_block(r)->limbs[1], 2u);
+    EXPECT_EQ(parse("536870911"), make_fixnum(FIXNUM_MAX));
+    EXPECT_EQ(parse("-536870912"), make_fixnum(FIXNUM_MIN));
+    Obj past = parse("536870912");
+    ASSERT_TRUE(is_bignum(past));
+    EXPECT_EQ(bignum_limb_count(past), 1);
+    EXPECT_EQ(exact_sub(past, make_fixnum(1), "-"), make_fixnum(FIXNUM_MAX));
+    EXPECT_EQ(parse("4/2"), make_fixnum(2));
+    EXPECT_EQ(exact_mul(r, make_fixnum(-2), "*"), make_fixnum(3));
+    EXPECT_TRUE(num_equal(make_exact_long(-536870913), exact_sub(make_fixnum(FIXNUM_MIN), make_fixnum(1), "-")));
+    r7rs_mode = false;
 }
 
 }  // namespace
