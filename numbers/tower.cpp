@@ -231,10 +231,17 @@ Obj tower_exact(Obj x, const char* name) {
 
 Obj tower_inexact(Obj x) { return is_flonum(x) ? x : make_flonum(exact_to_double(x), 0.0); }
 
-// Exact when the root is; a negative real has an imaginary root.
+// Exact when the root is; a negative real has an imaginary root. An
+// integer past the doubles has a root within them: its integer root,
+// made inexact, is as near as a double can be.
 Obj tower_sqrt(Obj x) {
-    if (is_exact_number(x) && exact_sign(x) >= 0)
+    if (is_exact_number(x) && exact_sign(x) >= 0) {
         if (Obj r = exact_sqrt(x)) return r;
+        if (is_bignum(x) && bignum_limb_count(x) > 16) {
+            Obj rest;
+            return make_flonum(exact_to_double(exact_isqrt(x, &rest)), 0.0);
+        }
+    }
     double v = num_re(x);
     if (v < 0.0) return make_flonum(0.0, m_sqrt(-v));
     return make_flonum(m_sqrt(v), 0.0);

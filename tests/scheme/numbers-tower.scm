@@ -160,6 +160,7 @@
 (expt 0 (expt 10 30))                        ;=> 0
 (list (sqrt 16) (sqrt (expt 10 40)) (sqrt 9/4) (exact? (sqrt 2)))  ;=> (4 100000000000000000000 3/2 #f)
 (= (sqrt -4) (make-rectangular 0 2))         ;=> #t
+(= (sqrt (+ (expt 10 400) 1)) 1e200)         ;=> #t
 (< 921.03 (log (expt 10 400)) 921.04)        ;=> #t
 (= (exp 0) 1.0)                              ;=> #t
 (= (atan 1 1) (atan 1.0 1.0))                ;=> #t
