@@ -321,9 +321,10 @@ static bool scan_exponent(const char* s, long len, long* pos, long* value) {
     return true;
 }
 
-// An inexact value too large for a double is an arithmetic error.
+// An inexact value too large for a double is an arithmetic error; in R7RS
+// mode it is the infinity, as an overflow in arithmetic is.
 static double finite_or_signal(double v) {
-    if (std::isinf(v)) signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
+    if (std::isinf(v) && !r7rs_mode) signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
     return v;
 }
 

@@ -71,6 +71,8 @@
 ;r7rs=> (#f #f #f)
 (infinite? (- (* 1e300 1e300) 1)) ;error: arithmetic error
 ;r7rs=> #t
+(list (infinite? 1e400) (negative? -1e400))  ;error: arithmetic error
+;r7rs=> (#t #t)
 (infinite? (exp 1000))
 ;=> exp: OVERFLOW error
 ;.. #t
