@@ -126,6 +126,10 @@ inline constexpr int HT_HASH_PARTS = 32;
 // The number writers' shared buffer: the longest text is a 64-bit integer
 // in radix 2 with its sign.
 inline constexpr int NUMBER_BUFFER_SIZE = 64;
+// The text of a failed file operation's report in R7RS mode: the action
+// and the file name, cut at FILE_NAME_SHOWN bytes so the line stays legible.
+inline constexpr int FILE_NAME_SHOWN = 200;
+inline constexpr int FILE_ERROR_TEXT_SIZE = FILE_NAME_SHOWN + 64;
 // The largest exact number, in bits of its numerator and denominator
 // together: its limbs must fit one block. A result known to pass it is
 // refused before it is computed.

@@ -39,6 +39,9 @@ enum ErrCode : int {
 [[noreturn]] void signal_eval_error(Obj expr, Obj env, Obj object, const char* message, const char* name);
 // A reader's error: signal_error with an object that read-error? accepts.
 [[noreturn]] void signal_read_error(Obj object, const char* message, const char* name);
+// A failed operation on a file: signal_error with an object that
+// file-error? accepts.
+[[noreturn]] void signal_file_error(Obj object, const char* message, const char* name);
 // Writes "WARNING: " text1 text2 on standard error and returns.
 void signal_warning(const char* text1, const char* text2);
 // Clears interrupt_pending and signals ERR_INTERRUPT; never returns.

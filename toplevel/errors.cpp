@@ -192,6 +192,11 @@ void signal_read_error(Obj object, const char* message, const char* name) {
     record_and_jump(IMM_UNDEFINED, IMM_EMPTY_LIST, object, 0, message, name);
 }
 
+void signal_file_error(Obj object, const char* message, const char* name) {
+    next_error_kind = COND_FILE;
+    record_and_jump(IMM_UNDEFINED, IMM_EMPTY_LIST, object, 0, message, name);
+}
+
 void raise_interrupt() {
     interrupt_pending = 0;
     if (ending_signal) end_by_signal();

@@ -125,6 +125,17 @@ static Obj get_environment_variables() {
 
 static Obj software_type() { return intern("unix", 4); }
 
+// The answer to a host call on a file that failed: #f in the dialect; in
+// R7RS mode an error that file-error? recognises, which says what could
+// not be done to which file (the report's line before it says why).
+static Obj failed_on_file(const char* action, Obj path, const char* name) {
+    if (!r7rs_mode) return IMM_FALSE;
+    static char text[FILE_ERROR_TEXT_SIZE];
+    int shown = int(string_length(path) > FILE_NAME_SHOWN ? FILE_NAME_SHOWN : string_length(path));
+    std::snprintf(text, sizeof text, "cannot %s \"%.*s\"", action, shown, string_chars(path));
+    signal_file_error(IMM_UNDEFINED, text, name);
+}
+
 // A fresh, empty file made exclusively in $TMPDIR (or /tmp), so no other
 // process can take the name first; the file is the caller's to delete.
 static Obj sys_tmpnam() {
@@ -134,13 +145,13 @@ static Obj sys_tmpnam() {
     int n = std::snprintf(path, sizeof path, "%s/kavXXXXXX", dir);
     if (n < 0 || n >= int(sizeof path)) {
         sys_errno = ENAMETOOLONG;
-        return IMM_FALSE;
+        return failed_on_file("make a file in", make_string_from_cstr(dir), "tmpnam");
     }
     sys_errno = 0;
     int fd = mkstemp(path);
     if (fd < 0) {
         sys_errno = errno;
-        return IMM_FALSE;
+        return failed_on_file("make a file in", make_string_from_cstr(dir), "tmpnam");
     }
     close(fd);
     return make_string_from_cstr(path);
@@ -148,21 +159,21 @@ static Obj sys_tmpnam() {
 
 // ---- the file system ----
 
-// Runs a host call on a path: #t when it succeeded, else #f with the error
-// number kept for perror and the next report.
-static Obj path_call(Obj path, const char* name, int (*call)(const char*)) {
+// Runs a host call on a path: #t when it succeeded, else #f (an error in
+// R7RS mode) with the error number kept for perror and the next report.
+static Obj path_call(Obj path, const char* action, const char* name, int (*call)(const char*)) {
     check_string(path, ERR_ARG1, name);
     sys_errno = 0;
     int rc = call(string_chars(path));
     if (rc != 0) sys_errno = errno;
     keep_alive(path);
-    return make_bool(rc == 0);
+    return rc == 0 ? IMM_TRUE : failed_on_file(action, path, name);
 }
 
-static Obj sys_chdir(Obj dir) { return path_call(dir, "chdir", chdir); }
+static Obj sys_chdir(Obj dir) { return path_call(dir, "enter", "chdir", chdir); }
 
 // Files only: a directory is not deleted.
-static Obj delete_file(Obj name) { return path_call(name, "delete-file", unlink); }
+static Obj delete_file(Obj name) { return path_call(name, "delete", "delete-file", unlink); }
 
 static Obj rename_file(Obj from, Obj to) {
     check_string(from, ERR_ARG1, "rename-file");
@@ -172,7 +183,7 @@ static Obj rename_file(Obj from, Obj to) {
     if (rc != 0) sys_errno = errno;
     keep_alive(from);
     keep_alive(to);
-    return make_bool(rc == 0);
+    return rc == 0 ? IMM_TRUE : failed_on_file("rename", from, "rename-file");
 }
 
 // ---- leaving ----

@@ -318,7 +318,13 @@ static Obj program_arguments() { return program_args_list; }
 // R7RS programs expect their own name first.
 static Obj command_line() { return r7rs_mode ? r7rs_command_line() : program_args_list; }
 static Obj line_number() { return make_fixnum(input_line_number); }
-static Obj load(Obj name) { return load_file(name); }
+static Obj try_load(Obj name) { return load_file(name); }
+// In R7RS mode a file that does not open is an error, as it is to open-input-file.
+static Obj load(Obj name) {
+    Obj r = load_file(name);
+    if (r == IMM_FALSE && r7rs_mode) signal_error(name, ERR_OPEN_FAILED, "load");
+    return r;
+}
 
 static const PrimEntry<PK_ARGS0> toplevel_args0[] = {
     {"program-arguments", program_arguments},
@@ -336,7 +342,7 @@ static const PrimEntry<PK_ARGS1_OPT> toplevel_args1_opt[] = {
 
 static const PrimEntry<PK_ARGS1> toplevel_args1[] = {
     {"load", load},
-    {"try-load", load},  // same routine
+    {"try-load", try_load},
     {nullptr, nullptr},
 };
 

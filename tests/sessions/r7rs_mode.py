@@ -62,5 +62,10 @@ check("--r7rs -", (st, out), (0, '(#t ("-" "q") ("--r7rs" "-" "q"))'))
 st, out, err = run(["--r7rs"], "(r7rs-mode?)\n")
 check("--r7rs interactive", (out.startswith("KAV version"), out.endswith("> #t\n> ;EXIT\n")), (True, True))
 
+# exit runs the after thunks of the winds it leaves, emergency-exit none.
+WIND = '(dynamic-wind (lambda () (display "in ")) (lambda () BODY) (lambda () (display "out")))'
+check("exit in the mode", run(["--r7rs", "-e", WIND.replace("BODY", "(exit 3)")]), (3, "in out", ""))
+check("emergency-exit in the mode", run(["--r7rs", "-e", WIND.replace("BODY", "(emergency-exit 4)")]), (4, "in ", ""))
+
 print("r7rs_mode:", "FAIL" if fails else "ok")
 sys.exit(1 if fails else 0)
