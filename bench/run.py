@@ -54,6 +54,8 @@ TINY_BROKEN = re.compile(
     r"list->string|string-fill!|vector-fill!|vector->list|string-copy|"
     r"string(-ci)?(=|<|>|<=|>=)\?|"
     r"sort!?|make-hash-table)[\s)]")
+# A line ";; n/a tinyscheme: REASON" says tinyscheme cannot run the program.
+TINY_NA_LINE = re.compile(r"^;; n/a tinyscheme: (.*)$", re.M)
 # A line ";; prelude SYSTEM: TEXT" puts TEXT before the program for that
 # system ("guile" covers guile-interp too): guile needs its SRFI 69 module.
 PRELUDE_LINE = re.compile(r"^;; prelude (\S+): (.*)$", re.M)
@@ -115,7 +117,7 @@ class Program:
             self.text = f.read()
         if not ITERATIONS_LINE.search(self.text):
             sys.exit("%s: no (define iterations N) line" % path)
-        m = TINY_BROKEN.search(self.text)
+        m = TINY_NA_LINE.search(self.text) or TINY_BROKEN.search(self.text)
         self.tiny_reason = m.group(1) if m else None
         self.preludes = dict(PRELUDE_LINE.findall(self.text))
         self.workdir = workdir

@@ -1,6 +1,7 @@
 ;; fact1000: the factorial of 1000 by a tail loop of bignum products, then
 ;; its 2568 decimal digits. kav needs R7RS mode for integers past 30 bits.
 ;; prelude kav: (import (scheme base))
+;; n/a tinyscheme: integers past 64 bits
 (define iterations 20)
 
 (define (factorial n)

@@ -2,6 +2,7 @@
 ;; step a rational addition with a gcd of growing bignums; the fraction is
 ;; printed whole. kav needs R7RS mode for exact fractions.
 ;; prelude kav: (import (scheme base))
+;; n/a tinyscheme: exact fractions
 (define iterations 2)
 
 (define (harmonic n)

@@ -2,6 +2,7 @@
 ;; state is four bignums growing with every digit; they are gathered into
 ;; one integer and printed. kav needs R7RS mode for integers past 30 bits.
 ;; prelude kav: (import (scheme base))
+;; n/a tinyscheme: integers past 64 bits
 (define iterations 2)
 
 (define (pi-digits count)
