@@ -57,7 +57,7 @@ void init_exact() {
 
 // A scratch number left very large by one computation is given back.
 static void trim(mpz_ptr z) {
-    if (z->_mp_alloc > 4096) {
+    if (z->_mp_alloc > EXACT_SCRATCH_LIMBS) {
         mpz_clear(z);
         mpz_init(z);
     }

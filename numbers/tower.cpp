@@ -237,7 +237,7 @@ Obj tower_inexact(Obj x) { return is_flonum(x) ? x : make_flonum(exact_to_double
 Obj tower_sqrt(Obj x) {
     if (is_exact_number(x) && exact_sign(x) >= 0) {
         if (Obj r = exact_sqrt(x)) return r;
-        if (is_bignum(x) && bignum_limb_count(x) > 16) {
+        if (is_bignum(x) && bignum_limb_count(x) > 1024 / 64) {
             Obj rest;
             return make_flonum(exact_to_double(exact_isqrt(x, &rest)), 0.0);
         }

@@ -134,6 +134,10 @@ inline constexpr int FILE_ERROR_TEXT_SIZE = FILE_NAME_SHOWN + 64;
 // together: its limbs must fit one block. A result known to pass it is
 // refused before it is computed.
 inline constexpr long EXACT_BITS_LIMIT = 8 * BLOCK_LIMIT;
+// Limbs a scratch number of the exact arithmetic keeps between computations:
+// enough for everyday numbers without a new block each time, while one huge
+// result does not hold its storage for the rest of the session.
+inline constexpr long EXACT_SCRATCH_LIMBS = 4096;
 // Bytes of exact-number storage made between two collections that the
 // numbers force: their cells are few and small, so the cell count alone
 // would let dead limbs pile up.
