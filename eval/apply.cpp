@@ -221,5 +221,6 @@ void register_eval_primitives() {
     init_eval_loop();
     init_macros();
     init_derived_forms();
+    init_testing();
     init_libraries();
 }

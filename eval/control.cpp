@@ -344,6 +344,7 @@ static __attribute__((noinline)) Obj run_guard(Obj thunk, Obj clauses, bool may_
 
 static Obj guard_call(Obj thunk, Obj clauses) { return run_guard(thunk, clauses, true); }
 static Obj guard_call_total(Obj thunk, Obj clauses) { return run_guard(thunk, clauses, false); }
+Obj call_guarded(Obj thunk, Obj handler) { return run_guard(thunk, handler, false); }
 
 static Obj error_prim(Obj args) {
     if (!is_pair(args)) signal_error(args, ERR_WRONG_NUM_ARGS, "error");

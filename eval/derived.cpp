@@ -53,6 +53,17 @@ template <unsigned Kind> static Obj private_primitive(const char* shown, const c
     return private_symbol(intern(shown, long(std::strlen(shown))), p);
 }
 
+Obj hidden_primitive(const char* name, unsigned kind, void* routine) {
+    Obj p = make_primitive(name, kind, routine);
+    symbol_value(intern(name, long(std::strlen(name)))) = IMM_UNDEFINED;
+    return p;
+}
+
+Obj private_procedure_ref(Obj proc) {
+    const char* name = primitive_name(proc);
+    return make_global_ref(private_symbol(intern(name, long(std::strlen(name))), proc));
+}
+
 static Obj sym_apply, sym_length, sym_eq, sym_ge, sym_call_with_values, sym_dynamic_wind, sym_not;
 static Obj p_delay, p_delay_force, p_make_record, p_record_p, p_record_ref, p_record_set, p_param_convert,
     p_param_swap, p_assertion_failed, p_values_fit;
@@ -310,6 +321,74 @@ static Obj expand_case_lambda(Obj x, Obj, Obj) {
     Obj dispatch = lambda(args, list1(list3(FORM_LET, count, cond)));
     return list3(FORM_LET, binds, dispatch);
 }
+
+// ---- and-let*, cut and cute ----
+
+// Whether x is the identifier of that name, as written or through a macro.
+static bool is_named(Obj x, const char* name) {
+    Obj s = strip_syntax(x);
+    return is_symbol_cell(s) && std::strcmp(string_chars(symbol_name(s)), name) == 0;
+}
+
+// The clauses from l on, then the body: each clause either binds a
+// variable to its expression's value, tests an expression, or tests a
+// variable; the first false value ends the whole with #f, and without a
+// body the last clause's value is the result.
+static Obj and_let_clauses(Obj x, Obj l, Obj body) {
+    if (l == IMM_EMPTY_LIST) return body == IMM_EMPTY_LIST ? IMM_TRUE : cons2(FORM_LET, IMM_EMPTY_LIST, body);
+    if (!is_pair(l)) signal_error(x, ERR_ARG1, "and-let*");
+    Obj c = car(l);
+    bool last = cdr(l) == IMM_EMPTY_LIST && body == IMM_EMPTY_LIST;
+    Obj inner = last ? IMM_FALSE : and_let_clauses(x, cdr(l), body);
+    if (is_symbol_cell(c)) return last ? c : list4(FORM_IF, c, inner, IMM_FALSE);
+    if (is_pair(c) && cdr(c) == IMM_EMPTY_LIST) return last ? car(c) : list4(FORM_IF, car(c), inner, IMM_FALSE);
+    if (list_length(c) != 2 || !is_symbol_cell(car(c))) signal_error(x, ERR_ARG1, "and-let*");
+    Obj v = car(c);
+    Obj then = last ? v : list4(FORM_IF, v, inner, IMM_FALSE);
+    return list3(FORM_LET, list1(list2(v, car(cdr(c)))), then);
+}
+
+static Obj expand_and_let_star(Obj x, Obj, Obj) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || !is_proper(car(o)) || !is_proper(cdr(o))) signal_error(x, ERR_ARG1, "and-let*");
+    return and_let_clauses(x, car(o), cdr(o));
+}
+
+// (cut a ...) is a procedure of one parameter for each <> among the a,
+// which fill those places of the call, and of the rest arguments for a
+// final <...>; cute evaluates the other a once, when it is made.
+static Obj expand_cut_form(Obj x, bool evaluate_once, const char* name) {
+    Obj o = cdr(x);
+    if (!is_pair(o) || !is_proper(o)) signal_error(x, ERR_ARG1, name);
+    Obj params = IMM_EMPTY_LIST, call = IMM_EMPTY_LIST, binds = IMM_EMPTY_LIST, rest = IMM_FALSE;
+    for (Obj l = o; is_pair(l); l = cdr(l)) {
+        Obj a = car(l);
+        if (is_named(a, "<...>")) {
+            if (cdr(l) != IMM_EMPTY_LIST || l == o) signal_error(x, ERR_ARG1, name);
+            rest = temp("rest");
+        } else if (is_named(a, "<>")) {
+            Obj t = temp("x");
+            params = cons(t, params);
+            call = cons(t, call);
+        } else if (evaluate_once && !is_immediate(a) && (is_pair(a) || is_symbol_cell(a))) {
+            Obj t = temp("v");
+            binds = cons(list2(t, a), binds);
+            call = cons(t, call);
+        } else {
+            call = cons(a, call);
+        }
+    }
+    Obj formals = rest == IMM_FALSE ? IMM_EMPTY_LIST : rest;
+    for (; is_pair(params); params = cdr(params)) formals = cons(car(params), formals);
+    Obj body = rest == IMM_FALSE ? IMM_EMPTY_LIST : list1(rest);
+    for (; is_pair(call); call = cdr(call)) body = cons(car(call), body);
+    if (rest != IMM_FALSE) body = cons(private_ref(sym_apply), body);
+    Obj proc = lambda(formals, list1(body));
+    return binds == IMM_EMPTY_LIST ? proc : list3(FORM_LET, binds, proc);
+}
+
+static Obj expand_cut(Obj x, Obj, Obj) { return expand_cut_form(x, false, "cut"); }
+static Obj expand_cute(Obj x, Obj, Obj) { return expand_cut_form(x, true, "cute"); }
 
 // ---- define-record-type ----
 // A record type is a REC_TYPE record (name, field names); an instance a
@@ -627,6 +706,9 @@ void init_derived_forms() {
     define_builtin_syntax("delay", expand_delay);
     define_builtin_syntax("delay-force", expand_delay_force);
     define_builtin_syntax("parameterize", expand_parameterize);
+    define_builtin_syntax("and-let*", expand_and_let_star);
+    define_builtin_syntax("cut", expand_cut);
+    define_builtin_syntax("cute", expand_cute);
     sym_not = intern("not", 3);
     init_private_procedures();
     record_printers[REC_INSTANCE] = print_instance;

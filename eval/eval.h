@@ -69,5 +69,9 @@ void drop_exception_handlers();
 // returns is itself an error). May allocate, may signal.
 [[noreturn]] void raise_object(Obj obj);
 
+// Unexpected failures of SRFI 64 tests in the session; a program with any
+// ends with status 1.
+extern long tests_failed;
+
 // Registers the primitives of this folder.
 void register_eval_primitives();

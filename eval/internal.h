@@ -109,6 +109,17 @@ Obj* binding_slot(Obj sym, Obj env);
 // Binds the macro keywords; called once at start-up. May allocate.
 void init_macros();
 void init_derived_forms();
+// A primitive under name, which is left unbound so that no program can
+// name it. Start-up only. May allocate.
+Obj hidden_primitive(const char* name, unsigned kind, void* routine);
+// A reference, for an expansion's code, to the procedure proc through a
+// symbol no program can rebind, printed as proc's name. May allocate.
+Obj private_procedure_ref(Obj proc);
+// SRFI 64's forms and runner (testing.cpp). May allocate.
+void init_testing();
+// thunk called under a guard that hands any condition it raises to
+// handler, whose value is then the result. May allocate, may signal.
+Obj call_guarded(Obj thunk, Obj handler);
 
 // ---- continuations ----
 // The routine of call-with-current-continuation. May allocate, may signal.

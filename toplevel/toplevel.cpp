@@ -253,7 +253,8 @@ static Obj top_level(int argc, char** argv) {
         error_reported = false;
         symbol_value(load_pathname_symbol) = IMM_FALSE;
         init_fpu();
-        if (program_stage == PROGRAM_PENDING && run_named_program()) return make_fixnum(0);
+        // a program whose tests failed fails, as test drivers expect
+        if (program_stage == PROGRAM_PENDING && run_named_program()) return make_fixnum(tests_failed ? 1 : 0);
         repl();
         thrown_value = make_fixnum(0);  // not the value a continuation last carried
         c = ERR_EXIT;

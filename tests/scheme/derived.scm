@@ -1,6 +1,6 @@
 ;; The derived forms: when, unless, letrec*, case with =>, cond-expand,
 ;; the multiple-value binders, case-lambda, define-record-type, promises,
-;; parameters and assert.
+;; parameters, assert, and-let*, cut and cute.
 
 ;; --- when and unless ---
 (when #t 1 2)                       ;=> 2
@@ -171,3 +171,28 @@ trail                               ;=> (2 2)
 (list (pt-x (make-pt 3)) (record-ref 1 2))  ;=> (3 mine)
 (define (not-a-parameter make-parameter) (lambda () 1))
 (parameterize (((not-a-parameter 5) 2)) 'x)  ;error: parameterize: Wrong type in arg1 (see errobj)
+
+;; --- and-let* ---
+(and-let* ((x 5) ((> x 3)) (y (* x 2))) (+ x y))   ;=> 15
+(and-let* ((x 5) ((> x 10))) 'no)                  ;=> #f
+(list (and-let* ()) (and-let* () 1 2) (and-let* ((x 5))) (and-let* ((x #f) (y (car x))) y))  ;=> (#t 2 5 #f)
+(define al-z 7)
+(list (and-let* (al-z ((odd? al-z))) 'odd) (and-let* ((p (assq 'b '((a . 1) (b . 2)))) (v (cdr p))) v))  ;=> (odd 2)
+;; the body is a body: it may define
+(and-let* ((x 2)) (define y 3) (* x y))            ;=> 6
+(and-let* ((1 2)) 3)                               ;error: and-let*: Wrong type in arg1 (see errobj)
+(and-let* x)                                       ;error: and-let*: Wrong type in arg1 (see errobj)
+
+;; --- cut and cute ---
+(list ((cut cons <> 2) 1) ((cut list 1 <> 3 <>) 2 4) ((cut list <...>) 1 2 3) ((cut list 1 <> <...>) 2 3 4) ((cut <> 1 2) +))
+;=> ((1 . 2) (1 2 3 4) (1 2 3) (1 2 3 4) 3)
+(map (cut * 2 <>) '(1 2 3))                        ;=> (2 4 6)
+;; cute evaluates the other expressions once, when it makes the procedure
+(define cn 0)
+(define cf (cute list (begin (set! cn (+ cn 1)) cn) <>))
+(list (cf 'a) (cf 'b) cn)                          ;=> ((1 a) (1 b) 1)
+(define cg (cut list (begin (set! cn (+ cn 1)) cn) <>))
+(list (cg 'a) (cg 'b) cn)                          ;=> ((2 a) (3 b) 3)
+((cut list <>) 1 2)                                ;~ Wrong number of args
+(cut list <...> 1)                                 ;error: cut: Wrong type in arg1 (see errobj)
+(cut)                                              ;error: cut: Wrong type in arg1 (see errobj)
