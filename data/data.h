@@ -14,6 +14,21 @@ Obj eqv(Obj a, Obj b);
 Obj equal(Obj a, Obj b);
 // The routine of memv: the tail starting with x, or #f. May signal.
 Obj memv(Obj x, Obj list);
+// A list built by routines that call back into Scheme as they go: its
+// elements pile up in reverse on fresh pairs, so a continuation that
+// comes back into the routine finds the pairs it saw, unchanged, and the
+// list is put in order at the end, in place when no continuation was made
+// meanwhile, else on fresh pairs.
+struct ResultList {
+    Obj reversed;
+    unsigned long made;  // continuations_made at the start
+};
+// An empty list of results.
+ResultList start_results();
+// Adds x at the end. May allocate.
+void add_result(ResultList& r, Obj x);
+// The elements in order, followed by tail. May allocate.
+Obj finish_results(ResultList& r, Obj tail = IMM_EMPTY_LIST);
 // The routine of append on the list of its arguments. May allocate, may signal.
 Obj append(Obj args);
 // The routine of vector and list->vector. May allocate, may signal.

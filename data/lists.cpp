@@ -169,6 +169,28 @@ Obj equal(Obj a, Obj b) {
 
 static Obj equal_p(Obj a, Obj b) { return equal(a, b); }
 
+// ---- lists built while calling back ----
+
+ResultList start_results() { return ResultList{IMM_EMPTY_LIST, continuations_made}; }
+
+void add_result(ResultList& b, Obj x) { b.reversed = cons(x, b.reversed); }
+
+Obj finish_results(ResultList& b, Obj tail) {
+    Obj r = tail;
+    if (continuations_made == b.made) {
+        for (Obj p = b.reversed; p != IMM_EMPTY_LIST;) {
+            Obj next = cdr(p);
+            cdr(p) = r;
+            r = p;
+            p = next;
+        }
+        b.reversed = IMM_EMPTY_LIST;  // its pairs are the result's now
+        return r;
+    }
+    for (Obj p = b.reversed; p != IMM_EMPTY_LIST; p = cdr(p)) r = cons(car(p), r);
+    return r;
+}
+
 // ---- pairs and lists ----
 
 static Obj pair_p(Obj x) { return make_bool(is_pair(x)); }

@@ -1,11 +1,14 @@
-// Sorting and merging: a stable merge sort that relinks pairs.
+// Sorting and merging: a stable merge sort on vectors of the values.
 //
-// Lists are sorted bottom up: sorted runs of 1, 2, 4 ... pairs wait in a
-// small array of bins on the C stack (so the collector sees them) and are
-// merged like the digits of a binary counter, so the stack stays flat for
-// any length. Ties keep the earlier element first. The sorts that change
-// their argument sort a copy and write the values back only when it is
-// done, so a comparison that fails leaves the argument as it was.
+// Runs of 1, 2, 4 ... values are merged bottom up between two fresh
+// vectors, ties keeping the earlier element first, so the stack stays flat
+// for any length. The whole state is the two vectors and a few indices in
+// the routine's frame: a continuation made during a comparison may come
+// back into it after the sort went on, so from such a comparison on the
+// sort goes on with copies of both vectors, leaving the ones that the
+// continuation saw as they were. The sorts that change their argument
+// write the values back only when the sort is done, so a comparison that
+// fails leaves the argument as it was.
 #include "../storage/prims.h"
 #include "../storage/storage.h"
 #include "../storage/signal.h"
@@ -38,90 +41,91 @@ static bool less(const Less& l, Obj a, Obj b) {
     }
 }
 
-static Obj copy_list(Obj l) {
-    if (l == IMM_EMPTY_LIST) return l;
-    Obj head = cons(car(l), IMM_EMPTY_LIST);
-    Obj tail = head;
-    for (l = cdr(l); l != IMM_EMPTY_LIST; l = cdr(l)) {
-        Obj p = cons(car(l), IMM_EMPTY_LIST);
-        cdr(tail) = p;
-        tail = p;
-    }
-    return head;
+static Obj copy_vector(Obj v) {
+    long n = vector_length(v);
+    Obj c = alloc_vector(n, IMM_FALSE, "sort");
+    for (long i = 0; i < n; ++i) vector_store(c, i, vector_elements(v)[i]);
+    return c;
 }
 
-// Merges two sorted chains by relinking their pairs; on ties a's come first.
-static Obj merge_pairs(Obj a, Obj b, const Less& l) {
-    if (!is_pair(a)) return b;
-    if (!is_pair(b)) return a;
-    Obj head;
-    if (less(l, car(b), car(a))) {
-        head = b;
-        b = cdr(b);
-    } else {
-        head = a;
-        a = cdr(a);
-    }
-    Obj tail = head;
-    while (is_pair(a) && is_pair(b)) {
-        if (less(l, car(b), car(a))) {
-            cdr(tail) = b;
-            tail = b;
-            b = cdr(b);
-        } else {
-            cdr(tail) = a;
-            tail = a;
-            a = cdr(a);
+// The vectors a sort works on, and continuations_made when the last copies
+// were taken.
+struct SortState {
+    Obj from;  // the runs being merged
+    Obj to;    // where they go
+    unsigned long made;
+};
+
+// Merges the sorted runs from[lo, mid) and from[mid, hi) into to[lo, hi).
+static void merge_runs(SortState& st, long lo, long mid, long hi, const Less& l) {
+    long i = lo, j = mid, k = lo;
+    while (i < mid && j < hi) {
+        Obj a = vector_elements(st.from)[i], b = vector_elements(st.from)[j];
+        bool b_first = less(l, b, a);
+        if (continuations_made != st.made) {  // one may come back to this comparison
+            st.from = copy_vector(st.from);
+            st.to = copy_vector(st.to);
+            st.made = continuations_made;
         }
+        vector_store(st.to, k++, b_first ? b : a);
+        if (b_first) ++j;
+        else ++i;
     }
-    cdr(tail) = is_pair(a) ? a : b;
-    return head;
+    while (i < mid) vector_store(st.to, k++, vector_elements(st.from)[i++]);
+    while (j < hi) vector_store(st.to, k++, vector_elements(st.from)[j++]);
 }
 
-// Sorts a proper list of pairs that are the caller's to relink.
-static Obj sort_pairs(Obj l, const Less& less_p) {
-    constexpr int BINS = 64;  // bin i holds 2^i pairs: more than any heap
-    Obj bins[BINS];
-    int used = 0;
-    while (is_pair(l)) {
-        Obj run = l;
-        l = cdr(l);
-        cdr(run) = IMM_EMPTY_LIST;
-        int i = 0;
-        for (; i < used && bins[i] != IMM_EMPTY_LIST; ++i) {
-            run = merge_pairs(bins[i], run, less_p);
-            bins[i] = IMM_EMPTY_LIST;
+// Sorts the n values of the fresh vector v (n > 0); returns a vector of
+// them in order.
+static Obj sort_values(Obj v, long n, const Less& l) {
+    if (n < 2) return v;
+    SortState st{v, alloc_vector(n, IMM_FALSE, "sort"), continuations_made};
+    for (long width = 1; width < n; width *= 2) {
+        for (long lo = 0; lo < n; lo += 2 * width) {
+            long mid = lo + width < n ? lo + width : n;
+            long hi = lo + 2 * width < n ? lo + 2 * width : n;
+            merge_runs(st, lo, mid, hi, l);
         }
-        if (i == used) ++used;
-        bins[i] = run;
+        Obj t = st.from;
+        st.from = st.to;
+        st.to = t;
     }
-    Obj sorted = IMM_EMPTY_LIST;
-    for (int i = 0; i < used; ++i) sorted = merge_pairs(bins[i], sorted, less_p);
-    return sorted;
+    return st.from;
 }
 
-// A new sorted list of the elements of the proper list l.
-static Obj sorted_copy(Obj l, const Less& less_p) { return sort_pairs(copy_list(l), less_p); }
+// The n elements of the proper list l as a fresh vector (n > 0).
+static Obj list_values(Obj l, long n) {
+    Obj v = alloc_vector(n, IMM_FALSE, "sort");
+    for (long i = 0; i < n; ++i, l = cdr(l)) vector_store(v, i, car(l));
+    return v;
+}
 
-// The elements of v[start, end) as a fresh list.
-static Obj vector_range_list(Obj v, long start, long end) {
+// The first n values of v as a fresh list.
+static Obj values_list(Obj v, long n) {
     Obj l = IMM_EMPTY_LIST;
-    for (long i = end - 1; i >= start; --i) l = cons(vector_elements(v)[i], l);
+    for (long i = n - 1; i >= 0; --i) l = cons(vector_elements(v)[i], l);
     return l;
 }
 
-// Writes the list's elements into v from start on.
-static void fill_from_list(Obj v, long start, Obj l) {
-    for (long i = start; is_pair(l) && i < vector_length(v); ++i, l = cdr(l)) vector_store(v, i, car(l));
+// A new sorted list of the elements of the proper list l.
+static Obj sorted_copy(Obj l, const Less& less_p) {
+    long n = list_length(l);
+    if (n == 0) return IMM_EMPTY_LIST;
+    return values_list(sort_values(list_values(l, n), n, less_p), n);
 }
 
 // A new vector of v[start, end) sorted.
 static Obj sorted_vector(Obj v, long start, long end, const Less& less_p) {
-    if (end == start) return empty_vector;
-    Obj l = sort_pairs(vector_range_list(v, start, end), less_p);
-    Obj r = alloc_vector(end - start, IMM_UNSPECIFIED, "vector");
-    fill_from_list(r, 0, l);
-    return r;
+    long n = end - start;
+    if (n == 0) return empty_vector;
+    Obj r = alloc_vector(n, IMM_FALSE, "sort");
+    for (long i = 0; i < n; ++i) vector_store(r, i, vector_elements(v)[start + i]);
+    return sort_values(r, n, less_p);
+}
+
+// Writes the n values of w into v from start on.
+static void fill_from(Obj v, long start, Obj w, long n) {
+    for (long i = 0; i < n && start + i < vector_length(v); ++i) vector_store(v, start + i, vector_elements(w)[i]);
 }
 
 // ---- sort and sort! ----
@@ -136,7 +140,8 @@ static Obj sort(Obj seq, Obj proc) {
 static Obj sort_x(Obj seq, Obj proc) {
     if (is_vector(seq)) {
         Less l = check_less(proc, ERR_ARG2, "sort!");
-        fill_from_list(seq, 0, sort_pairs(vector_range_list(seq, 0, vector_length(seq)), l));
+        long n = vector_length(seq);
+        if (n > 0) fill_from(seq, 0, sorted_vector(seq, 0, n, l), n);
         return seq;
     }
     check_list(seq, ERR_ARG1, "sort!");
@@ -170,24 +175,49 @@ static Obj vector_sort_x(Obj args) {
     Obj v = check_vector(car(args), ERR_ARG1, name);
     Less less_p = check_less(car(cdr(args)), ERR_ARG2, name);
     Range r = check_rest_range(args, cdr(cdr(args)), vector_length(v), ERR_ARG3, name);
-    fill_from_list(v, r.start, sort_pairs(vector_range_list(v, r.start, r.end), less_p));
+    if (r.end > r.start) fill_from(v, r.start, sorted_vector(v, r.start, r.end, less_p), r.end - r.start);
     return IMM_UNSPECIFIED;
 }
 
 // ---- merging and testing ----
 
-static Obj merge(Obj a, Obj b, Obj proc) {
-    check_list(a, ERR_ARG1, "merge");
-    check_list(b, ERR_ARG2, "merge");
-    Less less_p = check_less(proc, ERR_ARG3, "merge");
-    Obj ca = copy_list(a);
-    return merge_pairs(ca, copy_list(b), less_p);
+// The values of the sorted lists a and b, of lengths na and nb, merged
+// into a fresh vector.
+static Obj merged_values(Obj a, long na, Obj b, long nb, const Less& l) {
+    Obj v = alloc_vector(na + nb, IMM_FALSE, "merge");
+    long i = 0;
+    for (; i < na; ++i, a = cdr(a)) vector_store(v, i, car(a));
+    for (; i < na + nb; ++i, b = cdr(b)) vector_store(v, i, car(b));
+    SortState st{v, alloc_vector(na + nb, IMM_FALSE, "merge"), continuations_made};
+    merge_runs(st, 0, na, na + nb, l);
+    return st.to;
 }
 
+static Obj merge(Obj a, Obj b, Obj proc) {
+    long na = check_list(a, ERR_ARG1, "merge");
+    long nb = check_list(b, ERR_ARG2, "merge");
+    Less less_p = check_less(proc, ERR_ARG3, "merge");
+    if (na + nb == 0) return IMM_EMPTY_LIST;
+    return values_list(merged_values(a, na, b, nb, less_p), na + nb);
+}
+
+// The pairs of a, then those of b, hold the merged values once every
+// comparison is made: a comparison that fails, or a continuation that
+// comes back into one, finds the lists as they were.
 static Obj merge_x(Obj a, Obj b, Obj proc) {
-    check_list(a, ERR_ARG1, "merge!");
-    check_list(b, ERR_ARG2, "merge!");
-    return merge_pairs(a, b, check_less(proc, ERR_ARG3, "merge!"));
+    long na = check_list(a, ERR_ARG1, "merge!");
+    long nb = check_list(b, ERR_ARG2, "merge!");
+    Less less_p = check_less(proc, ERR_ARG3, "merge!");
+    if (na == 0) return b;
+    if (nb == 0) return a;
+    Obj v = merged_values(a, na, b, nb, less_p);
+    // (the comparison may have changed the lists' shapes: stop at an end)
+    Obj p = a;
+    for (long i = 1; i < na && is_pair(cdr(p)); ++i) p = cdr(p);
+    cdr(p) = b;
+    p = a;
+    for (long i = 0; i < na + nb && is_pair(p); ++i, p = cdr(p)) car(p) = vector_elements(v)[i];
+    return a;
 }
 
 // Whether no element is less than the one before it.

@@ -30,8 +30,14 @@ static Obj next_elem(Obj l, Obj whole, int code, const char* name) {
 // proper or circular, at least one proper; the walk takes the length of the
 // shortest. The first list is argument first_code, the others count as
 // argument first_code + 1, the house's rule for the later arguments.
+//
+// The current tails are kept in the walk itself, on the C stack, so that a
+// continuation that comes back into a procedure call finds them as they
+// were at that step; past WALK_LISTS_KEPT lists they are a list made
+// afresh at every step.
 struct MultiWalk {
-    Obj tails;   // vector of the current tail of every list
+    Obj kept[WALK_LISTS_KEPT];
+    Obj more;    // the tails past WALK_LISTS_KEPT lists
     long count;  // number of lists
     long steps;  // length of the shortest
 };
@@ -46,20 +52,39 @@ static MultiWalk start_walk(Obj lists, int first_code, const char* name) {
         if (k >= 0 && (shortest < 0 || k < shortest)) shortest = k;
     }
     if (shortest < 0) signal_error(car(lists), first_code, name);
-    return MultiWalk{list_to_vector(lists), n, shortest};
+    MultiWalk w;
+    w.more = lists;
+    w.count = n;
+    w.steps = shortest;
+    if (n <= WALK_LISTS_KEPT) {
+        long i = 0;
+        for (Obj l = lists; l != IMM_EMPTY_LIST; l = cdr(l)) w.kept[i++] = car(l);
+    }
+    return w;
 }
 
 // The elements at the current step as a fresh list, with tail after them,
 // and every list moved on by one.
 static Obj step_walk(MultiWalk& w, Obj tail, const char* name) {
     Obj args = tail;
-    for (long i = w.count - 1; i >= 0; --i) {
-        Obj l = vector_elements(w.tails)[i];
-        check_pair(l, ERR_ARG2, name);  // cut short by the procedure
-        args = cons(car(l), args);
-        vector_store(w.tails, i, cdr(l));
+    if (w.count <= WALK_LISTS_KEPT) {
+        for (long i = w.count - 1; i >= 0; --i) {
+            Obj l = w.kept[i];
+            check_pair(l, ERR_ARG2, name);  // cut short by the procedure
+            args = cons(car(l), args);
+            w.kept[i] = cdr(l);
+        }
+        return args;
     }
-    return args;
+    ResultList elems = start_results(), tails = start_results();
+    for (Obj t = w.more; t != IMM_EMPTY_LIST; t = cdr(t)) {
+        Obj l = car(t);
+        check_pair(l, ERR_ARG2, name);
+        add_result(elems, car(l));
+        add_result(tails, cdr(l));
+    }
+    w.more = finish_results(tails);
+    return finish_results(elems, tail);
 }
 
 // ---- building ----
@@ -203,13 +228,13 @@ static Obj count(Obj pred, Obj l1, Obj lists) {
 static Obj filter_walk(Obj pred, Obj l, bool keep, const char* name) {
     check_procedure(pred, ERR_ARG1, name);
     long n = check_list(l, ERR_ARG2, name);
-    ListBuilder b{IMM_EMPTY_LIST, 0};
+    ResultList b = start_results();
     Obj c = l;
     for (long i = 0; i < n; ++i, c = cdr(c)) {
         Obj e = next_elem(c, l, ERR_ARG2, name);
-        if (is_true(apply1(pred, e)) == keep) add_elem(b, e);
+        if (is_true(apply1(pred, e)) == keep) add_result(b, e);
     }
-    return b.head;
+    return finish_results(b);
 }
 
 static Obj filter(Obj pred, Obj l) { return filter_walk(pred, l, true, "filter"); }
@@ -219,41 +244,40 @@ static Obj list_remove(Obj pred, Obj l) { return filter_walk(pred, l, false, "re
 static Obj partition(Obj pred, Obj l) {
     check_procedure(pred, ERR_ARG1, "partition");
     long n = check_list(l, ERR_ARG2, "partition");
-    ListBuilder in{IMM_EMPTY_LIST, 0}, out{IMM_EMPTY_LIST, 0};
+    ResultList in = start_results(), out = start_results();
     Obj c = l;
     for (long i = 0; i < n; ++i, c = cdr(c)) {
         Obj e = next_elem(c, l, ERR_ARG2, "partition");
-        add_elem(is_true(apply1(pred, e)) ? in : out, e);
+        add_result(is_true(apply1(pred, e)) ? in : out, e);
     }
-    return make_values(cons2(in.head, out.head, IMM_EMPTY_LIST));
+    Obj ins = finish_results(in);
+    return make_values(cons2(ins, finish_results(out), IMM_EMPTY_LIST));
 }
 
 static Obj filter_map(Obj f, Obj l1, Obj lists) {
     check_procedure(f, ERR_ARG1, "filter-map");
     MultiWalk w = start_walk(cons(l1, lists), ERR_ARG2, "filter-map");
-    ListBuilder b{IMM_EMPTY_LIST, 0};
+    ResultList b = start_results();
     for (long i = 0; i < w.steps; ++i) {
         Obj v = apply_list(f, step_walk(w, IMM_EMPTY_LIST, "filter-map"));
-        if (is_true(v)) add_elem(b, v);
+        if (is_true(v)) add_result(b, v);
     }
-    return b.head;
+    return finish_results(b);
 }
 
 // The results appended as append does: each copied but the last, shared.
 static Obj append_map(Obj f, Obj l1, Obj lists) {
     check_procedure(f, ERR_ARG1, "append-map");
     MultiWalk w = start_walk(cons(l1, lists), ERR_ARG2, "append-map");
-    ListBuilder b{IMM_EMPTY_LIST, 0};
+    ResultList b = start_results();
     Obj pending = IMM_EMPTY_LIST;
     for (long i = 0; i < w.steps; ++i) {
         Obj v = apply_list(f, step_walk(w, IMM_EMPTY_LIST, "append-map"));
         long n = check_list(pending, ERR_ARG1, "append-map");
-        for (long j = 0; j < n; ++j, pending = cdr(pending)) add_elem(b, car(pending));
+        for (long j = 0; j < n; ++j, pending = cdr(pending)) add_result(b, car(pending));
         pending = v;
     }
-    if (!b.last) return pending;
-    cdr(b.last) = pending;
-    return b.head;
+    return finish_results(b, pending);
 }
 
 // The elements of l that are not (= x element); = defaults to equal?.
@@ -261,14 +285,14 @@ static Obj list_delete(Obj x, Obj l, Obj rest) {
     if (rest != IMM_EMPTY_LIST && cdr(rest) != IMM_EMPTY_LIST) signal_error(rest, ERR_WRONG_NUM_ARGS, "delete");
     Obj eq = rest == IMM_EMPTY_LIST ? IMM_FALSE : check_procedure(car(rest), ERR_ARG3, "delete");
     long n = check_list(l, ERR_ARG2, "delete");
-    ListBuilder b{IMM_EMPTY_LIST, 0};
+    ResultList b = start_results();
     Obj c = l;
     for (long i = 0; i < n; ++i, c = cdr(c)) {
         Obj e = next_elem(c, l, ERR_ARG2, "delete");
         bool same = eq == IMM_FALSE ? equal(x, e) != IMM_FALSE : is_true(apply2(eq, x, e));
-        if (!same) add_elem(b, e);
+        if (!same) add_result(b, e);
     }
-    return b.head;
+    return finish_results(b);
 }
 
 // The first of every run of equal elements, in order; = is called with the
@@ -276,16 +300,16 @@ static Obj list_delete(Obj x, Obj l, Obj rest) {
 static Obj delete_duplicates(Obj l, Obj eq) {
     if (eq != IMM_UNDEFINED) check_procedure(eq, ERR_ARG2, "delete-duplicates");
     long n = check_list(l, ERR_ARG1, "delete-duplicates");
-    ListBuilder b{IMM_EMPTY_LIST, 0};
+    ResultList b = start_results();
     Obj c = l;
     for (long i = 0; i < n; ++i, c = cdr(c)) {
         Obj e = next_elem(c, l, ERR_ARG1, "delete-duplicates");
         bool seen = false;
-        for (Obj k = b.head; !seen && k != IMM_EMPTY_LIST; k = cdr(k))
+        for (Obj k = b.reversed; !seen && k != IMM_EMPTY_LIST; k = cdr(k))
             seen = eq == IMM_UNDEFINED ? equal(car(k), e) != IMM_FALSE : is_true(apply2(eq, car(k), e));
-        if (!seen) add_elem(b, e);
+        if (!seen) add_result(b, e);
     }
-    return b.head;
+    return finish_results(b);
 }
 
 // ---- folds ----
@@ -322,10 +346,10 @@ static Obj fold_right(Obj kons, Obj knil, Obj lists) {
     for (long i = 0; i < w.steps; ++i) steps = cons(step_walk(w, IMM_EMPTY_LIST, "fold-right"), steps);
     Obj acc = knil;
     for (; steps != IMM_EMPTY_LIST; steps = cdr(steps)) {
-        ListBuilder b{IMM_EMPTY_LIST, 0};
-        for (Obj e = car(steps); e != IMM_EMPTY_LIST; e = cdr(e)) add_elem(b, car(e));
-        add_elem(b, acc);
-        acc = apply_list(kons, b.head);
+        ResultList b = start_results();
+        for (Obj e = car(steps); e != IMM_EMPTY_LIST; e = cdr(e)) add_result(b, car(e));
+        add_result(b, acc);
+        acc = apply_list(kons, finish_results(b));
     }
     return acc;
 }

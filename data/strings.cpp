@@ -241,14 +241,28 @@ static Obj string_map(Obj proc, Obj s1, Obj strings) {
     check_procedure(proc, ERR_ARG1, "string-map");
     long n = shortest_block(s1, strings, string_block, "string-map");
     if (n == 0) return empty_string;
+    // The string fills as vector-map's vector does, and for the same reason
+    // the characters pile up in a ResultList once a continuation was made.
     Obj r = make_string(n);
+    unsigned long made = continuations_made;
+    bool listing = false;
+    ResultList b = start_results();
     for (long i = 0; i < n; ++i) {
         Obj c = strings == IMM_EMPTY_LIST ? apply1(proc, make_char(string_bytes(s1)[i]))
                                           : apply_list(proc, chars_at(s1, strings, i));
         check_char(c, ERR_ARG1, "string-map");
-        string_bytes(r)[i] = static_cast<unsigned char>(char_code(c));
+        if (!listing && continuations_made != made) {
+            listing = true;
+            for (long j = 0; j < i; ++j) add_result(b, make_char(string_bytes(r)[j]));
+        }
+        if (listing) add_result(b, c);
+        else string_bytes(r)[i] = static_cast<unsigned char>(char_code(c));
     }
-    return r;
+    if (!listing) return r;
+    Obj s = make_string(n);
+    long i = n;
+    for (Obj p = b.reversed; p != IMM_EMPTY_LIST; p = cdr(p)) string_bytes(s)[--i] = static_cast<unsigned char>(char_code(car(p)));
+    return s;
 }
 
 // The strings keep their lengths, so the indices stay good whatever proc does.
@@ -346,15 +360,15 @@ static Obj string_join(Obj args) {
 static Obj string_split(Obj s, Obj pred) {
     check_string(s, ERR_ARG1, "string-split");
     check_char_pred(pred, ERR_ARG2, "string-split");
-    ListBuilder pieces;
+    ResultList pieces = start_results();
     long n = string_length(s), from = 0;
     for (long i = 0; i <= n; ++i) {
         if (i < n && !char_matches(pred, string_bytes(s)[i])) continue;
-        add_elem(pieces, i == from ? empty_string : make_string_from(string_chars(s) + from, i - from));
+        add_result(pieces, i == from ? empty_string : make_string_from(string_chars(s) + from, i - from));
         from = i + 1;
     }
     keep_alive(s);  // its bytes were read after allocations
-    return pieces.head;
+    return finish_results(pieces);
 }
 
 // ---- prefixes, trimming, padding ----

@@ -139,16 +139,32 @@ static Obj call_at(Obj proc, Obj v1, Obj vectors, long i) {
     return apply_list(proc, args.head);
 }
 
-// The results fill a fresh vector made before the first call.
+// The results fill a fresh vector made before the first call. Once a
+// continuation has been made during a call, a later return may come back
+// to it: from then on the results pile up in a ResultList (the
+// vector's first ones copied, which no return writes again), and go into a
+// vector of their own at the end, so no return changes another's.
 static Obj vector_map(Obj proc, Obj v1, Obj vectors) {
     check_procedure(proc, ERR_ARG1, "vector-map");
     long n = shortest_block(v1, vectors, vector_block, "vector-map");
     Obj r = new_vector(n, "vector-map");
+    unsigned long made = continuations_made;
+    bool listing = false;
+    ResultList b = start_results();
     for (long i = 0; i < n; ++i) {
         Obj x = call_at(proc, v1, vectors, i);
-        vector_store(r, i, x);
+        if (!listing && continuations_made != made) {
+            listing = true;
+            for (long j = 0; j < i; ++j) add_result(b, vector_elements(r)[j]);
+        }
+        if (listing) add_result(b, x);
+        else vector_store(r, i, x);
     }
-    return r;
+    if (!listing) return r;
+    Obj v = new_vector(n, "vector-map");
+    long i = n;
+    for (Obj p = b.reversed; p != IMM_EMPTY_LIST; p = cdr(p)) vector_store(v, --i, car(p));
+    return v;
 }
 
 static Obj vector_for_each(Obj proc, Obj v1, Obj vectors) {

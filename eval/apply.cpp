@@ -160,30 +160,53 @@ Obj apply_list(Obj proc, Obj args) {
 Obj apply0(Obj proc) { return apply(proc, IMM_EMPTY_LIST, IMM_EMPTY_LIST); }
 
 // Shared walk of map and for-each; collects the results when keep is set.
+// Its state is in its own frame and the results pile up as a ResultList
+// keeps them, so a continuation that comes back into proc resumes the walk
+// where it was and never changes what an earlier return gave. Several lists
+// keep their current tails on the C stack, or past WALK_LISTS_KEPT in a
+// list made afresh at every step.
 static Obj map_walk(Obj proc, Obj list1, Obj lists, bool keep, const char* name) {
-    ListBuilder results;
-    if (list1 == IMM_EMPTY_LIST) return results.head;
+    if (list1 == IMM_EMPTY_LIST) return list1;
     if (is_immediate(list1)) signal_error(list1, ERR_ARG1, name);
+    ResultList b = start_results();
     if (lists == IMM_EMPTY_LIST) {
         for (Obj c = list1; is_cell(c); c = cdr(c)) {
             check_pair(c, ERR_ARG2, name);
             Obj v = apply(proc, car(c), list_of_empty);
-            if (keep) add_elem(results, v);
+            if (keep) add_result(b, v);
         }
-        return results.head;
+        return finish_results(b);
     }
-    Obj vec = list_to_vector(cons(list1, lists));
-    long n = vector_length(vec);
+    Obj more = cons(list1, lists);
+    long n = list_length(more);
+    if (n < 0) signal_error(lists, ERR_ARG2, name);
+    Obj kept[WALK_LISTS_KEPT];
+    if (n <= WALK_LISTS_KEPT) {
+        long i = 0;
+        for (Obj l = more; l != IMM_EMPTY_LIST; l = cdr(l)) kept[i++] = car(l);
+    }
     for (;;) {
         Obj args = IMM_EMPTY_LIST;
-        for (long i = n - 1; i >= 0; --i) {
-            Obj l = vector_elements(vec)[i];
-            if (is_immediate(l) || !is_pair(l)) return results.head;
-            args = cons(car(l), args);
-            vector_store(vec, i, cdr(l));
+        if (n <= WALK_LISTS_KEPT) {
+            for (long i = n - 1; i >= 0; --i) {
+                Obj l = kept[i];
+                if (is_immediate(l) || !is_pair(l)) return finish_results(b);
+                args = cons(car(l), args);
+                kept[i] = cdr(l);
+            }
+        } else {
+            ResultList elems = start_results(), tails = start_results();
+            for (Obj t = more; t != IMM_EMPTY_LIST; t = cdr(t)) {
+                Obj l = car(t);
+                if (is_immediate(l) || !is_pair(l)) return finish_results(b);
+                add_result(elems, car(l));
+                add_result(tails, cdr(l));
+            }
+            more = finish_results(tails);
+            args = finish_results(elems);
         }
         Obj v = apply_list(proc, args);
-        if (keep) add_elem(results, v);
+        if (keep) add_result(b, v);
     }
 }
 

@@ -39,6 +39,7 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
     Cell* c = new_cell();
     fill_owner_cell(c, (Obj(n) << 8) | TC_CONTINUATION, reinterpret_cast<Obj>(block));
     Obj k = make_obj(c);
+    ++continuations_made;
     allow_interrupts(outer);
     if (setjmp(block->context) != 0) return thrown_value;
     copy_words(block->words, reinterpret_cast<const Obj*>(low), n);

@@ -94,6 +94,10 @@ inline constexpr unsigned CHECKED_CALL_SLOTS = 256;
 // that gathers longer lists keeps this many per activation.
 inline constexpr long ARGS_KEPT_IN_LOOP = 3;
 inline constexpr long ARGS_KEPT_PER_FRAME = 16;
+// Lists that the list procedures walking several at once (fold, any,
+// filter-map, map, ...) keep their current tails of on the C stack; more
+// take a fresh list of tails at every step.
+inline constexpr long WALK_LISTS_KEPT = 8;
 // equal? compares this many levels of nested cars and vector elements
 // plainly; deeper, it notes the cells it compares, so that data circular
 // through a car or an element ends; the notes start with this many slots

@@ -14,6 +14,7 @@
 
 bool r7rs_mode = false;
 void enter_r7rs_mode() { r7rs_mode = true; }
+unsigned long continuations_made = 0;
 
 Obj freelist = IMM_EMPTY_LIST;
 std::uint32_t cells_allocated = 0;

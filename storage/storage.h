@@ -16,6 +16,13 @@ extern bool r7rs_mode;
 // Turns R7RS mode on for the rest of the session; idempotent.
 void enter_r7rs_mode();
 
+// ---- continuations ----
+// Continuations made so far in the session. A routine that calls back into
+// Scheme compares it across its calls: while it stays the same, no
+// continuation can come back into the routine later, so the routine may
+// change cells it made without another return seeing them.
+extern unsigned long continuations_made;
+
 // ---- heap state ----
 extern Obj freelist;                 // free cells of segments added since the last collection, or IMM_EMPTY_LIST
 extern Obj alloc_next;               // the next cell of the run the lazy sweep hands out, going down

@@ -26,15 +26,15 @@
   (if (< v 2) (saved (+ v 1)) (list v count)))
 ;=> (2 3)
 
-;; --- re-entering the loop of map appends to the list map returned ---
+;; --- re-entering the loop of map leaves the list map returned as it was ---
 (define mk #f)
 (define result (map (lambda (x) (call-with-current-continuation (lambda (k) (if (= x 2) (set! mk k)) x))) '(1 2 3)))
 result                              ;=> (1 2 3)
 (define first-result result)
 (if (< (length first-result) 4) (mk 20))
-first-result                        ;=> (1 20 3)
+first-result                        ;=> (1 2 3)
 result                              ;=> (1 20 3)
-(eq? first-result result)           ;=> #t
+(eq? first-result result)           ;=> #f
 
 ;; --- a generator by re-entrant continuations ---
 (define (make-gen lst)
