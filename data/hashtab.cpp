@@ -459,7 +459,7 @@ static Obj hash_table_fold(Obj a, Obj b, Obj c) {
         check_procedure(f, ERR_ARG2, name);
     }
     for (Obj l = entry_list(t); l != IMM_EMPTY_LIST; l = cdr(l))
-        acc = apply(f, car(car(l)), cons2(cdr(car(l)), cons(acc, IMM_EMPTY_LIST), IMM_EMPTY_LIST));
+        acc = apply_list(f, cons(car(car(l)), cons2(cdr(car(l)), acc, IMM_EMPTY_LIST)));
     return acc;
 }
 

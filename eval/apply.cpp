@@ -34,10 +34,7 @@ Obj apply1(Obj proc, Obj v) {
     return apply(proc, v, list_of_empty);
 }
 
-Obj apply2(Obj proc, Obj a, Obj b) {
-    if (is_closure(proc)) return apply_closure(proc, cons2(a, b, IMM_EMPTY_LIST));
-    return apply(proc, a, cons(cons(b, IMM_EMPTY_LIST), IMM_EMPTY_LIST));
-}
+Obj apply2(Obj proc, Obj a, Obj b) { return apply_list(proc, cons2(a, b, IMM_EMPTY_LIST)); }
 
 // A fresh copy of the proper list l.
 static Obj copy_list(Obj l) {
