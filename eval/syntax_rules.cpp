@@ -307,7 +307,7 @@ static Obj compile_pattern(Obj p, long depth, RuleCompiler& c);
 // A list pattern; an element followed by an ellipsis matches a run. whole
 // is the list to show in a report.
 static Obj compile_pattern_list(Obj p, long depth, RuleCompiler& c, Obj whole) {
-    Obj head = IMM_EMPTY_LIST, last = 0;  // last: the node whose cddr...r is open
+    Obj head = IMM_EMPTY_LIST, last;  // last: the latest node's last cell, whose cdr is open
     Obj* hole = &head;
     bool repeated = false;
     while (is_pair(p)) {

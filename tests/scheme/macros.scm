@@ -44,11 +44,15 @@
 (define-syntax quote-one (syntax-rules () ((_ x) 'x)))
 (length (eval (list 'quote-one long-list)))   ;=> 20000
 
-;; nested ellipses cost time in proportion to pattern and use
-(define (nest-pattern n x) (if (= n 0) x (list (nest-pattern (- n 1) x) '...)))
-(define (nest-data n x) (if (= n 0) x (list (nest-data (- n 1) x))))
-(eval (list 'define-syntax 'deep (list 'syntax-rules '() (list (list '_ (nest-pattern 2000 'x)) (list 'quote (nest-pattern 2000 'x))))))
-(equal? (eval (list 'deep (nest-data 2000 7))) (nest-data 2000 7))   ;=> #t
+;; nested ellipses cost time in proportion to pattern and use, so ten
+;; thousand levels take milliseconds
+(define (nest-pattern n x) (do ((i 0 (+ i 1)) (p x (list p '...))) ((= i n) p)))
+(define (nest-data n x) (do ((i 0 (+ i 1)) (p x (list p))) ((= i n) p)))
+(define (depth-of d) (do ((d d (car d)) (n 0 (+ n 1))) ((not (pair? d)) (list n d))))
+(eval (list 'define-syntax 'deep (list 'syntax-rules '() (list (list '_ (nest-pattern 10000 'x)) (list 'quote (nest-pattern 10000 'x))))))
+(depth-of (eval (list 'deep (nest-data 10000 7))))   ;=> (10000 7)
+(define-syntax deep2 (syntax-rules () ((_ ((a b ...) ...)) '(b ... ... a ...))))
+(deep2 ((1 2 3) (4) (5 6)))         ;=> (2 3 6 1 4 5)
 (define-syntax twice-each (syntax-rules () ((_ a ...) '((a ...) (a ...)))))
 (twice-each 1 2)                    ;=> ((1 2) (1 2))
 
