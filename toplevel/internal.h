@@ -119,3 +119,5 @@ int keep_window_for_user(int status);
 // Initialises, runs the top level until the program ends, and shuts down;
 // returns the exit status (main.cpp runs it on the interpreter's thread).
 int run_program(bool interactive, int argc, char** argv);
+// Registers help and apropos (help.cpp).
+void register_help_primitives();

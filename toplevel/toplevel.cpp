@@ -349,6 +349,7 @@ static const PrimEntry<PK_ARGS1> toplevel_args1[] = {
 
 void register_toplevel_primitives() {
     register_system_primitives();
+    register_help_primitives();
     register_primitives(toplevel_args0);
     register_primitives(toplevel_args1_opt);
     register_primitives(toplevel_args1);
