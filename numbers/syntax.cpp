@@ -32,11 +32,16 @@ int format_integer(long value, int radix, char* buf) {
 // The shortest digits that read back as x (x finite, positive), into
 // digits without a point, and the decimal exponent of the first digit.
 static int shortest_digits(double x, char* digits, int* exp10) {
+    // If p digits read back as x, so do p + 1: search for the fewest.
     char text[32];
-    for (int precision = 1;; ++precision) {
-        std::snprintf(text, sizeof text, "%.*e", precision - 1, x);
-        if (precision == 17 || std::strtod(text, nullptr) == x) break;
+    int lo = 1, hi = 17;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        std::snprintf(text, sizeof text, "%.*e", mid - 1, x);
+        if (std::strtod(text, nullptr) == x) hi = mid;
+        else lo = mid + 1;
     }
+    std::snprintf(text, sizeof text, "%.*e", lo - 1, x);
     int n = 0;
     const char* p = text;
     for (; *p != 'e'; ++p)
