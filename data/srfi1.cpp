@@ -401,9 +401,8 @@ static Obj reverse_x(Obj l) {
 }
 
 // ---- the rest of the library ----
-// The walks below that call a procedure build their results front first
-// onto a list of their own and turn it round into fresh pairs at the end,
-// and keep their place in C locals, so a continuation captured in the
+// The walks below that call a procedure keep their place in C locals and
+// gather their results as a ResultList, so a continuation captured in the
 // procedure and resumed after the walk returned never changes what it
 // returned before.
 
@@ -666,12 +665,14 @@ static Obj unfold(Obj args) {
     take_args(args, a, 4, 5, "unfold");
     for (int i = 0; i < 3; ++i) check_procedure(a[i], ERR_ARG1 + i, "unfold");
     if (a[4] != IMM_UNDEFINED) check_procedure(a[4], ERR_ARG5, "unfold");
-    Obj rev = IMM_EMPTY_LIST, seed = a[3];
+    ResultList r = start_results();
+    Obj seed = a[3];
     while (!is_true(apply1(a[0], seed))) {
-        rev = cons(apply1(a[1], seed), rev);
+        add_result(r, apply1(a[1], seed));
         seed = apply1(a[2], seed);
     }
-    return reverse_onto(rev, a[4] == IMM_UNDEFINED ? IMM_EMPTY_LIST : apply1(a[4], seed));
+    Obj tail = a[4] == IMM_UNDEFINED ? IMM_EMPTY_LIST : apply1(a[4], seed);
+    return finish_results(r, tail);
 }
 
 // (unfold-right stop? mapper successor seed [tail]): built from its end,
@@ -747,15 +748,16 @@ static Obj reduce_right(Obj f, Obj ridentity, Obj l) {
 static long leading_run(Obj pred, Obj l, bool want, Obj* rest, Obj* taken, const char* name) {
     check_procedure(pred, ERR_ARG1, name);
     long n = check_list(l, ERR_ARG2, name);
-    Obj rev = IMM_EMPTY_LIST, c = l;
+    ResultList r = start_results();
+    Obj c = l;
     long i = 0;
     for (; i < n; ++i, c = cdr(c)) {
         Obj e = next_elem(c, l, ERR_ARG2, name);
         if (is_true(apply1(pred, e)) != want) break;
-        if (taken) rev = cons(e, rev);
+        if (taken) add_result(r, e);
     }
     *rest = c;
-    if (taken) *taken = reverse_onto(rev, IMM_EMPTY_LIST);
+    if (taken) *taken = finish_results(r);
     return i;
 }
 
@@ -804,14 +806,15 @@ static Obj alist_delete(Obj key, Obj alist, Obj rest) {
     if (rest != IMM_EMPTY_LIST && cdr(rest) != IMM_EMPTY_LIST) signal_error(rest, ERR_WRONG_NUM_ARGS, "alist-delete");
     Obj eq = rest == IMM_EMPTY_LIST ? IMM_FALSE : check_procedure(car(rest), ERR_ARG3, "alist-delete");
     long n = check_list(alist, ERR_ARG2, "alist-delete");
-    Obj rev = IMM_EMPTY_LIST, c = alist;
+    ResultList r = start_results();
+    Obj c = alist;
     for (long i = 0; i < n; ++i, c = cdr(c)) {
         Obj e = next_elem(c, alist, ERR_ARG2, "alist-delete");
         if (!is_pair(e)) signal_error(alist, ERR_ARG2, "alist-delete");
         bool same = eq == IMM_FALSE ? equal(key, car(e)) != IMM_FALSE : is_true(apply2(eq, key, car(e)));
-        if (!same) rev = cons(e, rev);
+        if (!same) add_result(r, e);
     }
-    return reverse_onto(rev, IMM_EMPTY_LIST);
+    return finish_results(r);
 }
 
 // ---- lists as sets ----
@@ -884,14 +887,15 @@ static Obj lset_union(Obj args) {
 static Obj lset_filter(Obj eq, Obj l1, Obj lists, bool every, bool keep, const char* name) {
     long n = check_list(l1, ERR_ARG2, name);
     for (Obj l = lists; is_pair(l); l = cdr(l)) check_list(car(l), ERR_ARG3, name);
-    Obj rev = IMM_EMPTY_LIST, c = l1;
+    ResultList r = start_results();
+    Obj c = l1;
     for (long i = 0; i < n; ++i, c = cdr(c)) {
         Obj x = next_elem(c, l1, ERR_ARG2, name);
         bool found = every;
         for (Obj l = lists; is_pair(l) && found == every; l = cdr(l)) found = has_member(eq, x, car(l), false, ERR_ARG3, name);
-        if (found == keep) rev = cons(x, rev);
+        if (found == keep) add_result(r, x);
     }
-    return reverse_onto(rev, IMM_EMPTY_LIST);
+    return finish_results(r);
 }
 
 static Obj lset_intersection(Obj eq, Obj l1, Obj lists) {
@@ -921,10 +925,10 @@ static Obj lset_xor(Obj args) {
     for (Obj l = cdr(args); is_pair(l); l = cdr(l)) {
         Obj b = car(l);
         Obj a_only = lset_filter(eq, r, cons(b, IMM_EMPTY_LIST), false, false, "lset-xor");
-        Obj rev = IMM_EMPTY_LIST;
+        ResultList b_only = start_results();
         for (Obj c = b; is_pair(c); c = cdr(c))
-            if (!has_member(eq, car(c), r, true, ERR_ARG2, "lset-xor")) rev = cons(car(c), rev);
-        r = reverse_onto(rev, a_only);
+            if (!has_member(eq, car(c), r, true, ERR_ARG2, "lset-xor")) add_result(b_only, car(c));
+        r = finish_results(b_only, a_only);
     }
     return r;
 }

@@ -496,12 +496,11 @@ static Obj string_reverse(Obj args) {
 }
 
 // (string-tokenize s [char-or-pred [start [end]]]): the maximal runs of
-// token characters, in order. Built back to front and turned round, so a
-// predicate's continuation resumed later relinks nothing.
+// token characters, in order.
 static Obj string_tokenize(Obj args) {
     Obj a[4];
     Range r = criterion_range(args, a, "string-tokenize");
-    Obj rev = IMM_EMPTY_LIST;
+    ResultList tokens = start_results();
     long i = r.start;
     while (i < r.end) {
         if (!criterion_matches(a[1], string_bytes(a[0])[i], is_graphic_byte)) {
@@ -510,12 +509,10 @@ static Obj string_tokenize(Obj args) {
         }
         long j = i + 1;
         while (j < r.end && criterion_matches(a[1], string_bytes(a[0])[j], is_graphic_byte)) ++j;
-        rev = cons(make_string_from(string_chars(a[0]) + i, j - i), rev);
+        add_result(tokens, make_string_from(string_chars(a[0]) + i, j - i));
         i = j;
     }
-    Obj l = IMM_EMPTY_LIST;
-    for (; is_pair(rev); rev = cdr(rev)) l = cons(car(rev), l);
-    return l;
+    return finish_results(tokens);
 }
 
 // ---- comparison ----

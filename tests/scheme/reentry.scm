@@ -268,3 +268,16 @@ nums                                                            ;=> (1 2 3)
 (length (map (lambda (x) (call/cc (lambda (k) (k x)))) (iota 200000)))  ;=> 200000
 (vector-length (vector-map (lambda (x) (call/cc (lambda (k) x))) (make-vector 200000 1)))  ;=> 200000
 (length (filter (lambda (x) (call/cc (lambda (k) (odd? x)))) (iota 200000)))  ;=> 100000
+
+;; --- the rest of SRFI 1 and SRFI 13's tokens: the last capture is re-entered ---
+(twice (lambda () (take-while (lambda (x) (< x (grab))) '(0 1 5 30))))       ;=> ((0 1) (0 1 5))
+(twice (lambda () (unfold (lambda (x) (> x 3)) (lambda (x) (* x (grab))) (lambda (x) (+ x 1)) 1)))
+;=> ((2 4 6) (2 4 60))
+(twice (lambda () (unfold-right zero? (lambda (x) (if (= x 2) (grab) x)) (lambda (x) (- x 1)) 3)))
+;=> ((1 2 3) (1 20 3))
+(twice (lambda () (alist-delete 1 '((1 . a) (2 . b) (3 . c)) (lambda (k x) (= x (grab))))))
+;=> (((1 . a) (3 . c)) ((1 . a) (3 . c)))
+(twice (lambda () (lset-difference (lambda (a b) (= a (- (grab) b))) '(1 2 3) '(1))))  ;=> ((2 3) (2 3))
+(twice (lambda () (list-tabulate 3 (lambda (i) (if (= i 1) (grab) i)))))     ;=> ((0 2 2) (0 20 2))
+(twice (lambda () (string-tokenize "a b c" (lambda (c) (and (char-alphabetic? c) (= (grab) 2))))))
+;=> (("a" "b" "c") ("a" "b"))
