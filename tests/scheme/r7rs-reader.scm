@@ -93,6 +93,10 @@
 ;r7rs=> #t
 
 ;; --- directives ---
+(let ((p (open-input-string "#!fold-case ABC #!no-fold-case ABC"))) (let* ((a (read p)) (b (read p))) (list a b)))
+;=> (abc ABC)
+(read (open-input-string "ABC"))             ;=> abc
+;r7rs=> ABC
 #!bogus                                      ;error: bogus: unknown # object: #!
 #!
 ;error: unknown # object #\!

@@ -50,6 +50,12 @@ with tempfile.TemporaryDirectory() as d:
     with open(prog, "w") as f:
         f.write("#!/usr/bin/env kav\n(display (r7rs-mode?))\n")
     check("another #! line", run([prog]), (0, "#f", ""))
+    # A loaded file whose first line is #!r7rs turns the mode on too.
+    lib = os.path.join(d, "lib.scm")
+    with open(lib, "w") as f:
+        f.write("#!r7rs\n(define Name 'Value)\n")
+    check("load of a #!r7rs file", run(["-e", f'(display (r7rs-mode?)) (load "{lib}") (display (list (r7rs-mode?) Name))']),
+          (0, "#f(#t Value)", ""))
     # An import in the program turns the mode on from that form.
     with open(prog, "w") as f:
         f.write("(display (r7rs-mode?))\n(import (scheme base))\n(display (r7rs-mode?))\n(display 'Abc)\n")
