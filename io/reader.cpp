@@ -165,7 +165,7 @@ static void take_port_conventions(Obj port) {
 
 // After "#!": #!fold-case and #!no-fold-case set the port's folding,
 // #!r7rs turns R7RS mode on; no other directive is known.
-static void read_directive(std::FILE* f) {
+__attribute__((noinline, cold)) static void read_directive(std::FILE* f) {
     int c = get_byte(f);
     if (c == EOF || token_classes[c] != TOKEN_PART) {
         if (c != EOF) std::ungetc(c, f);
@@ -194,10 +194,10 @@ static int skip_atmosphere(std::FILE* f, const char* name) {
         if (c != '#') return c;
         int s = get_byte(f);
         if (s == EOF) eof_in("read");
+        if (s != '|' && s != ';' && s != '!') return HASH | s;
         if (s == '|') skip_block_comment(f);
         else if (s == ';') read_datum(f);
-        else if (s == '!') read_directive(f);
-        else return HASH | s;
+        else read_directive(f);
     }
 }
 
@@ -357,7 +357,7 @@ static long read_escaped_text(std::FILE* f, int close, const char* name) {
 
 // After "|" in R7RS mode: a symbol of the bytes up to the next bar, as
 // they are, with the escapes of strings.
-static Obj read_bar_symbol(std::FILE* f) {
+__attribute__((noinline)) static Obj read_bar_symbol(std::FILE* f) {
     long n = read_escaped_text(f, '|', "symbol");
     return intern(tok_buf, n);
 }
@@ -419,7 +419,7 @@ static Obj read_char_literal(std::FILE* f) {
 
 // After "#t" or "#f": the rest of #true or #false, if the next byte starts
 // it; anything else after the letter is the next datum.
-static Obj read_boolean(int s, std::FILE* f) {
+__attribute__((noinline)) static Obj read_boolean(int s, std::FILE* f) {
     bool value = s == 't' || s == 'T';
     const char* rest = value ? "rue" : "alse";
     int c = get_byte(f);
@@ -496,7 +496,7 @@ static Obj label_reference(long n) {
 }
 
 // After "#" and the digit first: "#n=" or "#n#".
-static Obj read_label(int first, std::FILE* f) {
+__attribute__((noinline)) static Obj read_label(int first, std::FILE* f) {
     long n = first - '0';
     int c;
     while ((c = get_byte(f)) >= '0' && c <= '9') {

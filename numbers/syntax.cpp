@@ -336,7 +336,8 @@ static double finite_or_signal(double v) {
 // +inf.0, -inf.0, +nan.0 or -nan.0 at pos (in either case), which need
 // their sign; -nan.0 is the NaN with the sign bit set.
 static bool special_real(const char* s, long len, long pos, double* value) {
-    if (len - pos < 6 || (s[pos] != '+' && s[pos] != '-')) return false;
+    if (len - pos < 6 || (s[pos] != '+' && s[pos] != '-') || ((s[pos + 1] | 0x20) != 'i' && (s[pos + 1] | 0x20) != 'n'))
+        return false;
     char text[5];
     for (int i = 0; i < 5; ++i) text[i] = char(s[pos + 1 + i] | (s[pos + 1 + i] == '.' ? 0 : 0x20));
     bool inf = std::memcmp(text, "inf.0", 5) == 0;
