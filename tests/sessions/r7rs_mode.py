@@ -2,23 +2,14 @@
 """Entering R7RS mode from the command line: --r7rs before the program's
 name, a first line "#!r7rs", and (command-line) in the mode, which starts
 with the program's name while (program-arguments) keeps the whole line."""
-import os, subprocess, sys, tempfile
+import os, tempfile
 
-kav = os.path.abspath(sys.argv[1])
-fails = 0
+from sessionlib import kav, run, finish
+from sessionlib import check as check_that
 
-def run(args, stdin=""):
-    env = dict(os.environ, KAV_LINE_EDIT="0", KAV_GRAPHICS="none")
-    env.pop("KAV_INIT_PATH", None)
-    p = subprocess.run([kav] + args, input=stdin.encode(), stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, env=env, timeout=60)
-    return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
 
 def check(name, got, want):
-    global fails
-    if got != want:
-        fails += 1
-        print(f"FAIL {name}: want {want!r} got {got!r}")
+    check_that(name, got == want, f"want {want!r} got {got!r}")
 
 SHOW = "(write (list (r7rs-mode? ) (command-line) (cdr (program-arguments))))"
 
@@ -73,5 +64,4 @@ WIND = '(dynamic-wind (lambda () (display "in ")) (lambda () BODY) (lambda () (d
 check("exit in the mode", run(["--r7rs", "-e", WIND.replace("BODY", "(exit 3)")]), (3, "in out", ""))
 check("emergency-exit in the mode", run(["--r7rs", "-e", WIND.replace("BODY", "(emergency-exit 4)")]), (4, "in ", ""))
 
-print("r7rs_mode:", "FAIL" if fails else "ok")
-sys.exit(1 if fails else 0)
+finish()
