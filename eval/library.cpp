@@ -16,7 +16,7 @@ static const char* const scheme_libraries[] = {
 };
 
 // The (srfi N) libraries whose procedures and forms kav has.
-static const long srfi_libraries[] = {1, 6, 8, 9, 23, 39, 69, 87, 0};
+static const long srfi_libraries[] = {1, 2, 6, 8, 9, 23, 26, 39, 48, 64, 69, 87, 0};
 
 static Obj sym_only, sym_except, sym_prefix, sym_rename, sym_scheme, sym_srfi;
 static Obj sym_export, sym_import;

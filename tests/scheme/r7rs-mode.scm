@@ -9,7 +9,7 @@
 
 ;; --- unknown libraries and malformed import sets ---
 (import (scheme nosuch))                     ;error: import: unknown library (scheme nosuch)
-(import (srfi 2))                            ;error: import: unknown library (srfi 2)
+(import (srfi 13))                           ;error: import: unknown library (srfi 13)
 (import (scheme base) (kav))                 ;error: import: unknown library (kav)
 (import (only (scheme base) 5))              ;error: import: malformed import set (only (scheme base) 5)
 (import (prefix (scheme base)))              ;error: import: malformed import set (prefix (scheme base))
@@ -37,7 +37,7 @@
         (scheme file) (scheme inexact) (scheme lazy) (scheme load) (scheme process-context)
         (scheme r5rs) (scheme read) (scheme repl) (scheme time) (scheme write))
 ;=> #[unspecified]
-(import (srfi 1) (srfi 6) (srfi 8) (srfi 9) (srfi 23) (srfi 39) (srfi 69) (srfi 87))
+(import (srfi 1) (srfi 2) (srfi 6) (srfi 8) (srfi 9) (srfi 23) (srfi 26) (srfi 39) (srfi 48) (srfi 64) (srfi 69) (srfi 87))
 ;=> #[unspecified]
 
 ;; --- define-library ---
