@@ -86,6 +86,9 @@
 (define (thrice-f a) (thrice (+ a 1) #(1 2) (* a 2)))
 (thrice-f 3)                        ;=> ((4 #(1 2) 6) ((+ a 1) #(1 2) (* a 2)) (4 #(1 2) 6))
 (thrice-f 4)                        ;=> ((5 #(1 2) 8) ((+ a 1) #(1 2) (* a 2)) (5 #(1 2) 8))
+;; a cycle is shared from where the copy meets it
+(define circular (both '#0=(a b . #0#)))
+(list (car (car circular)) (car (cddr (cadr circular))))   ;=> (a a)
 
 ;; --- hygiene ---
 (define-syntax swap! (syntax-rules () ((_ a b) (let ((tmp a)) (set! a b) (set! b tmp)))))
