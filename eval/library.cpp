@@ -68,6 +68,7 @@ static void check_identifiers(Obj l, Obj set, const char* who) {
 static void bind_renames(Obj pairs, Obj set, const char* who) {
     for (Obj l = pairs; is_pair(l); l = cdr(l)) {
         Obj p = car(l);
+        if (list_length(p) == 2 && is_special(car(p))) library_error("a special form cannot be renamed", car(p), who);
         if (list_length(p) != 2 || !is_symbol_cell(car(p)) || !is_symbol_cell(car(cdr(p)))) malformed(set, who);
     }
     for (Obj l = pairs; is_pair(l); l = cdr(l)) {

@@ -18,6 +18,7 @@
 (import 5)                                   ;error: import: malformed import set 5
 (import (rename (scheme base) (car kar) (nosuch x)))
 ;error: import: not a global binding, cannot rename nosuch
+(import (rename (scheme base) (if when-true)))  ;error: import: a special form cannot be renamed if
 (guard (e (#t (error-object-irritants e))) (import (scheme nosuch)))
 ;=> ((scheme nosuch))
 (r7rs-mode?)                                 ;=> #f
