@@ -5,6 +5,7 @@
 // leaks nothing.
 #include <cstdlib>
 
+#include "../storage/config.h"
 #include "../storage/signal.h"
 #include "internal.h"
 
@@ -13,7 +14,16 @@ static std::size_t slot_of(Obj key, long cap) {
     return std::size_t(h >> 20) & std::size_t(cap - 1);
 }
 
+// A map grown past CELL_MAP_KEPT slots by a large datum is given back,
+// so that clearing it for each later small one costs little.
 void cell_map_clear(CellMap& m) {
+    if (m.cap > CELL_MAP_KEPT) {
+        std::free(m.keys);
+        std::free(m.values);
+        m.keys = nullptr;
+        m.values = nullptr;
+        m.cap = 0;
+    }
     for (long i = 0; i < m.cap; ++i) m.keys[i] = 0;
     m.used = 0;
 }
@@ -28,7 +38,7 @@ int* cell_map_find(CellMap& m, Obj key) {
 
 // Doubles the arrays (or makes the first ones), keeping the entries.
 static void grow(CellMap& m, const char* name) {
-    long cap = m.cap ? 2 * m.cap : 256;
+    long cap = m.cap ? 2 * m.cap : CELL_MAP_FIRST;
     Obj* keys = static_cast<Obj*>(std::calloc(std::size_t(cap), sizeof(Obj)));
     int* values = static_cast<int*>(std::malloc(std::size_t(cap) * sizeof(int)));
     if (!keys || !values) {

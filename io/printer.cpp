@@ -373,17 +373,12 @@ static void find_shared(Obj x) {
 static bool print_label(Obj x, std::FILE* f) {
     int* v = cell_map_find(*active_labels, x);
     if (!v || *v == LABEL_NONE) return false;
-    if (*v == LABEL_WANTED) *v = next_label++;
-    else {
-        put_byte('#', f);
-        print_integer(*v, 10, f);
-        put_byte('#', f);
-        return true;
-    }
+    bool written = *v != LABEL_WANTED;
+    if (!written) *v = next_label++;
     put_byte('#', f);
     print_integer(*v, 10, f);
-    put_byte('=', f);
-    return false;
+    put_byte(written ? '#' : '=', f);
+    return written;
 }
 
 static bool is_labelled(Obj x) {

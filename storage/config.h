@@ -134,6 +134,11 @@ inline constexpr int NUMBER_BUFFER_SIZE = 64;
 // and the file name, cut at FILE_NAME_SHOWN bytes so the line stays legible.
 inline constexpr int FILE_NAME_SHOWN = 200;
 inline constexpr int FILE_ERROR_TEXT_SIZE = FILE_NAME_SHOWN + 64;
+// The maps of the datum-label walks (reader and printer): slots made at
+// first, and the most kept from one walk to the next (more would make
+// clearing them dearer than writing a small datum).
+inline constexpr long CELL_MAP_FIRST = 256;
+inline constexpr long CELL_MAP_KEPT = 4096;
 // The largest exact number, in bits of its numerator and denominator
 // together: its limbs must fit one block. A result known to pass it is
 // refused before it is computed.
