@@ -1,10 +1,92 @@
 // apply, map and for-each: calling procedures on evaluated arguments, the
 // way host routines call back into Scheme.
+#include <cstdio>
+
 #include "../data/data.h"
+#include "../io/io.h"
 #include "../storage/signal.h"
 #include "internal.h"
 
-[[noreturn]] static void apply_wna(Obj proc) { signal_error(proc, ERR_WRONG_NUM_ARGS, "apply"); }
+// ---- reports of calls that do not suit their procedure ----
+
+Obj procedure_name(Obj proc) {
+    if (is_primitive(proc)) return primitive_name_cell(proc);
+    if (!is_closure(proc)) return FORM_LAMBDA;
+    Obj place = closure_place(proc);
+    if (place != IMM_FALSE && is_symbol_cell(vector_elements(place)[0])) return vector_elements(place)[0];
+    if (Obj sym = symbol_bound_to(proc)) return sym;
+    return FORM_LAMBDA;
+}
+
+void note_arity(Obj proc, const Arity* shapes, int count, long given) {
+    char text[ERROR_DETAIL_CHARS];
+    std::size_t room = sizeof text;
+    Obj name = procedure_name(proc);
+    const char* shown = is_continuation(proc) ? "continuation"
+                      : is_symbol_cell(name)  ? string_chars(symbol_name(name))
+                      : is_string(name)       ? string_chars(name)
+                                              : "lambda";
+    std::size_t at = std::size_t(std::snprintf(text, room, "procedure %.100s takes ", shown));
+    bool plural = count > 1;
+    for (int i = 0; i < count && at < room; ++i) {
+        const char* sep = i == 0 ? "" : i + 1 == count ? " or " : ", ";
+        at += std::size_t(std::snprintf(text + at, room - at, "%s%s%ld", sep, shapes[i].rest ? "at least " : "",
+                                        shapes[i].count));
+        plural = plural || shapes[i].rest || shapes[i].count != 1;
+    }
+    if (at < room) at += std::size_t(std::snprintf(text + at, room - at, plural ? " arguments" : " argument"));
+    if (at < room) {
+        if (given < 0) std::snprintf(text + at, room - at, ", given an improper list of them");
+        else std::snprintf(text + at, room - at, ", given %ld", given);
+    }
+    note_error_detail(text);
+}
+
+Arity formals_arity(Obj formals) {
+    long n = 0;
+    for (; is_pair(formals); formals = cdr(formals)) ++n;
+    return {n, formals != IMM_EMPTY_LIST};
+}
+
+// What a call of proc, no closure, takes: by the kind of primitive, or
+// one argument for a continuation. Returns how many shapes it filled.
+static int primitive_arity(Obj proc, Arity* shapes) {
+    switch (is_continuation(proc) ? unsigned(PK_ARGS1) : type_code(proc)) {
+    case PK_ARGS0: shapes[0] = {0, false}; return 1;
+    case PK_ARGS1: case PK_CXR_OR_MATH: shapes[0] = {1, false}; return 1;
+    case PK_ARGS2: case PK_ARGS2_SWAPPED: shapes[0] = {2, false}; return 1;
+    case PK_ARGS3: shapes[0] = {3, false}; return 1;
+    case PK_ARGS1_OPT: shapes[0] = {0, false}; shapes[1] = {1, false}; return 2;
+    case PK_ARGS2_OPT: shapes[0] = {1, false}; shapes[1] = {2, false}; return 2;
+    case PK_ARGS2_REST: shapes[0] = {2, true}; return 1;
+    default: shapes[0] = {0, true}; return 1;
+    }
+}
+
+// The number of arguments in the list args, or -1 when it is improper.
+static long count_args(Obj args) {
+    long n = 0;
+    for (; is_list_cell(args); args = cdr(args)) ++n;
+    return args == IMM_EMPTY_LIST ? n : -1;
+}
+
+void note_call_arity(Obj proc, long given) {
+    Arity shapes[2];
+    int count = 1;
+    if (is_closure(proc)) shapes[0] = formals_arity(car(closure_code(proc)));
+    else count = primitive_arity(proc, shapes);
+    note_arity(proc, shapes, count, given);
+}
+
+void wrong_num_args(Obj expr, Obj env, Obj proc, Obj args) {
+    note_call_arity(proc, count_args(args));
+    signal_eval_error(expr, env, proc, ERR_WRONG_NUM_ARGS, "");
+}
+
+[[noreturn]] static void apply_wna(Obj proc, long given) {
+    note_call_arity(proc, given);
+    signal_error(proc, ERR_WRONG_NUM_ARGS, "apply");
+}
 
 // Runs a closure's body on an argument list, checking the count first.
 static Obj apply_closure(Obj proc, Obj args) {
@@ -12,19 +94,13 @@ static Obj apply_closure(Obj proc, Obj args) {
     Obj f = car(code);
     for (Obj a = args;; a = cdr(a), f = cdr(f)) {
         if (!is_cell(a)) {
-            if (is_pair(f)) apply_wna(proc);  // too few
+            if (is_pair(f)) apply_wna(proc, count_args(args));  // too few
             break;
         }
-        if (is_immediate(f)) apply_wna(proc);  // too many
+        if (is_immediate(f)) apply_wna(proc, count_args(args));  // too many
         if (!is_pair(f)) break;                // a rest parameter takes the others
     }
-    Obj env = acons(car(code), args, closure_env(proc));
-    Obj value = IMM_UNSPECIFIED;
-    Obj b = cdr(code);
-    if (is_cell_pointer(b) && cdr(b) != IMM_EMPTY_LIST && may_define(car(b))) scan_body(b, env);
-    for (; is_cell_pointer(b); b = cdr(b)) value = eval_car(b, env);
-    if (b != IMM_EMPTY_LIST) signal_error(cdr(code), ERR_ARG1, "lambda");
-    return value;
+    return run_closure_body(proc, acons(car(code), args, closure_env(proc)));
 }
 
 // Host routines call closures often (sorting, hash tables, mapping): the
@@ -90,7 +166,7 @@ static bool takes_list(Obj proc) {
 // apply, the spread list copied when copy is set.
 static Obj apply_spread(Obj proc, Obj first, Obj rest, bool copy) {
     if (is_immediate(proc)) signal_error(proc, ERR_ARG1, "apply");
-    if (!spread(first, rest, copy)) apply_wna(proc);
+    if (!spread(first, rest, copy)) apply_wna(proc, -1);
     bool none = first == IMM_UNDEFINED && rest == IMM_EMPTY_LIST;
     long count = none ? 0 : 1 + list_length(rest);
     if (is_closure(proc)) return apply_closure(proc, none ? IMM_EMPTY_LIST : cons(first, rest));
@@ -144,7 +220,7 @@ static Obj apply_spread(Obj proc, Obj first, Obj rest, bool copy) {
     default:
         signal_error(proc, ERR_ARG1, "apply");
     }
-    apply_wna(proc);
+    apply_wna(proc, count);
 }
 
 Obj apply(Obj proc, Obj first, Obj rest) { return apply_spread(proc, first, rest, !is_immediate(proc) && takes_list(proc)); }

@@ -130,14 +130,17 @@ void travel_to_winds(Obj to) {
 
 DynamicState save_dynamic_state() {
     return DynamicState{control_slots[CONTROL_WINDS], control_slots[CONTROL_HANDLERS], current_ports[CURRENT_INPUT],
-                        current_ports[CURRENT_OUTPUT]};
+                        current_ports[CURRENT_OUTPUT], active_calls};
 }
 
+// The active calls come back last: the after and before thunks run on the
+// stack as it is, and the jump that follows brings the saved one back.
 void restore_dynamic_state(const DynamicState& s) {
     if (s.winds != control_slots[CONTROL_WINDS]) travel_to_winds(s.winds);
     control_slots[CONTROL_HANDLERS] = s.handlers;
     current_ports[CURRENT_INPUT] = s.input;
     current_ports[CURRENT_OUTPUT] = s.output;
+    active_calls = s.calls;
 }
 
 
@@ -158,6 +161,7 @@ enum ConditionField : long {
     COND_CODE,       // fixnum: the error code, 0 for a message
     COND_TEXT,       // string: the message as the report writes it
     COND_OBJECT,     // the offending object as signalled
+    COND_DETAIL,     // string: the line the report adds after its first, or #f
     COND_FIELDS,
 };
 
@@ -178,6 +182,7 @@ Obj make_condition(ConditionKind kind, Obj message, Obj irritants, const char* w
 Obj condition_irritants(Obj c) { return record_field(c, COND_IRRITANTS); }
 Obj condition_message(Obj c) { return record_field(c, COND_MESSAGE); }
 void set_condition_backtrace(Obj c, Obj trace) { record_field_set(c, COND_BACKTRACE, trace); }
+void set_condition_detail(Obj c, Obj text) { record_field_set(c, COND_DETAIL, text); }
 bool is_user_condition(Obj c) { return is_record_of(c, REC_CONDITION) && record_field(c, COND_KIND) == make_fixnum(COND_USER); }
 
 struct GuardFrame {
@@ -227,10 +232,14 @@ static bool is_stack_overflow(Obj obj) {
     return is_string(t) && std::strcmp(string_chars(t), "stack overflow") == 0;
 }
 
-// obj raised with no handler: the report an error gives with none.
+// obj raised with no handler: the report an error gives with none, with
+// the trace and the extra line the error object was made with.
 [[noreturn]] static void unhandled(Obj obj) {
     static char text[512], who[128];
     if (!is_record_of(obj, REC_CONDITION)) signal_error(obj, "uncaught exception", "raise");
+    Obj detail = record_field(obj, COND_DETAIL);
+    if (is_string(detail)) note_error_detail(string_chars(detail));
+    note_error_trace(record_field(obj, COND_BACKTRACE));
     Obj w = record_field(obj, COND_WHO);
     who[0] = 0;
     if (is_symbol_cell(w)) std::snprintf(who, sizeof who, "%s", string_chars(symbol_name(w)));
@@ -329,6 +338,7 @@ static __attribute__((noinline)) Obj run_guard(Obj thunk, Obj clauses, bool may_
     }
     // The winds between the raise and here are left from this frame, and
     // what their after thunks raise comes to this guard too.
+    active_calls = g->state.calls;  // the calls the jump left are gone
     use_stack_reserve(false);
     control_slots[CONTROL_HANDLERS] = cons(g->entry, g->state.handlers);
     if (control_slots[CONTROL_WINDS] != g->state.winds) travel_to_winds(g->state.winds);
@@ -346,11 +356,19 @@ static Obj guard_call(Obj thunk, Obj clauses) { return run_guard(thunk, clauses,
 static Obj guard_call_total(Obj thunk, Obj clauses) { return run_guard(thunk, clauses, false); }
 Obj call_guarded(Obj thunk, Obj handler) { return run_guard(thunk, handler, false); }
 
+// (error message irritant ...), or (error who message irritant ...) with
+// who a symbol, the name of the procedure that reports.
 static Obj error_prim(Obj args) {
     if (!is_pair(args)) signal_error(args, ERR_WRONG_NUM_ARGS, "error");
+    Obj who = IMM_FALSE;
+    if (is_symbol_cell(car(args)) && is_pair(cdr(args)) && is_string(car(cdr(args)))) {
+        who = car(args);
+        args = cdr(args);
+    }
     Obj message = check_string(car(args), ERR_ARG1, "error");
     Obj c = make_condition(COND_USER, message, cdr(args), nullptr, 0, nullptr, IMM_UNDEFINED);
-    set_condition_backtrace(c, backtrace_from_stack());
+    record_field_set(c, COND_WHO, who);
+    set_condition_backtrace(c, active_backtrace());
     raise_object(c);
 }
 
@@ -371,6 +389,8 @@ static Obj error_object_backtrace(Obj c) {
 static Obj read_error_p(Obj x) { return make_bool(is_record_of(x, REC_CONDITION) && record_field(x, COND_KIND) == make_fixnum(COND_READ)); }
 static Obj file_error_p(Obj x) { return make_bool(is_record_of(x, REC_CONDITION) && record_field(x, COND_KIND) == make_fixnum(COND_FILE)); }
 
+static void put_irritants(Obj c, std::FILE* f);
+
 static void print_condition(Obj c, std::FILE* f, bool) {
     print_text("#[error-object ", f);
     print_obj(record_field(c, COND_MESSAGE), f, true);
@@ -378,7 +398,7 @@ static void print_condition(Obj c, std::FILE* f, bool) {
     std::fputc(']', f);
 }
 
-void put_irritants(Obj c, std::FILE* f) {
+static void put_irritants(Obj c, std::FILE* f) {
     for (Obj l = record_field(c, COND_IRRITANTS); is_pair(l); l = cdr(l)) {
         std::fputc(' ', f);
         print_obj(car(l), f, true);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "../data/data.h"
+#include "../io/io.h"
 #include "../storage/signal.h"
 #include "internal.h"
 #include "../storage/storage.h"
@@ -151,7 +152,7 @@ static inline __attribute__((always_inline)) Obj link_arg(Obj v, const Obj* vals
 // gathered by a nested activation, which does the same.
 static Obj eval_args(Obj a, Obj env, Obj x, Obj proc) {
     if (!is_list_cell(a)) {
-        if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc);
+        if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc, cdr(x));
         return IMM_EMPTY_LIST;
     }
     Obj vals[ARGS_KEPT_PER_FRAME];
@@ -168,7 +169,7 @@ static Obj eval_args(Obj a, Obj env, Obj x, Obj proc) {
         v = eval_car(a, env);
         tail = link_arg(v, vals, n, tail, head);
     }
-    if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc);
+    if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc, cdr(x));
     return head;
 }
 
@@ -221,7 +222,7 @@ Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env) {
         Obj r = g(p, q);
         if (n < 3) return r;
         for (; is_list_cell(a); a = cdr(a)) r = g(r, eval_car(a, env));
-        if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc);
+        if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc, cdr(x));
         return r;
     }
     case TC_CONTINUATION:
@@ -230,7 +231,7 @@ Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env) {
     default:
         wrong_type_to_apply(x, env, proc);
     }
-    wrong_num_args(n == 3 ? a : IMM_EMPTY_LIST, env, proc);
+    wrong_num_args(n == 3 ? a : IMM_EMPTY_LIST, env, proc, cdr(x));
 }
 
 // Whether a call of proc needs the eval loop: closures run their body there.
@@ -383,21 +384,92 @@ static_assert((make_local_ref(1, 2, true) & 0x7F) == FW_LOCAL_REF);
 static_assert(FW_LATE_MARKERS == 14 && (FORM_DOT & 0x7F) >> 3 == 14 && (IMM_UNSPECIFIED & 0x7F) >> 3 == 14 &&
               (make_char('a') & 0x7F) >> 3 == 14 && (FORM_SET >> 3 & 15) == 13);
 
+// The frame of a call x of the closure proc: the count checked, then the
+// arguments evaluated in env, left to right.
+static inline __attribute__((always_inline)) Obj closure_frame(Obj proc, Obj code, Obj x, Obj env) {
+    Obj a = cdr(x);
+    check_call_args(proc, a, x, env);
+    Obj args = IMM_EMPTY_LIST;
+    if (a != IMM_EMPTY_LIST) {
+        // The frame is built as eval_args builds a list; the values
+        // of the second and third arguments' predecessors are kept
+        // here, the rest by eval_args.
+        Obj v = eval_car(a, env);
+        Obj tail = args = cons(v, IMM_EMPTY_LIST);
+        if ((a = cdr(a)) != IMM_EMPTY_LIST) {
+            Obj vals[ARGS_KEPT_IN_LOOP];
+            vals[0] = v;
+            v = eval_car(a, env);
+            tail = link_arg(v, vals, 1, tail, args);
+            if ((a = cdr(a)) != IMM_EMPTY_LIST) {
+                vals[1] = v;
+                v = eval_car(a, env);
+                tail = link_arg(v, vals, 2, tail, args);
+                if ((a = cdr(a)) != IMM_EMPTY_LIST) {
+                    vals[2] = v;
+                    Obj rest = eval_args(a, env, x, proc);
+                    link_arg(rest, vals, 3, tail, args, true);
+                }
+            }
+        }
+    }
+    return acons(car(code), args, closure_env(proc));
+}
+
+// Every way out of the loop takes its activation record out of the chain
+// of active calls first (it is in the chain only while a closure runs here).
+#define RETURN(v)                \
+    do {                         \
+        Obj v_ = (v);            \
+        active_calls = outer;    \
+        return v_;               \
+    } while (0)
+
+// The value of a word of code that is no cell: a memoized reference or a
+// constant. Inline, since a call here could not be a tail call: the loop's
+// frame holds the record of an active call.
+static inline __attribute__((always_inline)) Obj leaf_value(Obj e, Obj env) {
+    if (is_local_ref(e)) return *lookup_local(e, env);
+    if (e & 1) return symbol_value(global_ref_symbol(e));
+    return e;
+}
+
 // Tail-evaluates the expression held in the car of cell h.
 #define TAIL(h)                                                  \
     do {                                                         \
         Obj e_ = car(h);                                         \
-        if (is_cell_pointer(e_) && (car(e_) & 7) != FW_SYMBOL) { \
-            x = e_;                                              \
-            goto loop;                                           \
+        if (is_cell_pointer(e_)) {                               \
+            if ((car(e_) & 7) != FW_SYMBOL) {                    \
+                x = e_;                                          \
+                goto loop;                                       \
+            }                                                    \
+            RETURN(eval_car_cell(h, env));                       \
         }                                                        \
-        return eval_car(h, env);                                 \
+        RETURN(leaf_value(e_, env));                             \
     } while (0)
 
-static Obj eval_loop(Obj x, Obj env, Obj proc) {
+const Activation* active_calls = nullptr;
+
+// The loop, inlined in its two entries below. rec is this activation's
+// record of the call it runs: it joins the chain of active calls when a
+// closure's body starts running here, a tail call only changes its
+// procedure, and it leaves the chain on the way out. A lambda applied
+// where it stands (what a let becomes) keeps the record as it is: its body
+// is part of the procedure around it (0 at top level or in an argument).
+// With BODY set, env is a frame made for the closure proc, and its body
+// runs at once.
+template <bool BODY>
+static inline __attribute__((always_inline)) Obj run_loop(Obj x, Obj env, Obj proc) {
+    const Activation* outer = active_calls;
+    Activation rec;
     check_eval_stack(x, env);
-    Obj p, q, a;
+    Obj p, q, a, code;
     int n;
+    if constexpr (BODY) {
+        rec.proc = proc;
+        code = closure_code(proc);
+        goto run_body;
+    }
     if (proc) goto call;
 loop:
     {
@@ -407,6 +479,12 @@ loop:
         case FW_CELL:  // call, operator a symbol or an expression
             if (!is_symbol_cell(first)) {
                 proc = eval_expr(first, env);
+                if (car(first) == FORM_LAMBDA && is_closure(proc)) {
+                    code = closure_code(proc);
+                    env = closure_frame(proc, code, x, env);
+                    if (active_calls != &rec) rec.proc = 0;
+                    goto run_body;
+                }
                 goto call;
             }
             proc = *lookup_variable(x, env);
@@ -426,9 +504,9 @@ loop:
             lookup_scratch.cdr = IMM_EMPTY_LIST;
             proc = *lookup_variable(make_obj(&lookup_scratch), env);
             if (is_macro(proc)) keyword_as_variable(make_obj(&lookup_scratch), x, env);
-            return proc;
+            RETURN(proc);
         case FW_TYPED:
-            if (c == TC_VECTOR || c == TC_STRING || c == TC_EXTENDED || c == TC_UNUSED) return x;
+            if (c == TC_VECTOR || c == TC_STRING || c == TC_EXTENDED || c == TC_UNUSED) RETURN(x);
             wrong_type_to_apply(x, env, x);
         case FW_FIXNUM: case FW_FIXNUM + 4:  // the car is a fixnum
         case FW_CLOSURE:                     // x is a closure
@@ -443,7 +521,7 @@ loop:
         switch (c >> 3) {
         case FORM_QUOTE >> 3 & 15:
             if (!is_list_cell(o)) bad_form(o, ERR_ARG1, FORM_QUOTE);
-            return car(o);
+            RETURN(car(o));
         case FORM_IF >> 3 & 15: {
             if (!is_list_cell(o)) bad_form(x, ERR_ARG1, FORM_IF);
             Obj r = cdr(o);
@@ -453,21 +531,21 @@ loop:
             }
             if (!is_list_cell(r)) bad_form(x, ERR_ARG1, FORM_IF);
             r = cdr(r);
-            if (!is_list_cell(r)) return IMM_UNSPECIFIED;
+            if (!is_list_cell(r)) RETURN(IMM_UNSPECIFIED);
             TAIL(r);
         }
         case FORM_BEGIN >> 3 & 15:
-            if (o == IMM_EMPTY_LIST) return IMM_UNSPECIFIED;
+            if (o == IMM_EMPTY_LIST) RETURN(IMM_UNSPECIFIED);
             o = body_head(o, env, FORM_BEGIN);
             TAIL(o);
         case FORM_AND >> 3 & 15:
         case FORM_OR >> 3 & 15: {
-            if (o == IMM_EMPTY_LIST) return make_bool(first == FORM_AND);
+            if (o == IMM_EMPTY_LIST) RETURN(make_bool(first == FORM_AND));
             for (;;) {
                 if (!is_list_cell(o)) bad_form(x, ERR_ARG1, first);
                 if (cdr(o) == IMM_EMPTY_LIST) TAIL(o);
                 Obj v = eval_car(o, env);
-                if ((v == IMM_FALSE) == (first == FORM_AND)) return v;
+                if ((v == IMM_FALSE) == (first == FORM_AND)) RETURN(v);
                 o = cdr(o);
             }
         }
@@ -476,20 +554,32 @@ loop:
                 bad_form(o, ERR_ARG1, FORM_LAMBDA);
             check_bound_names_once(o, FORM_LAMBDA);
             ready_body(o, env);
-            return make_closure(o, env);
+            RETURN(make_closure(o, env));
         case FORM_DEFINE >> 3 & 15:
-            return form_define(o, env);
+            RETURN(form_define(o, env));
         case FORM_SET >> 3 & 15:
-            return form_set(o, env);
+            RETURN(form_set(o, env));
         case FORM_COND >> 3 & 15: {
             TailCall t = form_cond(x, o, env);
-            if (!t.holder) return t.value;
+            if (t.proc) {  // the receiver of a => clause, called in the tail
+                proc = rec.proc = t.proc;
+                code = closure_code(proc);
+                env = t.env;
+                goto run_body;
+            }
+            if (!t.holder) RETURN(t.value);
             env = t.env;
             TAIL(t.holder);
         }
         case FORM_CASE >> 3 & 15: {
             TailCall t = form_case(x, o, env);
-            if (!t.holder) return t.value;
+            if (t.proc) {  // the receiver of a => clause, called in the tail
+                proc = rec.proc = t.proc;
+                code = closure_code(proc);
+                env = t.env;
+                goto run_body;
+            }
+            if (!t.holder) RETURN(t.value);
             env = t.env;
             TAIL(t.holder);
         }
@@ -507,13 +597,13 @@ loop:
         }
         case FORM_DO >> 3 & 15: {
             TailCall t = form_do(o, env);
-            if (!t.holder) return t.value;
+            if (!t.holder) RETURN(t.value);
             env = t.env;
             TAIL(t.holder);
         }
         case FW_LATE_MARKERS:  // markers 14 to 20, constants and characters
-            if (first == FORM_QUASIQUOTE) return form_quasiquote(o, env);
-            if (first == FORM_DEFINED_P) return form_defined_p(x);
+            if (first == FORM_QUASIQUOTE) RETURN(form_quasiquote(o, env));
+            if (first == FORM_DEFINED_P) RETURN(form_defined_p(x));
             wrong_type_to_apply(x, env, first);
         default:
             wrong_type_to_apply(x, env, first);
@@ -521,64 +611,66 @@ loop:
     }
 call:
     if (is_immediate(proc)) wrong_type_to_apply(x, env, proc);
-    a = cdr(x);
     if (is_closure(proc)) {
-        check_call_args(proc, a, x, env);
-        Obj args = IMM_EMPTY_LIST;
-        if (a != IMM_EMPTY_LIST) {
-            // The frame is built as eval_args builds a list; the values
-            // of the second and third arguments' predecessors are kept
-            // here, the rest by eval_args.
-            Obj v = eval_car(a, env);
-            Obj tail = args = cons(v, IMM_EMPTY_LIST);
-            if ((a = cdr(a)) != IMM_EMPTY_LIST) {
-                Obj vals[ARGS_KEPT_IN_LOOP];
-                vals[0] = v;
-                v = eval_car(a, env);
-                tail = link_arg(v, vals, 1, tail, args);
-                if ((a = cdr(a)) != IMM_EMPTY_LIST) {
-                    vals[1] = v;
-                    v = eval_car(a, env);
-                    tail = link_arg(v, vals, 2, tail, args);
-                    if ((a = cdr(a)) != IMM_EMPTY_LIST) {
-                        vals[2] = v;
-                        Obj rest = eval_args(a, env, x, proc);
-                        link_arg(rest, vals, 3, tail, args, true);
-                    }
-                }
-            }
-        }
-        Obj code = closure_code(proc);
-        env = acons(car(code), args, closure_env(proc));
-        Obj body = cdr(code);
-        if (cdr(body) != IMM_EMPTY_LIST) body = body_head(body, env, FORM_LAMBDA);
-        TAIL(body);
+        code = closure_code(proc);
+        env = closure_frame(proc, code, x, env);
+        rec.proc = proc;
+        goto run_body;
     }
+    a = cdr(x);
     p = q = IMM_UNDEFINED;
     n = 0;
     if (a != IMM_EMPTY_LIST) {
-        if (!is_list_cell(a)) wrong_num_args(x, env, proc);
+        if (!is_list_cell(a)) wrong_num_args(x, env, proc, cdr(x));
         p = eval_car(a, env);
         a = cdr(a);
         n = 1;
         if (a != IMM_EMPTY_LIST) {
-            if (!is_list_cell(a)) wrong_num_args(x, env, proc);
+            if (!is_list_cell(a)) wrong_num_args(x, env, proc, cdr(x));
             q = eval_car(a, env);
             a = cdr(a);
             n = 2;
             if (a != IMM_EMPTY_LIST) {
-                if (!is_list_cell(a)) wrong_num_args(x, env, proc);
+                if (!is_list_cell(a)) wrong_num_args(x, env, proc, cdr(x));
                 n = 3;
                 // here, past every test that shorter calls and closures take
                 if (type_code(proc) == PK_ARGS3 && cdr(a) == IMM_EMPTY_LIST)
-                    return reinterpret_cast<Prim3>(primitive_routine(proc))(p, q, eval_car(a, env));
+                    RETURN(reinterpret_cast<Prim3>(primitive_routine(proc))(p, q, eval_car(a, env)));
             }
         }
     }
     if (n == 2 && is_fixnum(p & q)) {  // both fixnums
-        if (Obj r = fast_fixnum(proc, p, q)) return r;
+        if (Obj r = fast_fixnum(proc, p, q)) RETURN(r);
     }
-    return call_procedure(proc, n, p, q, a, x, env);
+    RETURN(call_procedure(proc, n, p, q, a, x, env));
+run_body:
+    rec.up = outer;
+    active_calls = &rec;
+    {
+        Obj b = cdr(code);
+        if (cdr(b) != IMM_EMPTY_LIST) b = body_head(b, env, FORM_LAMBDA);
+        TAIL(b);
+    }
 }
 
+static Obj eval_loop(Obj x, Obj env, Obj proc) { return run_loop<false>(x, env, proc); }
+
+Obj run_closure_body(Obj proc, Obj frame) { return run_loop<true>(closure_code(proc), frame, proc); }
+
 Obj eval_expr(Obj x, Obj env) { return eval_loop(x, env, 0); }
+
+Obj active_backtrace() {
+    Obj head = IMM_EMPTY_LIST, tail = 0;
+    int n = 0;
+    for (const Activation* r = active_calls; r && n < TRACE_LIMIT; r = r->up) {
+        Obj place = r->proc ? closure_place(r->proc) : IMM_FALSE;
+        if (place == IMM_FALSE) continue;
+        const Obj* f = vector_elements(place);
+        Obj cell = cons(cons(procedure_name(r->proc), cons(f[1], cons(f[2], IMM_EMPTY_LIST))), IMM_EMPTY_LIST);
+        if (tail) cdr(tail) = cell;
+        else head = cell;
+        tail = cell;
+        ++n;
+    }
+    return head;
+}

@@ -15,6 +15,9 @@ Obj eval_expr(Obj x, Obj env);
 // The word the evaluator uses as code cell for a bare symbol at top level
 // (a report shows its car rather than the cell).
 extern Cell lookup_scratch;
+// The active calls of procedures read from files, innermost first, at
+// most TRACE_LIMIT: a list of (name file line). May allocate.
+Obj active_backtrace();
 
 // ---- continuations ----
 // The value a resumed continuation carries back to its capture.
@@ -58,11 +61,14 @@ enum ConditionKind { COND_USER, COND_BUILTIN, COND_READ, COND_FILE };
 // signalled. May allocate.
 Obj make_condition(ConditionKind kind, Obj message, Obj irritants, const char* who, int code, const char* text,
                    Obj object);
+// The irritants of the error object c (a list).
+Obj condition_irritants(Obj c);
 void set_condition_backtrace(Obj c, Obj trace);
+// The line a report of the error object adds after its first (a string),
+// or #f; set when the error is signalled.
+void set_condition_detail(Obj c, Obj text);
 // Whether c is an error object that error made.
 bool is_user_condition(Obj c);
-// Writes a space and each irritant of c in the form of write.
-void put_irritants(Obj c, std::FILE* f);
 // Forgets every exception handler (after a jump to the top level).
 void drop_exception_handlers();
 // raise: obj to the innermost handler; never returns (a handler that

@@ -229,9 +229,8 @@ static TailCall apply_receiver(Obj x, Obj r, Obj t, Obj env, Obj marker) {
     if (is_immediate(proc)) wrong_type_to_apply(x, env, proc);
     if (!is_closure(proc)) return {0, env, call_procedure(proc, 1, t, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env)};
     check_closure_args(proc, list_of_empty, x, env);
-    Obj code = closure_code(proc);
-    Obj frame = acons(car(code), cons(t, IMM_EMPTY_LIST), closure_env(proc));
-    return {body_head(cdr(code), frame, FORM_LAMBDA), frame, 0};
+    Obj frame = acons(car(closure_code(proc)), cons(t, IMM_EMPTY_LIST), closure_env(proc));
+    return {0, frame, 0, proc};
 }
 
 TailCall form_cond(Obj x, Obj o, Obj env) {

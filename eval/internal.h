@@ -143,8 +143,11 @@ DynamicState save_dynamic_state();
 void restore_dynamic_state(const DynamicState& s);
 
 // ---- error objects ----
-Obj condition_irritants(Obj c);
 Obj condition_message(Obj c);
+// The name a report gives the closure proc: the variable a define bound
+// it to, a named let's name, a global bound to it, or else the lambda
+// marker. Neither allocates nor signals.
+Obj procedure_name(Obj proc);
 
 // ---- the eval loop and the special forms ----
 [[noreturn]] inline void wrong_type_to_apply(Obj expr, Obj env, Obj obj) {
@@ -152,9 +155,21 @@ Obj condition_message(Obj c);
     signal_eval_error(expr, env, obj, "Wrong type to apply: ", "");
 }
 
-[[noreturn]] inline void wrong_num_args(Obj expr, Obj env, Obj proc) {
-    signal_eval_error(expr, env, proc, ERR_WRONG_NUM_ARGS, "");
-}
+// A call of proc with the argument expressions args that does not suit
+// it: the report, with expr in env, names the procedure and the counts.
+[[noreturn]] void wrong_num_args(Obj expr, Obj env, Obj proc, Obj args);
+// A count of arguments a procedure takes: count, or at least count.
+struct Arity {
+    long count;
+    bool rest;
+};
+// What the formals list (or symbol) takes.
+Arity formals_arity(Obj formals);
+// Notes for the next error's report that proc, which takes what the
+// shapes say, was called with given arguments (-1: an improper list).
+void note_arity(Obj proc, const Arity* shapes, int count, long given);
+// The same for proc's own arity: a closure's formals, a primitive's kind.
+void note_call_arity(Obj proc, long given);
 
 // Malformed special form: the form's printed name as the procedure name.
 [[noreturn]] inline void bad_form(Obj obj, int code, Obj marker) {
@@ -182,15 +197,16 @@ inline void check_bound_names_once(Obj o, Obj marker) {
 // Checks a closure's formals against the argument expressions a.
 inline __attribute__((always_inline)) void check_closure_args(Obj proc, Obj a, Obj x, Obj env) {
     Obj f = car(closure_code(proc));
+    Obj r = a;
     while (is_cell(f)) {
         if (!is_pair(f)) break;  // a rest parameter takes the others
-        if (!is_list_cell(a)) wrong_num_args(x, env, proc);
+        if (!is_list_cell(r)) wrong_num_args(x, env, proc, a);
         f = cdr(f);
-        a = cdr(a);
+        r = cdr(r);
     }
     if (is_cell(f))
-        while (is_list_cell(a)) a = cdr(a);
-    if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc);
+        while (is_list_cell(r)) r = cdr(r);
+    if (r != IMM_EMPTY_LIST) wrong_num_args(x, env, proc, a);
 }
 
 // The eval loop's start-up, once the arithmetic primitives exist: finds the
@@ -246,12 +262,18 @@ inline void ready_body(Obj o, Obj env) {
 Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env);
 
 // A form that ends in a tail position gives the cell whose car is to be
-// tail-evaluated, in env; holder 0 means value is the form's result.
+// tail-evaluated, in env; holder 0 means value is the form's result. A
+// closure proc instead is to be called in the tail, env its new frame.
 struct TailCall {
     Obj holder;
     Obj env;
     Obj value;
+    Obj proc = 0;
 };
+
+// Runs the body of the closure proc in frame, a frame made for it, as the
+// eval loop runs a called closure's body. May allocate, may signal.
+Obj run_closure_body(Obj proc, Obj frame);
 
 // The special forms that the loop hands off (forms.cpp).
 Obj form_define(Obj o, Obj env);

@@ -85,6 +85,9 @@ void register_io_record_printers();
 // ---- places of procedures read from files (places.cpp) ----
 // Whether the reader notes the places of what it reads from port.
 bool notes_places_of(Obj port);
+// Whether port is the one being loaded (a file, or the text of -e), whose
+// lines input_line_number counts.
+bool is_loading(Obj port);
 // Notes the place of the list x read from line, if it makes a procedure. May allocate.
 void note_place(Obj x, long line);
 

@@ -49,13 +49,16 @@ extern const CharName char_names[CHAR_NAME_COUNT];
 Obj read_object(Obj port);
 
 // ---- places of procedures read from files ----
-// From now on the lambdas read from port are noted with the file name;
-// gives what to hand end_noting_places to go back. May allocate.
+// From now on port is the one being loaded, and the lambdas read from it
+// are noted with the file name (none when it is #f); gives what to hand
+// end_noting_places to go back. May allocate.
 Obj begin_noting_places(Obj port, Obj file);
 void end_noting_places(Obj previous);
-// The procedures read from files that are active on the stack, innermost
-// first, at most ten: a list of (name file line). May allocate.
-Obj backtrace_from_stack();
+// Where the lambda that made the closure proc was read: a vector
+// #(name file line), name #f when the lambda was not named; #f when it
+// came from no file (or proc is no closure). The vector is not to be
+// changed. Neither allocates nor signals.
+Obj closure_place(Obj proc);
 // The backtrace that the report of the recorded error writes.
 Obj& last_backtrace();
 // Writes a line ";   in NAME at FILE:LINE" for each entry of the trace.
@@ -75,6 +78,11 @@ void reset_printer();
 // How a record kind prints, set by the folder that owns the kind.
 using RecordPrinter = void (*)(Obj record, std::FILE* stream, bool writing);
 extern RecordPrinter record_printers[REC_KIND_COUNT];
+// Writes obj in the form of write, cut after limit bytes (at most
+// REPORT_VALUE_CHARS) and then followed by "...": for error reports, which
+// must end whatever the object (long, deep or circular). Raises no pending
+// interrupt. May signal (a stack overflow in very deep data).
+void print_bounded(Obj obj, std::FILE* stream, long limit);
 // Writes prefix, the elements of a pair chain, a dotted tail, then close.
 void print_list(const char* prefix, Obj list, int close, std::FILE* stream, bool writing);
 // Writes a 32-bit integer in the radix.

@@ -1,16 +1,10 @@
 // Where procedures come from: the reader notes the file and line of every
 // lambda (and procedure define and named let) it reads from a file being
-// loaded, keyed by cells the evaluator will hold while the procedure runs.
-// After an error, the stack is searched for those cells: the frames of
-// the active procedures, innermost first. Nothing of this runs in the eval
-// loop; a program that never errs pays only at reading.
-//
-// A procedure whose formals are a list is known by its frame: the
-// environment cell on the stack whose frame's formals are (or end in) that
-// list. Any other (a thunk, a rest-only list) is known by its body's cells,
-// which the evaluator holds while it evaluates them.
+// loaded, keyed by cells every closure made from it holds: its formals
+// list when that is a list, else the cells of its body. After an error the
+// active calls are looked up here; nothing of this runs in the eval loop,
+// and a program that never errs pays only at reading.
 #include <cstdlib>
-#include <cstring>
 
 #include "../storage/signal.h"
 #include "../storage/storage.h"
@@ -129,69 +123,27 @@ void note_place(Obj x, long line) {
     }
 }
 
-// ---- the search ----
+// ---- finding a closure's place ----
 
-// The place of the frame whose environment is the word w, or 0.
-static Obj frame_place(Obj w) {
-    if (!is_pair(w) || !is_pair(car(w))) return 0;
+// The place noted for the lambda that made the closure proc, or 0: by its
+// formals list when that is a list, else by the cells of its body.
+static Obj place_of(Obj proc) {
+    Obj code = closure_code(proc);
+    Obj formals = car(code);
+    if (is_pair(formals)) {
+        const PlaceEntry* e = find(formals);
+        return e && e->by_frame ? e->place : 0;
+    }
     int steps = 0;
-    // internal defines put their names before the formals
-    for (Obj c = car(car(w)); is_pair(c) && steps < 256; c = cdr(c), ++steps)
-        if (const PlaceEntry* e = find(c)) return e->by_frame ? e->place : 0;
+    for (Obj b = cdr(code); is_pair(b) && steps < 8; b = cdr(b), ++steps)
+        if (const PlaceEntry* e = find(b)) return e->by_frame ? 0 : e->place;
     return 0;
 }
 
-// A frame's cells are held in its own words and, through the registers its
-// callees save, in deeper frames too; so an activation is placed by the
-// highest word that holds its cell, and frames are ordered by that. The
-// search ends a few activations past the tenth, once the outer frames begin.
-// The stack is read word by word, red zones and all.
-__attribute__((noinline, no_sanitize("address"))) Obj backtrace_from_stack() {
-    if (!slots || table_used == 0) return IMM_EMPTY_LIST;
-    char* here = static_cast<char*>(__builtin_frame_address(0));
-    char* top = static_cast<char*>(stack_start_ptr);
-    if (here >= top || here < stack_limit - (64 << 10)) return IMM_EMPTY_LIST;  // not the interpreter's stack
-    struct Found {
-        Obj key;  // the environment cell, or the place of a body
-        Obj place;
-        const Obj* last;
-    };
-    constexpr int MAX_FOUND = TRACE_LIMIT + 4;
-    Found found[MAX_FOUND];
-    int n = 0;
-    const Obj* w = reinterpret_cast<const Obj*>(reinterpret_cast<Obj>(here) & ~Obj(7));
-    const Obj* end = reinterpret_cast<const Obj*>(top);
-    for (long scanned = 0; w < end && n < MAX_FOUND && scanned < TRACE_SCAN_WORDS; ++w, ++scanned) {
-        Obj v = *w;
-        if ((v & 15) != 0 || v == 0) continue;
-        Obj key = 0, place = 0;
-        if (const PlaceEntry* e = find(v)) {
-            if (e->by_frame) continue;
-            key = place = e->place;
-        } else if (heap_cell_containing(v) == v && (place = frame_place(v))) {
-            key = v;
-        } else {
-            continue;
-        }
-        int i = 0;
-        while (i < n && found[i].key != key) ++i;
-        if (i == n) found[n++] = {key, place, w};
-        else found[i].last = w;
-    }
-    // innermost first: by the highest word, an insertion sort of a few
-    for (int i = 1; i < n; ++i)
-        for (int j = i; j > 0 && found[j].last < found[j - 1].last; --j) {
-            Found t = found[j];
-            found[j] = found[j - 1];
-            found[j - 1] = t;
-        }
-    Obj trace = IMM_EMPTY_LIST;
-    for (int i = (n < TRACE_LIMIT ? n : TRACE_LIMIT) - 1; i >= 0; --i) {
-        const Obj* f = vector_elements(found[i].place);
-        Obj name = is_symbol_cell(f[PLACE_NAME]) ? f[PLACE_NAME] : FORM_LAMBDA;
-        trace = cons(cons(name, cons(f[PLACE_FILE], cons(f[PLACE_LINE], IMM_EMPTY_LIST))), trace);
-    }
-    return trace;
+Obj closure_place(Obj proc) {
+    if (!slots || table_used == 0 || !is_closure(proc)) return IMM_FALSE;
+    Obj p = place_of(proc);
+    return p ? p : IMM_FALSE;
 }
 
 Obj& last_backtrace() { return slots[PLACES_LAST_TRACE]; }

@@ -49,7 +49,15 @@ void print_unknown(const char* kind, Obj x, std::FILE* f) {
 
 static void print_datum(Obj x, std::FILE* stream, bool writing);
 
-static void poll_interrupt() {
+// The stream print_bounded writes to, which takes no more once it holds
+// bounded_limit bytes: printing into it stops there, circular data and all.
+static std::FILE* bounded_stream = nullptr;
+static long bounded_limit = 0;
+
+static bool past_bound(std::FILE* f) { return f == bounded_stream && std::ftell(f) > bounded_limit; }
+
+static void poll_interrupt(std::FILE* f) {
+    if (f == bounded_stream) return;  // a report is being written: what is pending waits for its end
 #ifdef KAV_FUZZ
     if (fuzz_cell_budget >= 0 && fuzz_cell_budget-- == 0) fuzz_budget_spent();  // a fuzz input's work
 #endif
@@ -214,8 +222,8 @@ static void print_string(Obj s, std::FILE* f, bool writing) {
 static void print_vector(Obj v, std::FILE* f, bool writing) {
     print_text("#(", f);
     long n = vector_length(v);
-    for (long i = 0; i < n; ++i) {
-        poll_interrupt();
+    for (long i = 0; i < n && !past_bound(f); ++i) {
+        poll_interrupt(f);
         if (i) put_byte(' ', f);
         print_datum(vector_elements(v)[i], f, writing);
     }
@@ -387,6 +395,7 @@ static bool is_labelled(Obj x) {
 }
 
 static void print_datum(Obj x, std::FILE* stream, bool writing) {
+    if (past_bound(stream)) return;
     check_stack("write");
     if (is_global_ref(x)) {
         print_text("#@", stream);
@@ -434,10 +443,10 @@ void print_list(const char* prefix, Obj list, int close, std::FILE* stream, bool
     print_text(prefix, stream);
     Obj x = list;
     for (;;) {
-        poll_interrupt();
+        poll_interrupt(stream);
         print_datum(car(x), stream, writing);
         x = cdr(x);
-        if (!is_list_cell(x)) break;  // a global_ref in a cdr ends the list
+        if (!is_list_cell(x) || past_bound(stream)) break;  // a global_ref in a cdr ends the list
         if (active_labels && is_labelled(x)) break;  // written as a dotted tail, with its label
         put_byte(' ', stream);
     }
@@ -446,4 +455,29 @@ void print_list(const char* prefix, Obj list, int close, std::FILE* stream, bool
         print_datum(x, stream, writing);
     }
     put_byte(close, stream);
+}
+
+// Written into a buffer of its own that holds a little more than limit
+// bytes; what is longer is cut at limit and marked.
+void print_bounded(Obj x, std::FILE* f, long limit) {
+    static char buffer[REPORT_VALUE_CHARS + 64];
+    static std::FILE* mem = nullptr;
+    if (!mem) {
+        mem = fmemopen(buffer, sizeof buffer, "w");
+        if (!mem) {
+            print_text("#[object]", f);
+            return;
+        }
+        std::setvbuf(mem, nullptr, _IONBF, 0);
+    }
+    if (limit > REPORT_VALUE_CHARS) limit = REPORT_VALUE_CHARS;
+    std::rewind(mem);
+    bounded_stream = mem;
+    bounded_limit = limit;
+    print_datum(x, mem, true);  // no labels: the walk they need could be long, and allocates
+    long n = std::ftell(mem);
+    bounded_stream = nullptr;
+    if (n < 0) n = 0;
+    put_block(buffer, std::size_t(n > limit ? limit : n), f);
+    if (n > limit) print_text("...", f);
 }

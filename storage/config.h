@@ -116,10 +116,16 @@ inline constexpr int HOST_WIND_LIMIT = 16;
 // down, so the frames that copy the stack back lie below the region.
 inline constexpr long CONT_RESTORE_MARGIN = 4096;
 inline constexpr std::size_t CONT_RESTORE_PAD = 8192;
-// Procedures an error report's trace names at most, and the stack words
-// searched for them: a very deep stack is searched near its top only.
+// Procedures an error report's trace names at most: the innermost ones,
+// where a deep recursion fails, rather than a screenful of the same line.
 inline constexpr int TRACE_LIMIT = 10;
-inline constexpr long TRACE_SCAN_WORDS = 4L << 20;
+// Characters of an error report's extra line (the arity of a call).
+inline constexpr int ERROR_DETAIL_CHARS = 256;
+// Characters of an object a report writes: on its own "; object:" line,
+// and in its first line (a wrong count's procedure, error's irritants); a
+// longer object, or a circular one, is cut there and ends in "...".
+inline constexpr long REPORT_OBJECT_CHARS = 200;
+inline constexpr long REPORT_VALUE_CHARS = 2000;
 // Hash tables: buckets of a new table; buckets per vector, a larger table
 // keeping a vector of such vectors, so growing one never asks for one huge
 // block; the parts of a key (pairs, elements, characters) equal-hash looks at, so

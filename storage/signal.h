@@ -37,6 +37,12 @@ enum ErrCode : int {
 [[noreturn]] void signal_error(Obj object, const char* message, const char* name);
 [[noreturn]] void signal_eval_error(Obj expr, Obj env, Obj object, int code, const char* name);
 [[noreturn]] void signal_eval_error(Obj expr, Obj env, Obj object, const char* message, const char* name);
+// What the next error signalled brings besides its object: a line its
+// report adds after the first, without the leading "; " (the text is
+// copied), and, for an error object raised again, the trace it was made
+// with instead of the active calls. Neither allocates nor signals.
+void note_error_detail(const char* text);
+void note_error_trace(Obj trace);
 // A reader's error: signal_error with an object that read-error? accepts.
 [[noreturn]] void signal_read_error(Obj object, const char* message, const char* name);
 // A failed operation on a file: signal_error with an object that

@@ -222,13 +222,26 @@ long free_cell_count();
 // dynamic state at the capture, then the saved stack words (as many as the
 // cell's length field). The collector scans the whole block as a region of
 // possible pointers, so winds and handlers are marked with the stack.
+// A call of a closure that has begun and has neither returned nor been
+// replaced by a tail call. The eval loop keeps one in its own frame while
+// a closure's body runs there, linked to the next one out, so the chain
+// is exactly the active calls, innermost first; a continuation brings the
+// records back with the stack it copies.
+struct Activation {
+    Obj proc;
+    const Activation* up;
+};
+// The innermost active call, or null.
+extern const Activation* active_calls;
 // The dynamic state that a continuation or a guard takes back: the
-// dynamic-wind list, the exception handlers, the current input and output.
+// dynamic-wind list, the exception handlers, the current input and output,
+// and the active calls.
 struct DynamicState {
     Obj winds;
     Obj handlers;
     Obj input;
     Obj output;
+    const Activation* calls;
 };
 struct ContinuationBlock {
     std::jmp_buf context;
@@ -242,6 +255,9 @@ inline ContinuationBlock* continuation_block(Obj k) { return reinterpret_cast<Co
 Obj intern(const char* bytes, long len);
 // Always adds a symbol for a constant name (start-up only). May allocate.
 Obj intern_builtin_name(const char* name);
+// A symbol whose global value is value, or 0 (a search of the whole table,
+// for reports). Neither allocates nor signals.
+Obj symbol_bound_to(Obj value);
 // Bucket of a name in the symbol table.
 unsigned symbol_hash(const char* bytes, long len);
 // The n-ary test of boolean=? and symbol=?: whether a, b and the rest are

@@ -152,6 +152,15 @@ void enter_form_names() {
     }
 }
 
+Obj symbol_bound_to(Obj value) {
+    Obj table = symbol_table;
+    long n = vector_length(table);
+    for (long h = 0; h < n; ++h)
+        for (Obj l = vector_elements(table)[h]; is_pair(l); l = cdr(l))
+            if (is_symbol_cell(car(l)) && symbol_value(car(l)) == value) return car(l);
+    return 0;
+}
+
 static Obj symbol_p(Obj x) { return make_bool(is_symbol(x)); }
 
 static Obj symbol_to_string(Obj x) {

@@ -20,6 +20,11 @@ Obj error_environment = IMM_EMPTY_LIST;
 static int error_code = 0;
 static const char* error_message = nullptr;
 static const char* error_proc_name = "";
+// A line the recorded error's report adds after its first (empty: none),
+// and the same for the next error signalled, with the trace it brings.
+static char error_detail[ERROR_DETAIL_CHARS] = "";
+static char next_detail[ERROR_DETAIL_CHARS] = "";
+static Obj next_trace = IMM_UNDEFINED;  // a collection root
 
 struct ErrorRow { const char* message; const char* handler; int next; };
 static const ErrorRow error_table[] = {
@@ -67,16 +72,23 @@ void on_ending_signal(int sig) {
     else end_by_signal();
 }
 
+void note_error_detail(const char* text) { std::snprintf(next_detail, sizeof next_detail, "%s", text); }
+
+void note_error_trace(Obj trace) { next_trace = trace; }
+
 // An error raised while a handler runs is reported at once, and the error
 // that called the handler stays the recorded one: the chain then goes on as
 // if the handler had returned, instead of calling it again.
 [[noreturn]] static void report_handler_failure(Obj expr, Obj env, Obj object, int code, const char* message,
-                                                const char* name) {
+                                                const char* name, Obj trace, const char* detail) {
     Obj old_expr = error_expression, old_env = error_environment, old_obj = errobj();
+    Obj old_trace = last_backtrace();
     int old_code = error_code;
     const char* old_message = error_message;
     const char* old_name = error_proc_name;
     int old_errno = sys_errno;
+    char old_detail[ERROR_DETAIL_CHARS];
+    std::memcpy(old_detail, error_detail, sizeof old_detail);
     sys_errno = 0;
     error_expression = expr;
     error_environment = env;
@@ -84,6 +96,8 @@ void on_ending_signal(int sig) {
     error_code = code;
     error_message = message;
     error_proc_name = name ? name : "";
+    last_backtrace() = trace;
+    std::memcpy(error_detail, detail, sizeof error_detail);
     report_error();
     error_expression = old_expr;
     error_environment = old_env;
@@ -92,21 +106,27 @@ void on_ending_signal(int sig) {
     error_message = old_message;
     error_proc_name = old_name;
     sys_errno = old_errno;
+    last_backtrace() = old_trace;
+    std::memcpy(error_detail, old_detail, sizeof error_detail);
     jump_to_top_level(JUMP_HANDLER_FAILED);
 }
 
 // The active procedures read from files, for the report and the error
-// object; not for the asynchronous events, which may come at any point.
-static void note_backtrace(int code) {
+// object, or the trace an error object raised again brings; none for the
+// asynchronous events, which may come at any point.
+static Obj error_trace(int code) {
     static bool tracing = false;  // an error while the trace is made (memory) goes without one
+    Obj given = next_trace;
+    next_trace = IMM_UNDEFINED;
+    if (given != IMM_UNDEFINED) return given;
     if (tracing || !restart_ok || code >= ERR_INTERRUPT || !is_symbol_cell(errobj_symbol)) {
-        if (is_symbol_cell(errobj_symbol)) last_backtrace() = IMM_EMPTY_LIST;
         tracing = false;
-        return;
+        return IMM_EMPTY_LIST;
     }
     tracing = true;
-    last_backtrace() = backtrace_from_stack();
+    Obj trace = active_backtrace();
     tracing = false;
+    return trace;
 }
 
 // Errors a handler may take: not the keyboard interrupt, nor what comes
@@ -121,7 +141,7 @@ static bool raising = false;  // building the error object: an error now goes to
 
 // The error as an error object, raised to the innermost handler.
 [[noreturn]] static void raise_signalled(Obj object, int code, const char* message, const char* name,
-                                         ConditionKind kind) {
+                                         ConditionKind kind, Obj trace, const char* detail) {
     raising = true;
     interrupts_deferred = 0;  // the section the error left is abandoned, as at a return to the prompt
     char wrong[32];
@@ -138,8 +158,8 @@ static bool raising = false;  // building the error object: an error now goes to
     Obj irritants = object == IMM_UNDEFINED ? IMM_EMPTY_LIST : cons(object, IMM_EMPTY_LIST);
     if (code == ERR_OPEN_FAILED) kind = COND_FILE;
     Obj c = make_condition(kind, msg, irritants, name, message ? 0 : code, text, object);
-    set_condition_backtrace(c, last_backtrace());
-    last_backtrace() = IMM_EMPTY_LIST;
+    set_condition_backtrace(c, trace);
+    if (*detail) set_condition_detail(c, make_string_from_cstr(detail));
     raising = false;
     sys_errno = 0;
     if (interrupt_pending) raise_interrupt();
@@ -151,11 +171,16 @@ static bool raising = false;  // building the error object: an error now goes to
     if (ending_signal) end_by_signal();  // held back by a section this error leaves: a jump would lose it
     ConditionKind kind = next_error_kind;
     next_error_kind = COND_BUILTIN;
-    note_backtrace(message ? 0 : code);
+    char detail[ERROR_DETAIL_CHARS];
+    std::memcpy(detail, next_detail, sizeof detail);
+    next_detail[0] = 0;
+    Obj trace = error_trace(message ? 0 : code);
     if (raising) raising = false;
-    else if (catchable(message ? 0 : code)) raise_signalled(object, code, message, name, kind);
+    else if (catchable(message ? 0 : code)) raise_signalled(object, code, message, name, kind, trace, detail);
     if (running_handler && restart_ok && is_symbol_cell(errobj_symbol))
-        report_handler_failure(expr, env, object, code, message, name);
+        report_handler_failure(expr, env, object, code, message, name, trace, detail);
+    if (is_symbol_cell(errobj_symbol)) last_backtrace() = trace;
+    std::memcpy(error_detail, detail, sizeof error_detail);
     error_expression = expr;
     error_environment = env;
     if (is_symbol_cell(errobj_symbol)) symbol_value(errobj_symbol) = object;
@@ -282,30 +307,40 @@ void report_error() {
     if (error_message) std::fputs(error_message, stderr);
     else if (error_code < 6) std::fprintf(stderr, "Wrong type in arg%d", error_code);
     else std::fputs(error_table[error_code - 6].message, stderr);
+    bool see_errobj = false;
     if (obj != IMM_UNDEFINED) {
         if (is_user_condition(obj)) {
-            put_irritants(obj, stderr);
-        } else if (error_message == nullptr && error_code >= 6) {
+            for (Obj l = condition_irritants(obj); is_pair(l); l = cdr(l)) {
+                std::fputc(' ', stderr);
+                print_bounded(car(l), stderr, REPORT_VALUE_CHARS);
+            }
+        } else if ((error_message == nullptr && error_code >= 6) || is_immediate(obj) || is_symbol_cell(obj)) {
             std::fputc(' ', stderr);
-            print_obj(obj, stderr, true);
-        } else if (is_immediate(obj) || is_symbol_cell(obj)) {
-            std::fputc(' ', stderr);
-            print_obj(obj, stderr, true);
+            print_bounded(obj, stderr, REPORT_VALUE_CHARS);
         } else {
             std::fputs(" (see errobj)", stderr);
+            see_errobj = true;
         }
     }
+    if (*error_detail) std::fprintf(stderr, "\n; %s", error_detail);
     if (error_expression != IMM_UNDEFINED) report_expression();
     std::fputc('\n', stderr);
     if (is_symbol_cell(errobj_symbol)) {
         print_backtrace(last_backtrace(), stderr);
         last_backtrace() = IMM_EMPTY_LIST;
     }
+    // the culprit itself, which the first line only points to
+    if (see_errobj) {
+        std::fputs("; object: ", stderr);
+        print_bounded(obj, stderr, REPORT_OBJECT_CHARS);
+        std::fputc('\n', stderr);
+    }
     std::fflush(stderr);
     error_environment = IMM_UNDEFINED;
     error_expression = IMM_UNDEFINED;
+    error_detail[0] = 0;
     if (!restart_ok) {
-        print_obj(obj, stderr, true);
+        print_bounded(obj, stderr, REPORT_VALUE_CHARS);
         std::fputs("\nFATAL ERROR DURING CRITICAL CODE SECTION\n", stderr);
         std::fflush(stderr);
         std::fflush(stdout);
@@ -400,4 +435,7 @@ static const PrimEntry<PK_ARGS1> error_args1[] = {
     {nullptr, nullptr},
 };
 
-void register_error_primitives() { register_primitives(error_args1); }
+void register_error_primitives() {
+    add_root(&next_trace);
+    register_primitives(error_args1);
+}

@@ -133,14 +133,21 @@ int running_handler = 0;
 // Runs the handler chain of an error code; returns true when the program
 // must leave (the chain reached -1). With handler_done the first handler is
 // taken as run: it failed, and its own error has been reported.
+// A handler runs under a wind that says which error's handler is running,
+// so a continuation that leaves it (the usual way for a handler to
+// recover) leaves the error machinery as the next error must find it.
+static void enter_handler(Obj code) { running_handler = int(fixnum_value(code)); }
+static void leave_handler(Obj) { running_handler = 0; }
+static int handler_wind = register_host_wind({enter_handler, leave_handler});
+
+static Obj run_handler(Obj v) { return apply0(v); }
+
 static bool dispatch_error(int code, bool handler_done = false) {
     for (;;) {
         const char* handler = error_handler_name(code);
         if (handler && !handler_done) {
             Obj v = symbol_value(intern(handler, long(std::strlen(handler))));
-            running_handler = code;
-            if (is_cell(v)) apply0(v);
-            running_handler = 0;
+            if (is_cell(v)) host_dynamic_wind(handler_wind, make_fixnum(code), run_handler, v);
         }
         handler_done = false;
         int next = error_next_code(code);
@@ -167,6 +174,7 @@ static int failed_handler(int c) {
 // being fatal. The graphics mode stays as the program set it; only the exit
 // returns the screen to text.
 static void reset_after_jump() {
+    active_calls = nullptr;  // the calls the jump left are gone
     restart_ok = 1;
     interrupt_pending = 0;
     interrupts_deferred = 0;

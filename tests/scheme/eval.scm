@@ -162,6 +162,7 @@ g                                   ;=> #[CLOSURE () (define a 1) (define b 2) (
 (define (op-many) (list (vector-set! v3 0 1 2)))
 (op-many)
 ;=> ERROR: Wrong number of args to #[primitive-procedure vector-set!]
+;.. ; procedure vector-set! takes 3 arguments, given 4
 ;.. ; in expression: (... 1 2)
 ;.. ; in scope:
 ;..;   ()

@@ -86,7 +86,8 @@ errobj                                                      ;=> (1 2)
 (guard (e (#t (list (error-object? e) (read-error? e) (file-error? e) (error-object-procedure e)))) (error "x"))   ;=> (#t #f #f #f)
 (error "Something bad:" 1 "two" 'three)                     ;error: Something bad: 1 "two" three
 (error-object-message errobj)                               ;=> "Something bad:"
-(error 'sym "text")                                         ;error: error: Wrong type in arg1 sym
+(error 'sym "text")                                         ;error: sym: text
+(error 'sym 5)                                              ;error: error: Wrong type in arg1 sym
 (error)                                                     ;error: error: Wrong number of args to ()
 (map error-object? (list 1 'a "s" (guard (e (#t e)) (error "m"))))   ;=> (#f #f #f #t)
 (map read-error? (list 1 'a))                               ;=> (#f #f)
@@ -161,11 +162,11 @@ errobj                                                      ;=> (1 2)
 ;.. ;   in thunk-caller at errors/three-deep.scm:15
 (guard (e (#t (error-object-backtrace e))) (middle 'x))
 ;=> ((loop "errors/three-deep.scm" 10) (loop "errors/three-deep.scm" 10) (loop "errors/three-deep.scm" 10) (loop "errors/three-deep.scm" 10) (middle "errors/three-deep.scm" 6))
+;; a lambda applied where it stands is part of the procedure around it, as a let is
 (guard (e (#t (map car (error-object-backtrace e)))) (outer-error))
-;=> (lambda outer-error)
+;=> (outer-error)
 (outer-error)
 ;=> ERROR: from the file 1
-;.. ;   in lambda at errors/three-deep.scm:18
 ;.. ;   in outer-error at errors/three-deep.scm:17
 ;; code typed at the prompt has no place
 (define (here) (car (outer 7)))
