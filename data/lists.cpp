@@ -281,10 +281,13 @@ static Obj reverse(Obj l) {
 // Steps count cdrs down l (count taken as an unsigned 32-bit number, so a
 // negative one runs until the list ends). On a circular list the steps left
 // are reduced modulo a multiple of the cycle, which lands on the same pair.
-static Obj drop(Obj l, std::uint32_t count, const char* name) {
+// Running out of pairs is a wrong type of the list, or, with index given,
+// an index out of range when the list ends properly.
+static Obj drop(Obj l, std::uint32_t count, const char* name, Obj index = 0) {
     CycleCheck c{l, 0};
     unsigned long left = count;
     while (left > 0) {
+        if (index && l == IMM_EMPTY_LIST) signal_error(index, ERR_OUT_OF_RANGE, name);
         check_pair(l, ERR_ARG1, name);
         l = cdr(l);
         --left;
@@ -298,9 +301,12 @@ static Obj list_tail(Obj l, Obj k) {
     return drop(l, std::uint32_t(fixnum_value(k)), "list-tail");
 }
 
+// An index past the end of a proper list is out of range; an improper
+// list is a wrong type.
 static Obj list_ref(Obj l, Obj k) {
     if (!is_fixnum(k) || fixnum_value(k) < 0) signal_error(k, ERR_ARG2, "list-ref");
-    Obj c = drop(l, std::uint32_t(fixnum_value(k)), "list-ref");
+    Obj c = drop(l, std::uint32_t(fixnum_value(k)), "list-ref", k);
+    if (c == IMM_EMPTY_LIST) signal_error(k, ERR_OUT_OF_RANGE, "list-ref");
     check_pair(c, ERR_ARG1, "list-ref");
     return car(c);
 }

@@ -67,7 +67,8 @@ static Obj string_append(Obj args) {
     Obj slow = args;
     for (long steps = 0; is_cell(l); ++steps) {
         check_pair(l, ERR_ARG1, "string-append");
-        total += string_length(check_string(car(l), ERR_ARG1, "string-append"));
+        if (!is_string(car(l))) signal_wrong_arg(car(l), steps + 1, "string-append");
+        total += string_length(car(l));
         l = cdr(l);
         if (steps & 1) slow = cdr(slow);
         if (l == slow) break;  // circular: refused below

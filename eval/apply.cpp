@@ -10,7 +10,6 @@
 // ---- reports of calls that do not suit their procedure ----
 
 Obj procedure_name(Obj proc) {
-    if (is_primitive(proc)) return primitive_name_cell(proc);
     if (!is_closure(proc)) return FORM_LAMBDA;
     Obj place = closure_place(proc);
     if (place != IMM_FALSE && is_symbol_cell(vector_elements(place)[0])) return vector_elements(place)[0];
@@ -18,15 +17,17 @@ Obj procedure_name(Obj proc) {
     return FORM_LAMBDA;
 }
 
-void note_arity(Obj proc, const Arity* shapes, int count, long given) {
+const char* procedure_name_text(Obj proc, const char* anonymous) {
+    if (is_continuation(proc)) return "continuation";
+    if (is_primitive(proc)) return primitive_name(proc);
+    Obj name = procedure_name(proc);
+    return is_symbol_cell(name) ? string_chars(symbol_name(name)) : anonymous;
+}
+
+void note_arity(const char* name, const Arity* shapes, int count, long given) {
     char text[ERROR_DETAIL_CHARS];
     std::size_t room = sizeof text;
-    Obj name = procedure_name(proc);
-    const char* shown = is_continuation(proc) ? "continuation"
-                      : is_symbol_cell(name)  ? string_chars(symbol_name(name))
-                      : is_string(name)       ? string_chars(name)
-                                              : "lambda";
-    std::size_t at = std::size_t(std::snprintf(text, room, "procedure %.100s takes ", shown));
+    std::size_t at = std::size_t(std::snprintf(text, room, "procedure %.100s takes ", name));
     bool plural = count > 1;
     for (int i = 0; i < count && at < room; ++i) {
         const char* sep = i == 0 ? "" : i + 1 == count ? " or " : ", ";
@@ -75,7 +76,7 @@ void note_call_arity(Obj proc, long given) {
     int count = 1;
     if (is_closure(proc)) shapes[0] = formals_arity(car(closure_code(proc)));
     else count = primitive_arity(proc, shapes);
-    note_arity(proc, shapes, count, given);
+    note_arity(procedure_name_text(proc, "lambda"), shapes, count, given);
 }
 
 void wrong_num_args(Obj expr, Obj env, Obj proc, Obj args) {

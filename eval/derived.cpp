@@ -66,7 +66,7 @@ Obj private_procedure_ref(Obj proc) {
 
 static Obj sym_apply, sym_length, sym_eq, sym_ge, sym_call_with_values, sym_dynamic_wind, sym_not;
 static Obj p_delay, p_delay_force, p_make_record, p_record_p, p_record_ref, p_record_set, p_param_convert,
-    p_param_swap, p_assertion_failed, p_values_fit;
+    p_param_swap, p_assertion_failed, p_values_fit, p_case_lambda_miss;
 static Obj sym_make_parameter;
 
 // A reference to one of the expansions' own procedures.
@@ -298,28 +298,49 @@ static Obj arity_test(Obj f, Obj n, Obj x) {
     return list3(op, n, make_fixnum(k));
 }
 
+// A call of the case-lambda procedure self with the arguments args that
+// no clause takes: reported as a primitive reports a wrong count, under
+// self's name with the arguments, and with what its clauses (whose
+// formals are the list formals) take.
+static Obj case_lambda_miss(Obj self, Obj args, Obj formals) {
+    Arity shapes[CASE_LAMBDA_SHAPES];
+    int count = 0;
+    for (Obj l = formals; is_pair(l) && count < CASE_LAMBDA_SHAPES; l = cdr(l)) shapes[count++] = formals_arity(car(l));
+    const char* name = procedure_name_text(self, "case-lambda");
+    note_arity(name, shapes, count, list_length(args));
+    signal_error(args, ERR_WRONG_NUM_ARGS, name);
+}
+
 // (case-lambda (formals body ...) ...) becomes a procedure of any number
-// of arguments that applies the first clause whose formals suit them; the
-// last clause takes what no other does and reports a wrong count itself.
+// of arguments that applies the first clause whose formals suit them, and
+// reports a call that none suits as a wrong count for itself:
+// (let ((clause (lambda formals body ...)) ...)
+//   (letrec ((self (lambda args (let ((n (length args)))
+//                    (cond (test (apply clause args)) ... (else (miss self args 'formals)))))))
+//     self))
 static Obj expand_case_lambda(Obj x, Obj, Obj) {
     Obj o = cdr(x);
     if (!is_pair(o) || !is_proper(o)) signal_error(x, ERR_ARG1, "case-lambda");
-    Obj args = temp("args"), n = temp("n");
-    Obj binds = IMM_EMPTY_LIST, clauses = IMM_EMPTY_LIST;
+    Obj args = temp("args"), n = temp("n"), self = temp("case-lambda");
+    Obj binds = IMM_EMPTY_LIST, clauses = IMM_EMPTY_LIST, formals = IMM_EMPTY_LIST;
     for (Obj l = o; is_pair(l); l = cdr(l)) {
         Obj cl = car(l);
         if (!is_pair(cl) || !is_pair(cdr(cl))) signal_error(x, ERR_ARG1, "case-lambda");
         Obj c = temp("clause");
         binds = cons(list2(c, lambda(car(cl), cdr(cl))), binds);
         Obj call = list3(private_ref(sym_apply), c, args);
-        Obj test = cdr(l) == IMM_EMPTY_LIST ? FORM_ELSE : arity_test(car(cl), n, x);
-        clauses = cons(list2(test, call), clauses);
+        clauses = cons(list2(arity_test(car(cl), n, x), call), clauses);
+        formals = cons(car(cl), formals);
     }
-    Obj cond = cons(FORM_COND, IMM_EMPTY_LIST);
+    Obj in_order = IMM_EMPTY_LIST;
+    for (; is_pair(formals); formals = cdr(formals)) in_order = cons(car(formals), in_order);
+    Obj miss = list4(private_ref(p_case_lambda_miss), self, args, quoted(in_order));
+    Obj cond = cons(FORM_COND, list1(list2(FORM_ELSE, miss)));
     for (; is_pair(clauses); clauses = cdr(clauses)) cdr(cond) = cons(car(clauses), cdr(cond));
     Obj count = list1(list2(n, list2(private_ref(sym_length), args)));
     Obj dispatch = lambda(args, list1(list3(FORM_LET, count, cond)));
-    return list3(FORM_LET, binds, dispatch);
+    Obj named = list3(FORM_LETREC, list1(list2(self, dispatch)), self);
+    return list3(FORM_LET, binds, named);
 }
 
 // ---- and-let*, cut and cute ----
@@ -669,6 +690,7 @@ static void init_private_procedures() {
     p_param_swap = private_primitive<PK_ARGS2>("parameter-swap!", "parameter-swap!", param_swap);
     p_assertion_failed = private_primitive<PK_ARGS1>("assertion-failed", "assertion-failed", assertion_failed);
     p_values_fit = private_primitive<PK_ARGS2>("values-fit", "values-fit", values_fit);
+    p_case_lambda_miss = private_primitive<PK_ARGS3>("case-lambda-miss", "case-lambda-miss", case_lambda_miss);
 }
 
 static const PrimEntry<PK_ARGS0> derived_args0[] = {

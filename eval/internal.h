@@ -165,9 +165,12 @@ struct Arity {
 };
 // What the formals list (or symbol) takes.
 Arity formals_arity(Obj formals);
-// Notes for the next error's report that proc, which takes what the
-// shapes say, was called with given arguments (-1: an improper list).
-void note_arity(Obj proc, const Arity* shapes, int count, long given);
+// procedure_name as a text: anonymous when it is lambda.
+const char* procedure_name_text(Obj proc, const char* anonymous);
+// Notes for the next error's report that the procedure called name, which
+// takes what the shapes say, was called with given arguments (-1: an
+// improper list of them).
+void note_arity(const char* name, const Arity* shapes, int count, long given);
 // The same for proc's own arity: a closure's formals, a primitive's kind.
 void note_call_arity(Obj proc, long given);
 

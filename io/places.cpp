@@ -14,8 +14,8 @@
 // Fields of the vector, a collection root, that holds this file's state.
 enum PlaceSlot : long {
     PLACES_ALL,        // every place and its keys: (info formals body . rest)
-    PLACES_PORT,       // the port being loaded whose lambdas are noted, or #f
-    PLACES_FILE,       // its file name
+    PLACES_PORT,       // the port being loaded, or #f
+    PLACES_FILE,       // its file name, or #f: then no lambda is noted
     PLACES_LAST_TRACE, // the backtrace of the last error
     PLACES_SLOTS,
 };
@@ -77,7 +77,9 @@ void end_noting_places(Obj previous) {
     slots[PLACES_FILE] = cdr(previous);
 }
 
-bool notes_places_of(Obj port) { return slots && port == slots[PLACES_PORT]; }
+bool notes_places_of(Obj port) { return slots && port == slots[PLACES_PORT] && is_string(slots[PLACES_FILE]); }
+
+bool is_loading(Obj port) { return slots && port == slots[PLACES_PORT]; }
 
 static void add_place(Obj formals, Obj body, Obj name, long line) {
     Obj place = alloc_vector(PLACE_FIELDS, IMM_FALSE, "read");

@@ -84,16 +84,20 @@ inline constexpr int HASH = 0x100;
 static int get_byte(std::FILE* f) { return getc_unlocked(f); }
 
 // Whether the datum being read comes from a file whose procedures are
-// noted, and the line it begins on.
+// noted; where it begins: on a line of the console or of what is being
+// loaded, else at a character of its port (0 when not known).
 static bool noting_places = false;
+static bool datum_by_line = false;
 static long datum_line = 0;
+static long datum_char = 0;
 
-// In a loaded file the report names where the unclosed datum begins, which
-// is where the missing parenthesis or quote belongs.
+// The report names where the unclosed datum begins, which is where the
+// missing parenthesis or quote belongs.
 [[noreturn]] static void eof_in(const char* name) {
     static char text[80];
-    if (!noting_places || datum_line >= input_line_number) signal_read_error(IMM_UNDEFINED, "end of file in ", name);
-    std::snprintf(text, sizeof text, "end of file in the datum begun on line %ld", datum_line);
+    if (datum_by_line) std::snprintf(text, sizeof text, "end of file in the datum begun on line %ld", datum_line);
+    else if (datum_char > 0) std::snprintf(text, sizeof text, "end of file in the datum begun at character %ld", datum_char);
+    else std::snprintf(text, sizeof text, "end of file in ");
     signal_read_error(IMM_UNDEFINED, text, name);
 }
 
@@ -586,10 +590,15 @@ static Obj read_from_port(Obj port) {
     reading_port = port;
     take_port_conventions(port);
     read_labels = IMM_EMPTY_LIST;
+    datum_by_line = port == current_input || is_loading(port);
     for (;;) {
         int b = skip_atmosphere(f, nullptr);
         if (b == -1) return IMM_EOF;
         datum_line = input_line_number;
+        if (!datum_by_line) {
+            long at = std::ftell(f);  // just past the datum's first byte, or its first two
+            datum_char = at < 0 ? 0 : at - (b & HASH ? 1 : 0);
+        }
         if (b != ')') {
             Obj x = read_from(b, f);
             keep_alive(port);  // a collection while reading must not close the stream

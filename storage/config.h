@@ -121,6 +121,8 @@ inline constexpr std::size_t CONT_RESTORE_PAD = 8192;
 inline constexpr int TRACE_LIMIT = 10;
 // Characters of an error report's extra line (the arity of a call).
 inline constexpr int ERROR_DETAIL_CHARS = 256;
+// Clauses of a case-lambda whose counts its wrong-count report lists.
+inline constexpr int CASE_LAMBDA_SHAPES = 16;
 // Characters of an object a report writes: on its own "; object:" line,
 // and in its first line (a wrong count's procedure, error's irritants); a
 // longer object, or a circular one, is cut there and ends in "...".

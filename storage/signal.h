@@ -43,6 +43,8 @@ enum ErrCode : int {
 // with instead of the active calls. Neither allocates nor signals.
 void note_error_detail(const char* text);
 void note_error_trace(Obj trace);
+// The wrong-type error for argument number n (any n from 1) of name.
+[[noreturn]] void signal_wrong_arg(Obj object, long n, const char* name);
 // A reader's error: signal_error with an object that read-error? accepts.
 [[noreturn]] void signal_read_error(Obj object, const char* message, const char* name);
 // A failed operation on a file: signal_error with an object that

@@ -21,11 +21,15 @@ int program_arg_index = 1;
 enum ProgramSource { SOURCE_FILE, SOURCE_EXPRESSION, SOURCE_STDIN };
 static ProgramSource program_source = SOURCE_FILE;
 static const char* program_text = nullptr;  // the file name or the expression
+// The -e options in a row from the first argument on, and their expressions.
+static int program_expressions = 0;
+static char** program_argv = nullptr;
 
 static void print_usage() {
     std::fputs("Usage: kav                   interactive: banner, prompt \"> \", \";EXIT\" at the end\n"
                "       kav FILE [ARG...]     run the program in FILE, then exit\n"
-               "       kav -e EXPR [ARG...]  evaluate the expressions in EXPR, then exit\n"
+               "       kav -e EXPR [ARG...]  evaluate the expressions in EXPR, then exit;\n"
+               "                             several -e EXPR in a row run in turn\n"
                "       kav - [ARG...]        run the program read from standard input, then exit\n"
                "       kav --help            show this text\n"
                "       kav --version         show the version\n"
@@ -88,6 +92,16 @@ bool take_command_line(int argc, char** argv, int* status) {
         }
         program_source = SOURCE_EXPRESSION;
         program_text = argv[program_arg_index + 1];
+        program_argv = argv;
+        program_expressions = 1;
+        for (int i = program_arg_index + 2; i < argc && std::strcmp(argv[i], "-e") == 0; i += 2) {
+            if (i + 1 >= argc) {
+                std::fputs("kav: -e needs an expression: kav -e EXPR [ARG...]\n", stderr);
+                *status = 1;
+                return true;
+            }
+            ++program_expressions;
+        }
     }
     return false;
 }
@@ -159,10 +173,11 @@ static std::FILE* open_expression(const void* n) {
     return fmemopen(const_cast<char*>(program_text), *static_cast<const std::size_t*>(n), "r");
 }
 
-// The expression is read as a file would be, but reports name no place.
-static void run_expression() {
+// The expression of the k-th -e option is read as a file would be, but
+// reports name no place.
+static void run_expression(int k) {
+    program_text = program_argv[program_arg_index + 1 + 2 * k];
     std::size_t n = std::strlen(program_text);
-    program_stage = PROGRAM_RUNNING;
     if (n == 0) return;
     Obj port = open_load_port(open_expression, &n);
     std::FILE* f = load_port_stream(port);
@@ -170,9 +185,15 @@ static void run_expression() {
     if (!f) {
         program_stage = PROGRAM_OPENING;
         sys_errno = e;
-        signal_error(program_arg(1), ERR_OPEN_FAILED, "load");
+        signal_error(program_arg(1 + 2 * k), ERR_OPEN_FAILED, "load");
     }
     load_port(port, IMM_FALSE, 1);
+}
+
+// The expressions of the -e options, one after another.
+static void run_expressions() {
+    program_stage = PROGRAM_RUNNING;
+    for (int k = 0; k < program_expressions; ++k) run_expression(k);
 }
 
 // Standard input through the console port, so that what the program reads
@@ -193,12 +214,13 @@ Obj r7rs_command_line() {
     for (int i = 0; i < program_arg_index && is_pair(cdr(l)); ++i) l = cdr(l);
     if (program_stage == PROGRAM_NONE) return l == program_args_list ? l : cons(car(program_args_list), l);
     if (program_source != SOURCE_EXPRESSION) return l;
-    return cons(car(program_args_list), cdr(cdr(l)));
+    for (int k = 0; k < program_expressions; ++k) l = cdr(cdr(l));  // each -e EXPR
+    return cons(car(program_args_list), l);
 }
 
 bool run_named_program() {
     switch (program_source) {
-    case SOURCE_EXPRESSION: run_expression(); return true;
+    case SOURCE_EXPRESSION: run_expressions(); return true;
     case SOURCE_STDIN: run_standard_input(); return true;
     case SOURCE_FILE: break;
     }

@@ -208,6 +208,13 @@ void signal_error(Obj object, const char* message, const char* name) {
     record_and_jump(IMM_UNDEFINED, IMM_EMPTY_LIST, object, 0, message, name);
 }
 
+void signal_wrong_arg(Obj object, long n, const char* name) {
+    static char text[40];
+    if (n >= ERR_ARG1 && n <= ERR_ARG5) signal_error(object, int(n), name);
+    std::snprintf(text, sizeof text, "Wrong type in arg%ld", n);
+    signal_error(object, text, name);
+}
+
 void end_by_pending_signal() {
     if (ending_signal) end_by_signal();
 }

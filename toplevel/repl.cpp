@@ -84,7 +84,7 @@ static Obj load_forms(Obj port) {
 }
 
 void load_port(Obj port, Obj name, long first_line) {
-    Obj places = begin_noting_places(is_string(name) ? port : IMM_FALSE, name);
+    Obj places = begin_noting_places(port, name);
     Obj saved = cons(symbol_value(load_pathname_symbol), cons(make_fixnum(input_line_number), cons(places, IMM_EMPTY_LIST)));
     symbol_value(load_pathname_symbol) = name;
     input_line_number = first_line;

@@ -79,7 +79,7 @@ all-of                              ;=> (1 2)
 (define opt (case-lambda (() 'none) ((a) (list 'one a)) (all (cons 'many all))))
 (list (opt) (opt 1) (opt 1 2))      ;=> (none (one 1) (many 1 2))
 (define two (case-lambda ((a) a) ((a b) b)))
-(two 1 2 3)                         ;error: apply: Wrong number of args to #[CLOSURE (a b) b]
+(two 1 2 3)                         ;error: two: Wrong number of args to (1 2 3)
 (let ((length car)) ((case-lambda ((a) 'one) ((a b) 'two)) 1 2))   ;=> two
 
 ;; --- define-record-type ---

@@ -99,7 +99,7 @@ errobj                              ;=> (1 2 . 3)
 (list-tail '(1 2 3) -1)             ;error: list-tail: Wrong type in arg1 ()
 (list-tail '(1 2 3) 'a)             ;error: list-tail: Wrong type in arg2 a
 (list (list-ref '(a b c) 0) (list-ref '(a b c) 2))               ;=> (a c)
-(list-ref '(1 2 3) 3)               ;error: list-ref: Wrong type in arg1 ()
+(list-ref '(1 2 3) 3)               ;error: list-ref: Argument out of range 3
 (list-ref '(1) -1)                  ;error: list-ref: Wrong type in arg2 -1
 (list-ref '(1 2 . 3) 2)             ;error: list-ref: Wrong type in arg1 3
 ;; circular lists: long walks land where stepping one by one would

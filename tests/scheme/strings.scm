@@ -55,7 +55,7 @@ s                                   ;=> "zzzzz"
 
 ;; --- string-append, string-copy ---
 (list (string-append "ab" "" "cd") (string-append "x"))         ;=> ("abcd" "x")
-(string-append "ab" 'x)             ;error: string-append: Wrong type in arg1 x
+(string-append "ab" 'x)             ;error: string-append: Wrong type in arg2 x
 (string-append 'x "ab")             ;error: string-append: Wrong type in arg1 x
 (let* ((a "abc") (b (string-copy a))) (string-set! b 0 #\X) (list a b))  ;=> ("abc" "Xbc")
 (string-copy 5)                     ;error: string-copy: Wrong type in arg1 5
