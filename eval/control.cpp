@@ -245,7 +245,10 @@ static bool is_stack_overflow(Obj obj) {
     if (is_symbol_cell(w)) std::snprintf(who, sizeof who, "%s", string_chars(symbol_name(w)));
     Obj t = is_user_condition(obj) ? record_field(obj, COND_MESSAGE) : record_field(obj, COND_TEXT);
     std::snprintf(text, sizeof text, "%s", is_string(t) ? string_chars(t) : "");
-    if (is_user_condition(obj)) signal_error(obj, text, who);
+    if (is_user_condition(obj)) {
+        note_error_raised();
+        signal_error(obj, text, who);
+    }
     long code = fixnum_value(record_field(obj, COND_CODE));
     if (code > 0) signal_error(record_field(obj, COND_OBJECT), int(code), who);
     signal_error(record_field(obj, COND_OBJECT), text, who);

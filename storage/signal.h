@@ -43,6 +43,9 @@ enum ErrCode : int {
 // with instead of the active calls. Neither allocates nor signals.
 void note_error_detail(const char* text);
 void note_error_trace(Obj trace);
+// The next error signalled is the error object it is given, which error
+// made and no handler took: its report shows the object's irritants.
+void note_error_raised();
 // The wrong-type error for argument number n (any n from 1) of name.
 [[noreturn]] void signal_wrong_arg(Obj object, long n, const char* name);
 // A reader's error: signal_error with an object that read-error? accepts.

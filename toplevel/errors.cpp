@@ -25,6 +25,7 @@ static const char* error_proc_name = "";
 static char error_detail[ERROR_DETAIL_CHARS] = "";
 static char next_detail[ERROR_DETAIL_CHARS] = "";
 static Obj next_trace = IMM_UNDEFINED;  // a collection root
+static bool error_raised = false, next_raised = false;
 
 struct ErrorRow { const char* message; const char* handler; int next; };
 static const ErrorRow error_table[] = {
@@ -76,11 +77,13 @@ void note_error_detail(const char* text) { std::snprintf(next_detail, sizeof nex
 
 void note_error_trace(Obj trace) { next_trace = trace; }
 
+void note_error_raised() { next_raised = true; }
+
 // An error raised while a handler runs is reported at once, and the error
 // that called the handler stays the recorded one: the chain then goes on as
 // if the handler had returned, instead of calling it again.
 [[noreturn]] static void report_handler_failure(Obj expr, Obj env, Obj object, int code, const char* message,
-                                                const char* name, Obj trace, const char* detail) {
+                                                const char* name, Obj trace, const char* detail, bool raised) {
     Obj old_expr = error_expression, old_env = error_environment, old_obj = errobj();
     Obj old_trace = last_backtrace();
     int old_code = error_code;
@@ -89,6 +92,8 @@ void note_error_trace(Obj trace) { next_trace = trace; }
     int old_errno = sys_errno;
     char old_detail[ERROR_DETAIL_CHARS];
     std::memcpy(old_detail, error_detail, sizeof old_detail);
+    bool old_raised = error_raised;
+    error_raised = raised;
     sys_errno = 0;
     error_expression = expr;
     error_environment = env;
@@ -108,6 +113,7 @@ void note_error_trace(Obj trace) { next_trace = trace; }
     sys_errno = old_errno;
     last_backtrace() = old_trace;
     std::memcpy(error_detail, old_detail, sizeof error_detail);
+    error_raised = old_raised;
     jump_to_top_level(JUMP_HANDLER_FAILED);
 }
 
@@ -174,13 +180,16 @@ static bool raising = false;  // building the error object: an error now goes to
     char detail[ERROR_DETAIL_CHARS];
     std::memcpy(detail, next_detail, sizeof detail);
     next_detail[0] = 0;
+    bool raised = next_raised;
+    next_raised = false;
     Obj trace = error_trace(message ? 0 : code);
     if (raising) raising = false;
     else if (catchable(message ? 0 : code)) raise_signalled(object, code, message, name, kind, trace, detail);
     if (running_handler && restart_ok && is_symbol_cell(errobj_symbol))
-        report_handler_failure(expr, env, object, code, message, name, trace, detail);
+        report_handler_failure(expr, env, object, code, message, name, trace, detail, raised);
     if (is_symbol_cell(errobj_symbol)) last_backtrace() = trace;
     std::memcpy(error_detail, detail, sizeof error_detail);
+    error_raised = raised;
     error_expression = expr;
     error_environment = env;
     if (is_symbol_cell(errobj_symbol)) symbol_value(errobj_symbol) = object;
@@ -316,7 +325,7 @@ void report_error() {
     else std::fputs(error_table[error_code - 6].message, stderr);
     bool see_errobj = false;
     if (obj != IMM_UNDEFINED) {
-        if (is_user_condition(obj)) {
+        if (error_raised && is_user_condition(obj)) {
             for (Obj l = condition_irritants(obj); is_pair(l); l = cdr(l)) {
                 std::fputc(' ', stderr);
                 print_bounded(car(l), stderr, REPORT_VALUE_CHARS);
