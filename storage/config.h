@@ -195,10 +195,10 @@ inline constexpr long JIFFIES_PER_SECOND = 1000;
 // derived forms' private symbols): a handful, fixed at build time.
 inline constexpr int EXTRA_ROOTS_MAX = 16;
 // Cells of the segment that start-up fills apart from the heap proper (it
-// takes about 1960; what it leaves is cut off unused, and a start-up that
-// outgrows it falls back to collecting its cells like any others): the
-// program's first segment is then all its own.
-inline constexpr long STARTUP_SEGMENT_CELLS = 2560;
+// takes about 2600, and grows as primitives are added; what it leaves is cut
+// off unused, and a start-up that outgrows it falls back to collecting its
+// cells like any others): the program's first segment is then all its own.
+inline constexpr long STARTUP_SEGMENT_CELLS = 3584;
 // Routine words of c[ad]+r below this are access paths, one bit a step over
 // a leading 1: room for the four steps of the longest names, far below any
 // address code can have.
