@@ -406,9 +406,44 @@ static void print_datum(Obj x, std::FILE* stream, bool writing) {
     else print_cell(x, stream, writing);
 }
 
+// A quick look for the common case, a datum without a cycle: a walk that
+// remembers nothing, with Brent's test along each cdr chain, within
+// bounds on car depth and on steps. True only when x surely has no cycle;
+// shared parts are walked once for each way to them, as write prints them.
+static long acyclic_steps = 0;
+
+static bool surely_acyclic(Obj x, long depth) {
+    check_stack("write");
+    if (depth > ACYCLIC_DEPTH_MAX) return false;
+    Obj mark = x;  // Brent's: the chain has a cycle if x comes back to it
+    long run = 0, power = 1;
+    while (is_labelable(x)) {
+        if (--acyclic_steps < 0) return false;
+        if (is_vector(x)) {
+            for (long i = 0; i < vector_length(x); ++i)
+                if (!surely_acyclic(vector_elements(x)[i], depth + 1)) return false;
+            return true;
+        }
+        if (!surely_acyclic(car(x), depth + 1)) return false;
+        x = cdr(x);
+        if (x == mark) return false;
+        if (++run == power) {
+            mark = x;
+            power *= 2;
+            run = 0;
+        }
+    }
+    return true;
+}
+
 // Writes x with labels for its cycles (all shared: for every pair and
 // vector met more than once); plainly when it has none.
 static void print_labelled(Obj x, std::FILE* stream, bool writing, bool all_shared) {
+    acyclic_steps = ACYCLIC_STEPS_MAX;
+    if (!all_shared && surely_acyclic(x, 0)) {
+        print_datum(x, stream, writing);
+        return;
+    }
     cell_map_clear(label_map);
     label_all_shared = all_shared;
     found_shared = false;

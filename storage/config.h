@@ -147,6 +147,10 @@ inline constexpr int FILE_ERROR_TEXT_SIZE = FILE_NAME_SHOWN + 64;
 // clearing them dearer than writing a small datum).
 inline constexpr long CELL_MAP_FIRST = 256;
 inline constexpr long CELL_MAP_KEPT = 4096;
+// write's quick test that a datum has no cycle gives up past this depth of
+// cars and this many pairs and vectors, leaving it to the label walk.
+inline constexpr long ACYCLIC_DEPTH_MAX = 10000;
+inline constexpr long ACYCLIC_STEPS_MAX = 4000000;
 // The largest exact number, in bits of its numerator and denominator
 // together: its limbs must fit one block. A result known to pass it is
 // refused before it is computed.
