@@ -174,7 +174,7 @@ static Obj apropos(Obj x) {
     }
     Obj v = list_to_vector(found);
     long n = vector_length(v);
-    std::qsort(const_cast<Obj*>(vector_elements(v)), std::size_t(n), sizeof(Obj), compare_names);
+    if (n > 1) std::qsort(const_cast<Obj*>(vector_elements(v)), std::size_t(n), sizeof(Obj), compare_names);  // no elements: no array
     long width = 0;
     for (long i = 0; i < n; ++i) width = std::max(width, long(std::strlen(name_of(vector_elements(v)[i]))));
     width += 2;
