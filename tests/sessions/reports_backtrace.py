@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Backtraces list exactly the active calls: random programs in a file call
-procedures that return, call others in and out of their tails (directly,
-through if, let, cond, and, a named let, map, for-each and apply), and at
-last fail. A model of the same program keeps the active calls as a trace
+procedures that return (some left by an escape, some by an error a guard
+takes), call others in and out of their tails (directly, through if, let,
+cond, and, a named let, map, for-each and apply), and at last fail. A model of the same program keeps the active calls as a trace
 of entries, tail calls and exits says they are; the report's lines, and
 the error object's list, must be those calls, innermost first, at most ten."""
 import os, random, tempfile
@@ -27,14 +27,24 @@ class Program:
 
 
 def returning(prog, depth):
-    """A procedure that returns a number, having called others that return."""
+    """A procedure that returns a number, having called others that return,
+    or that left calls by an escape or through a guard."""
     kids = [returning(prog, depth - 1)[0] for _ in range(rng.randint(0, 2) if depth > 0 else 0)]
     calls = " ".join(f"({k})" for k in kids)
-    shape = rng.choice(["sum", "begin", "loop"]) if kids else "sum"
+    shape = rng.choice(["sum", "begin", "loop", "escape", "guard"]) if kids else rng.choice(["sum", "escape", "guard"])
     if shape == "begin":
         return prog.define(lambda me: f"(begin {calls} 1)")
     if shape == "loop":
         return prog.define(lambda me: f"(let loop ((i 0)) (if (< i 2) (loop (+ i 1)) (+ {calls} 0)))")
+    if shape == "escape":  # a continuation taken here leaves two calls deeper
+        n = len(prog.lines)
+        prog.lines.append(f"(define (p{n} k) (+ 1 {calls} (k 7)))")
+        prog.lines.append(f"(define (p{n + 1} k) (list (p{n} k)))")
+        return prog.define(lambda me: f"(call-with-current-continuation (lambda (k) (p{n + 1} k)))")
+    if shape == "guard":  # an error two calls deeper that a guard here takes
+        failing = prog.define(lambda me: f"(+ 1 {calls} (car 'inner))")[0]
+        between = prog.define(lambda me: f"(list ({failing}))")[0]
+        return prog.define(lambda me: f"(guard (e (#t 0)) ({between}))")
     return prog.define(lambda me: f"(+ 1 {calls})")
 
 
