@@ -9,10 +9,12 @@
 
 // ---- reports of calls that do not suit their procedure ----
 
+// A closure from no file (typed at the prompt, made by a macro) is named by
+// a global bound to it, found by a search that only reports make.
 Obj procedure_name(Obj proc) {
     if (!is_closure(proc)) return FORM_LAMBDA;
     Obj place = closure_place(proc);
-    if (place != IMM_FALSE && is_symbol_cell(vector_elements(place)[0])) return vector_elements(place)[0];
+    if (place != IMM_FALSE) return is_symbol_cell(vector_elements(place)[0]) ? vector_elements(place)[0] : FORM_LAMBDA;
     if (Obj sym = symbol_bound_to(proc)) return sym;
     return FORM_LAMBDA;
 }

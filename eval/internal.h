@@ -144,9 +144,9 @@ void restore_dynamic_state(const DynamicState& s);
 
 // ---- error objects ----
 Obj condition_message(Obj c);
-// The name a report gives the closure proc: the variable a define bound
-// it to, a named let's name, a global bound to it, or else the lambda
-// marker. Neither allocates nor signals.
+// The name a report gives the closure proc: for one read from a file, the
+// variable a define bound it to or a named let's name; for any other, a
+// global bound to it; else the lambda marker. Neither allocates nor signals.
 Obj procedure_name(Obj proc);
 
 // ---- the eval loop and the special forms ----
