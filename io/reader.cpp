@@ -85,7 +85,9 @@ static int get_byte(std::FILE* f) { return getc_unlocked(f); }
 
 // Whether the datum being read comes from a file whose procedures are
 // noted; where it begins: on a line of the console or of what is being
-// loaded, else at a character of its port (0 when not known).
+// loaded, else at a character of a string or bytevector port, whose
+// position costs no system call (0: not known, as in a file the program
+// opened).
 static bool noting_places = false;
 static bool datum_by_line = false;
 static long datum_line = 0;
@@ -595,7 +597,8 @@ static Obj read_from_port(Obj port) {
         int b = skip_atmosphere(f, nullptr);
         if (b == -1) return IMM_EOF;
         datum_line = input_line_number;
-        if (!datum_by_line) {
+        datum_char = 0;
+        if (!datum_by_line && (car(port) & PORT_MEMORY)) {
             long at = std::ftell(f);  // just past the datum's first byte, or its first two
             datum_char = at < 0 ? 0 : at - (b & HASH ? 1 : 0);
         }

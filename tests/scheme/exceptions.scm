@@ -139,7 +139,7 @@ errobj                                                      ;=> (1 2)
   (let ((p (open-input-file name)))
     (let next ((x (read p))) (if (eof-object? x) 'eof (next (read p))))))
 (guard (e ((read-error? e) (list 'read (error-object-message e) (file-error? e)))) (read-file "errors/unclosed-list.scm"))
-;=> (read "end of file in the datum begun at character 15" #f)
+;=> (read "end of file in" #f)
 (guard (e ((read-error? e) (list 'read (error-object-message e)))) (read-file "errors/bad-hash.scm"))
 ;=> (read "unknown # object")
 ;; a guarded load that fails gives back the position it was called from
