@@ -130,17 +130,20 @@ void travel_to_winds(Obj to) {
 
 DynamicState save_dynamic_state() {
     return DynamicState{control_slots[CONTROL_WINDS], control_slots[CONTROL_HANDLERS], current_ports[CURRENT_INPUT],
-                        current_ports[CURRENT_OUTPUT], active_calls};
+                        current_ports[CURRENT_OUTPUT], active_calls, running_handler};
 }
 
 // The active calls come back last: the after and before thunks run on the
 // stack as it is, and the jump that follows brings the saved one back.
+// So does the handler variable that was running: a continuation made
+// before an error's handler ran leaves that handler for good.
 void restore_dynamic_state(const DynamicState& s) {
     if (s.winds != control_slots[CONTROL_WINDS]) travel_to_winds(s.winds);
     control_slots[CONTROL_HANDLERS] = s.handlers;
     current_ports[CURRENT_INPUT] = s.input;
     current_ports[CURRENT_OUTPUT] = s.output;
     active_calls = s.calls;
+    running_handler = s.handler;
 }
 
 

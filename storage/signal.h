@@ -46,6 +46,9 @@ void note_error_trace(Obj trace);
 // The next error signalled is the error object it is given, which error
 // made and no handler took: its report shows the object's irritants.
 void note_error_raised();
+// The error code whose handler variable's procedure runs now, 0 when none
+// (the top level sets it; continuations and guards take it back).
+extern int running_handler;
 // The wrong-type error for argument number n (any n from 1) of name.
 [[noreturn]] void signal_wrong_arg(Obj object, long n, const char* name);
 // A reader's error: signal_error with an object that read-error? accepts.

@@ -235,13 +235,14 @@ struct Activation {
 extern const Activation* active_calls;
 // The dynamic state that a continuation or a guard takes back: the
 // dynamic-wind list, the exception handlers, the current input and output,
-// and the active calls.
+// the active calls, and the error whose handler variable runs.
 struct DynamicState {
     Obj winds;
     Obj handlers;
     Obj input;
     Obj output;
     const Activation* calls;
+    int handler;
 };
 struct ContinuationBlock {
     std::jmp_buf context;

@@ -15,8 +15,6 @@ extern Obj error_environment;
 // JUMP_HANDLER_FAILED an error in a handler, reported already).
 [[noreturn]] void jump_to_top_level(int code);
 inline constexpr int JUMP_HANDLER_FAILED = -3;
-// The error code whose handler procedure runs now, 0 when none.
-extern int running_handler;
 
 // ---- loading ----
 // The routine of load and try-load: #t after loading, #f when unopenable. May signal.

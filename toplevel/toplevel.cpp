@@ -126,28 +126,23 @@ static void load_init_file() {
     if (load_file(name) != IMM_TRUE) signal_error(name, ERR_OPEN_FAILED, "load");
 }
 
-// Runs the handler chain of an error code; returns true when the program
-// must leave (the chain reached -1).
+// The error code whose handler procedure runs now, 0 when none. It is part
+// of the dynamic state, so a continuation that leaves the handler (the
+// usual way for one to recover) takes it back to what it was where the
+// continuation was made, as the next error must find it.
 int running_handler = 0;
 
 // Runs the handler chain of an error code; returns true when the program
 // must leave (the chain reached -1). With handler_done the first handler is
 // taken as run: it failed, and its own error has been reported.
-// A handler runs under a wind that says which error's handler is running,
-// so a continuation that leaves it (the usual way for a handler to
-// recover) leaves the error machinery as the next error must find it.
-static void enter_handler(Obj code) { running_handler = int(fixnum_value(code)); }
-static void leave_handler(Obj) { running_handler = 0; }
-static int handler_wind = register_host_wind({enter_handler, leave_handler});
-
-static Obj run_handler(Obj v) { return apply0(v); }
-
 static bool dispatch_error(int code, bool handler_done = false) {
     for (;;) {
         const char* handler = error_handler_name(code);
         if (handler && !handler_done) {
             Obj v = symbol_value(intern(handler, long(std::strlen(handler))));
-            if (is_cell(v)) host_dynamic_wind(handler_wind, make_fixnum(code), run_handler, v);
+            running_handler = code;
+            if (is_cell(v)) apply0(v);
+            running_handler = 0;
         }
         handler_done = false;
         int next = error_next_code(code);
