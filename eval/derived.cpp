@@ -170,11 +170,12 @@ static bool feature_holds(Obj req, Obj x) {
     }
     if (h == sym_not && list_length(req) == 2) return !feature_holds(car(cdr(req)), x);
     if (is_symbol_cell(h) && std::strcmp(string_chars(symbol_name(h)), "library") == 0 && list_length(req) == 2) {
-        Obj name = strip_syntax(car(cdr(req)));  // the standard libraries are all built in
-        return is_pair(name) && is_symbol_cell(car(name)) && std::strcmp(string_chars(symbol_name(car(name))), "scheme") == 0;
+        return library_available(strip_syntax(car(cdr(req))));
     }
     signal_error(req, ERR_ARG1, "cond-expand");
 }
+
+bool feature_requirement_holds(Obj req, Obj x) { return feature_holds(req, x); }
 
 static Obj expand_cond_expand(Obj x, Obj, Obj) {
     for (Obj l = cdr(x); is_pair(l); l = cdr(l)) {

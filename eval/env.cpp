@@ -57,6 +57,7 @@ static Obj* lookup_alias(Obj cell, Obj alias, Obj env0) {
         if (Obj* slot = search_frames(cell, sym, env, base, env0)) return slot;
     }
     if (symbol_value(sym) == IMM_UNDEFINED) signal_eval_error(cell, env0, alias, "unbound variable: ", "");
+    sym = imported_binding(sym);
     car(cell) = make_global_ref(sym);
     return &symbol_value(sym);
 }
@@ -66,6 +67,7 @@ Obj* lookup_variable(Obj cell, Obj env) {
     if (Obj* slot = search_frames(cell, sym, env, 0, env)) return slot;
     if (symbol_value(sym) == IMM_UNDEFINED) signal_eval_error(cell, env, sym, "unbound variable: ", "");
     if (is_alias(sym)) return lookup_alias(cell, sym, env);
+    sym = imported_binding(sym);  // a library's variable is its own cell
     car(cell) = make_global_ref(sym);
     return &symbol_value(sym);
 }

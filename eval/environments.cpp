@@ -1,7 +1,10 @@
-// eval and the environment specifiers. This dialect has one global
-// environment, so interaction-environment, scheme-report-environment,
-// null-environment and environment all stand for it; environment accepts
-// import sets and ignores them. Each call gives a new specifier record.
+// eval and the environment specifiers. interaction-environment,
+// scheme-report-environment and null-environment stand for the global
+// environment. (environment import-set ...) holds exactly the names its
+// sets give: code evaluated in it is renamed by those names first, a name
+// they do not give meaning a variable of that environment alone, unbound
+// until code there defines it. The standard libraries give every global
+// name. Each call gives a new specifier record.
 //
 // eval evaluates a copy of the expression's list structure, since the
 // evaluator rewrites code in place: the datum given stays as it was.
@@ -13,14 +16,26 @@
 #include "../storage/storage.h"
 #include "internal.h"
 
-// Field of an environment record: what made it, for its printed form.
-inline constexpr long ENV_NAME = 0;
+// Fields of an environment record.
+inline constexpr long ENV_NAME = 0;  // what made it, for its printed form
+inline constexpr long ENV_MAP = 1;   // (name binding . library) entries, or #f for the global environment
+inline constexpr long ENV_OPEN = 2;  // #t when a name not in the map is the global one
+inline constexpr long ENV_FIELDS = 3;
 
 static Obj make_environment(const char* name) {
     Obj sym = intern(name, long(std::strlen(name)));
-    Obj e = make_record(REC_ENVIRONMENT, 1, IMM_FALSE);
+    Obj e = make_record(REC_ENVIRONMENT, ENV_FIELDS, IMM_FALSE);
     record_field_set(e, ENV_NAME, sym);
     return e;
+}
+
+// Code to evaluate in env, renamed by env's names when it has them.
+static Obj in_environment(Obj code, Obj env) {
+    if (env == IMM_UNDEFINED || record_field(env, ENV_MAP) == IMM_FALSE) return code;
+    Obj map = record_field(env, ENV_MAP);
+    code = rename_for_environment(code, &map, record_field(env, ENV_OPEN) != IMM_FALSE);
+    record_field_set(env, ENV_MAP, map);
+    return code;
 }
 
 // A copy of the pairs of code x, down to quoted data. A circular list is
@@ -47,9 +62,9 @@ static Obj copy_for_eval(Obj x, Obj whole) {
 // any other datum is its own value.
 static Obj env_eval(Obj x, Obj env) {
     if (env != IMM_UNDEFINED && !is_record_of(env, REC_ENVIRONMENT)) signal_error(env, ERR_ARG2, "eval");
-    if (is_symbol_cell(x)) return eval_expr(x, IMM_EMPTY_LIST);
+    if (is_symbol_cell(x)) return eval_expr(in_environment(x, env), IMM_EMPTY_LIST);
     if (!is_pair(x)) return x;
-    Obj code = copy_for_eval(x, x);
+    Obj code = in_environment(copy_for_eval(x, x), env);
     return eval_expr(code, IMM_EMPTY_LIST);
 }
 
@@ -70,7 +85,12 @@ static Obj environment(Obj sets) {
     long k = 1;
     for (Obj s = sets; s != IMM_EMPTY_LIST; s = cdr(s), ++k)
         if (!is_pair(car(s)) || list_length(car(s)) < 0) wrong_type_in_arg(car(s), k, "environment");
-    return make_environment("environment");
+    bool open = false;
+    Obj map = import_set_bindings(sets, &open);
+    Obj e = make_environment("environment");
+    record_field_set(e, ENV_MAP, map);
+    record_field_set(e, ENV_OPEN, make_bool(open));
+    return e;
 }
 
 static void print_environment(Obj e, std::FILE* f, bool) {

@@ -79,5 +79,10 @@ void drop_exception_handlers();
 // ends with status 1.
 extern long tests_failed;
 
+// ---- libraries ----
+// Adds a directory to look for libraries in after the others (-I); false
+// when there are too many. dir must live as long as the program.
+bool add_library_directory(const char* dir);
+
 // Registers the primitives of this folder.
 void register_eval_primitives();

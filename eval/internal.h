@@ -121,6 +121,46 @@ void init_testing();
 // handler, whose value is then the result. May allocate, may signal.
 Obj call_guarded(Obj thunk, Obj handler);
 
+// ---- libraries ----
+// The symbol whose value cell holds what the global sym stands for: the
+// library's own when sym was imported at top level, else sym.
+inline Obj imported_binding(Obj sym) {
+    Obj v = symbol_value(sym);
+    return is_record_of(v, REC_IMPORT) ? record_field(v, 0) : sym;
+}
+
+// Whether the library name is built in, defined, or found as a file. May allocate.
+bool library_available(Obj name);
+// The names the import sets give, each (name binding . library), once
+// their libraries are read and readied; *open when the sets also give
+// every global name as itself. May allocate, may signal.
+Obj import_set_bindings(Obj sets, bool* open);
+// code renamed in place by the names of *map, where a name not there is
+// itself when open, else a new unbound name added to *map. May allocate.
+Obj rename_for_environment(Obj code, Obj* map, bool open);
+// Whether the requirement of a cond-expand clause holds; x is the form,
+// for reports. May signal.
+bool feature_requirement_holds(Obj req, Obj x);
+
+// ---- library files (library_files.cpp) ----
+// The string *load-pathname* holds, or #f.
+Obj current_source_file();
+// The directory of the file name string file ("." for a name without one or #f).
+Obj directory_of(Obj file);
+// The string name beside the file file (a string or #f). May allocate, may signal.
+Obj path_beside(Obj file, Obj name);
+// The forms of the file at path, each (form path . line) with the line it
+// begins on, read as a library's file (places noted; fold folds symbols
+// to lower case); a file that does not open is who's error. May allocate, may signal.
+Obj read_source_forms(Obj path, bool fold, const char* who);
+// The path of the library name's file, or #f with *searched the
+// directories looked in, in order. May allocate.
+Obj find_library_file(Obj name, Obj importer, Obj* searched);
+// a/b for the library name (a b), or #f when it does not fit. May allocate.
+Obj library_relative_path(Obj name);
+// Binds include and include-ci; once, at start-up.
+void init_library_files();
+
 // ---- continuations ----
 // The routine of call-with-current-continuation. May allocate, may signal.
 Obj capture_continuation(Obj proc);

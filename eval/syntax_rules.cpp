@@ -202,7 +202,7 @@ Obj* binding_slot(Obj sym, Obj env) {
                 break;
             }
         }
-        if (!is_alias(sym)) return &symbol_value(sym);
+        if (!is_alias(sym)) return &symbol_value(imported_binding(sym));
         env = env_at_depth(env, alias_depth(sym));
         sym = alias_symbol(sym);
     }

@@ -48,6 +48,14 @@ extern const CharName char_names[CHAR_NAME_COUNT];
 // May allocate, may signal.
 Obj read_object(Obj port);
 
+// While on, the line on which each list read from a port whose places are
+// noted begins is kept for list_line, until forget_list_lines.
+void keep_list_lines(bool on);
+void forget_list_lines();
+// The line on which the list x began when it was kept, else 0 (or the
+// line of a dead list kept at the same address: ask only of lists kept).
+long list_line(Obj x);
+
 // ---- places of procedures read from files ----
 // From now on port is the one being loaded, and the lambdas read from it
 // are noted with the file name (none when it is #f); gives what to hand

@@ -260,11 +260,31 @@ static Obj read_list(std::FILE* f, const char* name) {
     }
 }
 
+// The lines on which lists begin, while a library's file is read.
+static CellMap list_lines;
+static bool keeping_list_lines = false;
+
+void keep_list_lines(bool on) { keeping_list_lines = on; }
+
+void forget_list_lines() { cell_map_clear(list_lines); }
+
+long list_line(Obj x) {
+    int* line = cell_map_find(list_lines, x);
+    return line ? *line : 0;
+}
+
 static Obj read_code_list(std::FILE* f) {
     if (!noting_places) return read_list(f, "list");
     long line = input_line_number;
     Obj x = read_list(f, "list");
-    if (is_pair(x)) note_place(x, line);
+    if (is_pair(x)) {
+        note_place(x, line);
+        if (keeping_list_lines && line <= 0x7FFFFFFF) {
+            // an address a dead list held may come back: its line is this one's
+            if (int* l = cell_map_find(list_lines, x)) *l = int(line);
+            else cell_map_add(list_lines, x, int(line), "read");
+        }
+    }
     return x;
 }
 

@@ -209,3 +209,9 @@ inline constexpr long STARTUP_SEGMENT_CELLS = 3584;
 inline constexpr unsigned long CXR_PATH_LIMIT = 32;
 // Version shown in the banner: "3c" then this number.
 inline constexpr int KAV_VERSION_NUMBER = 12;
+
+// Longest path kav builds to look for a library's or an included file:
+// the system's own limit on a path name.
+inline constexpr std::size_t LIBRARY_PATH_LIMIT = 4096;
+// Directories -I may name: far more than a command line would give.
+inline constexpr int LIBRARY_DIRS_LIMIT = 64;

@@ -213,6 +213,7 @@ enum RecordKind : unsigned {
     REC_MACRO = 7,        // syntax-rules transformer
     REC_ENVIRONMENT = 8,  // eval's environment specifiers
     REC_ALIAS = 9,        // a renamed template symbol's meaning
+    REC_IMPORT = 10,      // a top-level name imported from a library: its binding's symbol
     REC_KIND_COUNT = 16,
 };
 

@@ -34,10 +34,12 @@ static void print_usage() {
                "       kav --help            show this text\n"
                "       kav --version         show the version\n"
                "       kav --r7rs ...        any of these in R7RS mode\n"
+               "       kav -I DIR ...        any of these, looking for libraries in DIR too\n"
                "A first argument that is none of these and names no file that opens (nor\n"
                "ends in .scm or .kav) leaves kav reading standard input without the banner.\n"
                "The arguments, the program's path first, are (program-arguments).\n"
-               "Environment: KAV_INIT_PATH, KAV_LINE_EDIT, KAV_HISTORY, KAV_GRAPHICS, TMPDIR.\n",
+               "Environment: KAV_INIT_PATH, KAV_LIBRARY_PATH, KAV_LINE_EDIT, KAV_HISTORY, KAV_GRAPHICS,\n"
+               "TMPDIR.\n",
                stdout);
 }
 
@@ -55,10 +57,34 @@ static bool arguments_fit(int argc, char** argv) {
     return true;
 }
 
+// "-I DIR" or "-IDIR": the number of arguments it takes at argv[i], or 0.
+static int library_option(int argc, char** argv, int i) {
+    if (std::strncmp(argv[i], "-I", 2) != 0) return 0;
+    if (argv[i][2]) return 1;
+    return i + 1 < argc ? 2 : 0;
+}
+
 int leading_mode_options(int argc, char** argv) {
     int n = 0;
-    while (n + 1 < argc && std::strcmp(argv[n + 1], "--r7rs") == 0) ++n;
-    return n;
+    for (;;) {
+        if (n + 1 < argc && std::strcmp(argv[n + 1], "--r7rs") == 0) ++n;
+        else if (int k = n + 1 < argc ? library_option(argc, argv, n + 1) : 0) n += k;
+        else return n;
+    }
+}
+
+// The directories of the -I options before the program's name.
+static bool take_library_options(int argc, char** argv, int options) {
+    for (int i = 1; i <= options; ++i) {
+        int k = library_option(argc, argv, i);
+        if (k == 0) continue;
+        if (!add_library_directory(k == 1 ? argv[i] + 2 : argv[i + 1])) {
+            std::fprintf(stderr, "kav: more than %d -I directories\n", LIBRARY_DIRS_LIMIT);
+            return false;
+        }
+        i += k - 1;
+    }
+    return true;
 }
 
 bool take_command_line(int argc, char** argv, int* status) {
@@ -68,10 +94,20 @@ bool take_command_line(int argc, char** argv, int* status) {
         return true;
     }
     int options = leading_mode_options(argc, argv);
-    if (options) enter_r7rs_mode();
+    if (!take_library_options(argc, argv, options)) {
+        *status = 1;
+        return true;
+    }
+    for (int i = 1; i <= options; ++i)
+        if (std::strcmp(argv[i], "--r7rs") == 0) enter_r7rs_mode();
     program_arg_index = 1 + options;
     if (argc <= program_arg_index) return false;
     const char* first = argv[program_arg_index];
+    if (std::strcmp(first, "-I") == 0) {
+        std::fputs("kav: -I needs a directory: kav -I DIR [FILE [ARG...]]\n", stderr);
+        *status = 1;
+        return true;
+    }
     if (std::strcmp(first, "--help") == 0) {
         print_usage();
         return true;

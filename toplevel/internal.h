@@ -94,9 +94,9 @@ extern int program_stage;
 inline constexpr int EXIT_PROGRAM_ERROR = 70;
 inline constexpr int EXIT_INTERRUPTED = 130;
 // The index in the command line of the first argument after the leading
-// --r7rs options: the program's name, or the option that names it.
+// --r7rs and -I options: the program's name, or the option that names it.
 extern int program_arg_index;
-// How many --r7rs options stand at the start of the arguments.
+// How many arguments the --r7rs and -I options at the start take.
 int leading_mode_options(int argc, char** argv);
 // (command-line) in R7RS mode: the program's name (kav's path for an
 // expression or no program) and the arguments after it. May allocate.

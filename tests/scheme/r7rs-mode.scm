@@ -10,7 +10,7 @@
 ;; --- unknown libraries and malformed import sets ---
 (import (scheme nosuch))                     ;error: import: unknown library (scheme nosuch)
 (import (srfi 13))                           ;error: import: unknown library (srfi 13)
-(import (scheme base) (kav))                 ;error: import: unknown library (kav)
+(import (scheme base) (kav))                 ;error: import: unknown library (kav): no kav.sld or .scm in "."
 (import (only (scheme base) 5))              ;error: import: malformed import set (only (scheme base) 5)
 (import (prefix (scheme base)))              ;error: import: malformed import set (prefix (scheme base))
 (import (rename (scheme base) (car)))        ;error: import: malformed import set (rename (scheme base) (car))
@@ -30,7 +30,8 @@
         (prefix (srfi 69) h:) (rename (scheme cxr) (caddr third)) (rename (rename (scheme base) (car head)) (head hd)))
 ;=> #[unspecified]
 (r7rs-mode?)                                 ;=> #t
-(list (third '(1 2 3)) (hd '(4 5)) (head '(6)))  ;=> (3 4 6)
+(list (third '(1 2 3)) (hd '(4 5)))         ;=> (3 4)
+(procedure? head)                            ;error: unbound variable:  head
 (import)                                     ;=> #[unspecified]
 
 ;; --- every standard library, and the SRFIs ---
@@ -47,7 +48,11 @@
   (import (scheme base))
   (begin (define (twice x) (* 2 x)))
   (begin (define thrice (lambda (x) (* 3 x)))))
-(list (twice 21) (thrice 2))                 ;=> (42 6)
-(define-library (demo bad) (include "x.scm")) ;error: define-library: unknown library declaration (include "x.scm")
-(define-library (demo bad) (import (scheme nosuch))) ;error: define-library: unknown library (scheme nosuch)
+(procedure? twice)                           ;error: unbound variable:  twice
+(import (demo util))                         ;=> #[unspecified]
+(twice 21)                                   ;=> 42
+(procedure? thrice)                          ;error: unbound variable:  thrice
+(define-library (demo bad) (frobnicate))     ;error: define-library: unknown library declaration (frobnicate)
+(define-library (demo bad) (import (scheme nosuch)))
+(import (demo bad))                          ;error: import: unknown library (scheme nosuch)
 (define-library "demo")                      ;error: define-library: Wrong type in arg1 (see errobj)
