@@ -143,7 +143,8 @@ Obj rename_for_environment(Obj code, Obj* map, bool open);
 bool feature_requirement_holds(Obj req, Obj x);
 
 // ---- library files (library_files.cpp) ----
-// The string *load-pathname* holds, or #f.
+// The value of *load-pathname*, and the string it holds, or #f.
+Obj& load_pathname_value();
 Obj current_source_file();
 // The directory of the file name string file ("." for a name without one or #f).
 Obj directory_of(Obj file);
@@ -153,9 +154,10 @@ Obj path_beside(Obj file, Obj name);
 // begins on, read as a library's file (places noted; fold folds symbols
 // to lower case); a file that does not open is who's error. May allocate, may signal.
 Obj read_source_forms(Obj path, bool fold, const char* who);
-// The path of the library name's file, or #f with *searched the
-// directories looked in, in order. May allocate.
-Obj find_library_file(Obj name, Obj importer, Obj* searched);
+// The path of the library name's file, looked for in dir first, with
+// *found_in the directory that has it; or #f. *searched: the directories
+// looked in, in order. May allocate.
+Obj find_library_file(Obj name, Obj dir, Obj* searched, Obj* found_in);
 // a/b for the library name (a b), or #f when it does not fit. May allocate.
 Obj library_relative_path(Obj name);
 // Binds include and include-ci; once, at start-up.

@@ -38,7 +38,6 @@ static const long srfi_libraries[] = {1, 2, 6, 8, 9, 23, 26, 39, 48, 64, 69, 87,
 static Obj sym_only, sym_except, sym_prefix, sym_rename, sym_scheme, sym_srfi;
 static Obj sym_export, sym_import, sym_include, sym_include_ci, sym_include_decls, sym_cond_expand;
 static Obj sym_define_library, sym_define_syntax, sym_define_values, sym_define_record_type;
-static Obj load_pathname;
 
 // The state of this file, a collection root.
 enum LibrarySlot : long {
@@ -58,6 +57,7 @@ enum LibraryField : long {
     LIB_BODY,     // the body's forms, each (form file . line)
     LIB_EXPORTS,  // once ready: (external binding . library name) for each export
     LIB_FILE,     // the file it was read from, or #f
+    LIB_ROOT,     // the directory its imports are looked for in first
     LIB_FIELDS,
 };
 enum LibraryState : long { LIB_DEFINED, LIB_READYING, LIB_READY };
@@ -219,7 +219,7 @@ static void take_declarations(Obj decls, Declarations& s) {
 
 // Registers the library (define-library name declaration ...) read from
 // file (a string, or #f), replacing one of the same name.
-static void define_library(Obj form, Obj file, long line, bool lines) {
+static void define_library(Obj form, Obj file, Obj root, long line, bool lines) {
     if (list_length(form) < 2 || !is_library_name(car(cdr(form)))) signal_error(form, ERR_ARG1, "define-library");
     Obj name = car(cdr(form));
     if (known_library(name)) library_error("a built-in library cannot be defined again", name, "define-library");
@@ -236,21 +236,23 @@ static void define_library(Obj form, Obj file, long line, bool lines) {
     vector_store(lib, LIB_BODY, s.body.head);
     vector_store(lib, LIB_EXPORTS, IMM_EMPTY_LIST);
     vector_store(lib, LIB_FILE, file);
+    vector_store(lib, LIB_ROOT, root);
     if (Obj old = find_library(name)) forget_library(old);
     set_slot(LIBS_REGISTRY, cons(lib, slot(LIBS_REGISTRY)));
 }
 
-// Reads the file of a library: every datum in it must be a define-library.
-static void load_library_file(Obj path, const char* who) {
+// Reads the file of a library, found in the directory root: every datum
+// in it must be a define-library.
+static void load_library_file(Obj path, Obj root, const char* who) {
     enter_r7rs_mode();  // a library's text is read as R7RS's
     for (Obj f = read_source_forms(path, false, who); is_pair(f); f = cdr(f)) {
         Obj form = car(car(f));
         if (!is_pair(form) || car(form) != sym_define_library) library_error("not a library definition", form, who);
-        Obj saved = symbol_value(load_pathname);
-        symbol_value(load_pathname) = path;
+        Obj saved = load_pathname_value();
+        load_pathname_value() = path;
         input_line_number = fixnum_value(cdr(cdr(car(f))));
-        define_library(form, path, input_line_number, true);
-        symbol_value(load_pathname) = saved;
+        define_library(form, path, root, input_line_number, true);
+        load_pathname_value() = saved;
     }
 }
 
@@ -294,15 +296,15 @@ static void format_name(char* buf, std::size_t cap, Obj name) {
     library_error_list(text, searched, who);
 }
 
-// The library name of a user's library, found, read and readied for
-// importer (the file that imports it, or #f).
-static Obj library_for(Obj name, Obj importer, const char* who) {
+// The library name of a user's library, found, read and readied for an
+// importer whose libraries are looked for in dir first.
+static Obj library_for(Obj name, Obj dir, const char* who) {
     Obj lib = find_library(name);
     if (!lib) {
-        Obj searched = IMM_EMPTY_LIST;
-        Obj path = find_library_file(name, importer, &searched);
+        Obj searched = IMM_EMPTY_LIST, root = IMM_FALSE;
+        Obj path = find_library_file(name, dir, &searched, &root);
         if (path == IMM_FALSE) unknown_library(name, searched, who);
-        load_library_file(path, who);
+        load_library_file(path, root, who);
         lib = find_library(name);
         if (!lib) library_error_list("file does not define the library", cons2(path, name, IMM_EMPTY_LIST), who);
     }
@@ -311,14 +313,14 @@ static Obj library_for(Obj name, Obj importer, const char* who) {
 }
 
 // Checks an import set, reading and readying the libraries it names.
-static void check_import_set(Obj set, Obj importer, const char* who) {
+static void check_import_set(Obj set, Obj dir, const char* who) {
     check_stack(who);
     if (!is_pair(set) || list_length(set) < 1) malformed(set, who);
     if (!is_set_form(set)) {
         if (!is_library_name(set)) malformed(set, who);
         if (known_library(set)) return;
         if (car(set) == sym_scheme || car(set) == sym_srfi) library_error("unknown library", set, who);
-        library_for(set, importer, who);
+        library_for(set, dir, who);
         return;
     }
     Obj head = car(set), inner = car(cdr(set)), rest = cdr(cdr(set));
@@ -335,7 +337,7 @@ static void check_import_set(Obj set, Obj importer, const char* who) {
         for (Obj l = rest; is_pair(l); l = cdr(l))
             if (!is_identifier(car(l))) malformed(set, who);
     }
-    check_import_set(inner, importer, who);
+    check_import_set(inner, dir, who);
 }
 
 static Obj identifier_text(Obj id) {
@@ -604,7 +606,7 @@ static void scan_definitions(Obj x, ListBuilder& names) {
 // What running a body or readying a library leaves to put back: the load
 // position (path . line).
 static void leave_position(Obj saved) {
-    symbol_value(load_pathname) = car(saved);
+    load_pathname_value() = car(saved);
     input_line_number = fixnum_value(cdr(saved));
 }
 static int position_wind = register_host_wind({nullptr, leave_position});
@@ -612,7 +614,7 @@ static int position_wind = register_host_wind({nullptr, leave_position});
 static Obj run_body(Obj body) {
     for (; is_pair(body); body = cdr(body)) {
         Obj e = car(body);
-        if (is_string(car(cdr(e)))) symbol_value(load_pathname) = car(cdr(e));
+        if (is_string(car(cdr(e)))) load_pathname_value() = car(cdr(e));
         input_line_number = fixnum_value(cdr(cdr(e)));
         if (is_cell(car(e))) eval_expr(car(e), IMM_EMPTY_LIST);
     }
@@ -629,9 +631,9 @@ static Obj run_body(Obj body) {
 }
 
 static Obj ready_body(Obj lib) {
-    Obj name = field(lib, LIB_NAME), file = field(lib, LIB_FILE);
+    Obj name = field(lib, LIB_NAME);
     Obj imports = field(lib, LIB_IMPORTS);
-    for (Obj l = imports; is_pair(l); l = cdr(l)) check_import_set(car(l), file, "import");
+    for (Obj l = imports; is_pair(l); l = cdr(l)) check_import_set(car(l), field(lib, LIB_ROOT), "import");
     ListBuilder own;
     for (Obj l = field(lib, LIB_BODY); is_pair(l); l = cdr(l)) scan_definitions(car(car(l)), own);
     Obj map = IMM_EMPTY_LIST;
@@ -651,7 +653,7 @@ static Obj ready_body(Obj lib) {
         if (!is_symbol_cell(binding)) library_error_list("cannot export the special form", cons2(internal, name, IMM_EMPTY_LIST), "import");
         add_elem(exports, cons(external, cons(binding, e ? cdr(cdr(e)) : name)));
     }
-    Obj saved = cons(symbol_value(load_pathname), make_fixnum(input_line_number));
+    Obj saved = cons(load_pathname_value(), make_fixnum(input_line_number));
     host_dynamic_wind(position_wind, saved, run_body, field(lib, LIB_BODY));
     for (Obj l = exports.head; is_pair(l); l = cdr(l)) {
         Obj b = car(cdr(car(l)));
@@ -715,8 +717,8 @@ static void bind_top_name(Obj e) {
 // bound, so an import that fails binds nothing; only then does the mode change.
 static void import_sets(Obj sets, const char* who) {
     if (!is_pair(slot(LIBS_LOADING))) forget_list_lines();
-    Obj importer = current_source_file();
-    for (Obj l = sets; is_pair(l); l = cdr(l)) check_import_set(car(l), importer, who);
+    Obj dir = directory_of(current_source_file());
+    for (Obj l = sets; is_pair(l); l = cdr(l)) check_import_set(car(l), dir, who);
     bool open = false;
     Obj names = names_of_sets(sets, &open, IMM_EMPTY_LIST, who);
     for (Obj l = names; is_pair(l); l = cdr(l)) check_top_name(car(l), who);
@@ -736,15 +738,16 @@ static Obj expand_import(Obj x, Obj, Obj) {
 static Obj expand_define_library(Obj x, Obj, Obj) {
     Obj form = strip_syntax(x);
     enter_r7rs_mode();
-    define_library(form, current_source_file(), input_line_number, false);
+    Obj file = current_source_file();
+    define_library(form, file, directory_of(file), input_line_number, false);
     return cons(FORM_BEGIN, IMM_EMPTY_LIST);
 }
 
 // ---- environments of import sets ----
 
 Obj import_set_bindings(Obj sets, bool* open) {
-    Obj importer = current_source_file();
-    for (Obj l = sets; is_pair(l); l = cdr(l)) check_import_set(car(l), importer, "environment");
+    Obj dir = directory_of(current_source_file());
+    for (Obj l = sets; is_pair(l); l = cdr(l)) check_import_set(car(l), dir, "environment");
     return names_of_sets(sets, open, IMM_EMPTY_LIST, "environment");
 }
 
@@ -760,8 +763,8 @@ bool library_available(Obj name) {
     if (known_library(name)) return true;
     if (!is_library_name(name)) return false;
     if (find_library(name)) return true;
-    Obj searched = IMM_EMPTY_LIST;
-    return find_library_file(name, current_source_file(), &searched) != IMM_FALSE;
+    Obj searched = IMM_EMPTY_LIST, root = IMM_FALSE;
+    return find_library_file(name, directory_of(current_source_file()), &searched, &root) != IMM_FALSE;
 }
 
 static Obj r7rs_mode_p() { return make_bool(r7rs_mode); }
@@ -803,6 +806,5 @@ void init_libraries() {
     sym_define_syntax = intern_name("define-syntax");
     sym_define_values = intern_name("define-values");
     sym_define_record_type = intern_name("define-record-type");
-    load_pathname = intern_name("*load-pathname*");
     init_library_files();
 }

@@ -1,8 +1,9 @@
 // Where libraries and included files are found, and how their text is
 // read. The library (a b) is the file a/b.sld, or else a/b.scm, in the
 // first of these directories that has one: the one of the file that
-// imports it, each of KAV_LIBRARY_PATH's (colon-separated), each -I of the
-// command line. An included file is found beside the file that includes it.
+// imports it (for a library found in a directory, that directory), each of
+// KAV_LIBRARY_PATH's (colon-separated), each -I of the command line. An
+// included file is found beside the file that includes it.
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,10 +26,11 @@ bool add_library_directory(const char* dir) {
     return true;
 }
 
-static Obj load_pathname = 0;  // the symbol *load-pathname*
+// Looked up at each use: the top level makes the symbol after this folder starts.
+Obj& load_pathname_value() { return symbol_value(intern("*load-pathname*", 15)); }
 
 Obj current_source_file() {
-    Obj v = symbol_value(load_pathname);
+    Obj v = load_pathname_value();
     return is_string(v) ? v : IMM_FALSE;
 }
 
@@ -81,14 +83,14 @@ static std::FILE* open_source(Obj port, Obj path) {
 // What reading a file leaves to put back: (path line places).
 static void leave_source(Obj saved) {
     keep_list_lines(false);
-    symbol_value(load_pathname) = car(saved);
+    load_pathname_value() = car(saved);
     input_line_number = fixnum_value(car(cdr(saved)));
     end_noting_places(car(cdr(cdr(saved))));
 }
 static int source_wind = register_host_wind({nullptr, leave_source});
 
 static Obj read_forms(Obj port) {
-    Obj path = symbol_value(load_pathname);
+    Obj path = load_pathname_value();
     ListBuilder b;
     keep_list_lines(true);
     for (;;) {
@@ -107,8 +109,8 @@ Obj read_source_forms(Obj path, bool fold, const char* who) {
         signal_error(path, ERR_OPEN_FAILED, who);
     }
     Obj places = begin_noting_places(port, path);
-    Obj saved = cons(symbol_value(load_pathname), cons(make_fixnum(input_line_number), cons(places, IMM_EMPTY_LIST)));
-    symbol_value(load_pathname) = path;
+    Obj saved = cons(load_pathname_value(), cons(make_fixnum(input_line_number), cons(places, IMM_EMPTY_LIST)));
+    load_pathname_value() = path;
     input_line_number = 1;
     Obj forms = host_dynamic_wind(source_wind, saved, read_forms, port);
     close_port(port, who);
@@ -118,9 +120,9 @@ Obj read_source_forms(Obj path, bool fold, const char* who) {
 // ---- finding a library's file ----
 
 // The directories a library is looked for in, in order, as strings.
-static Obj library_directories(Obj importer) {
+static Obj library_directories(Obj first) {
     ListBuilder b;
-    add_elem(b, directory_of(importer));
+    add_elem(b, first);
     if (const char* p = std::getenv("KAV_LIBRARY_PATH")) {
         while (*p) {
             const char* end = std::strchr(p, ':');
@@ -163,8 +165,8 @@ Obj library_relative_path(Obj name) {
     return make_string_from_cstr(rel);
 }
 
-Obj find_library_file(Obj name, Obj importer, Obj* searched) {
-    *searched = library_directories(importer);
+Obj find_library_file(Obj name, Obj dir, Obj* searched, Obj* found_in) {
+    *searched = library_directories(dir);
     char rel[LIBRARY_PATH_LIMIT];
     if (!name_path(rel, sizeof rel - 4, name)) return IMM_FALSE;
     std::size_t n = std::strlen(rel);
@@ -173,7 +175,10 @@ Obj find_library_file(Obj name, Obj importer, Obj* searched) {
         for (const char* suffix : suffixes) {
             std::memcpy(rel + n, suffix, 5);
             char buf[LIBRARY_PATH_LIMIT];
-            if (join_path(buf, car(d), rel, long(n + 4)) && access(buf, R_OK) == 0) return make_string_from_cstr(buf);
+            if (join_path(buf, car(d), rel, long(n + 4)) && access(buf, R_OK) == 0) {
+                *found_in = car(d);
+                return make_string_from_cstr(buf);
+            }
         }
     }
     return IMM_FALSE;
@@ -201,7 +206,6 @@ static Obj expand_include(Obj x, Obj, Obj) { return expand_include_with(x, false
 static Obj expand_include_ci(Obj x, Obj, Obj) { return expand_include_with(x, true, "include-ci"); }
 
 void init_library_files() {
-    load_pathname = intern("*load-pathname*", 15);
     define_builtin_syntax("include", expand_include);
     define_builtin_syntax("include-ci", expand_include_ci);
 }
