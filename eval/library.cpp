@@ -163,10 +163,19 @@ static void take_exports(Obj d, Declarations& s) {
     }
 }
 
+static Obj included_forms(Obj d, bool fold, Obj file);
+
+// The forms of a begin declaration; an include among them stands for its
+// files' forms at once, so that they are renamed with the body.
 static void take_forms(Obj forms, Declarations& s) {
     for (Obj l = forms; is_pair(l); l = cdr(l)) {
-        long line = s.lines && is_pair(car(l)) ? list_line(car(l)) : 0;
-        add_elem(s.body, cons(car(l), cons(s.file, make_fixnum(line ? line : s.line))));
+        Obj f = car(l);
+        if (is_pair(f) && (car(f) == sym_include || car(f) == sym_include_ci) && list_length(f) >= 2) {
+            for (Obj i = included_forms(f, car(f) == sym_include_ci, s.file); is_pair(i); i = cdr(i)) add_elem(s.body, car(i));
+            continue;
+        }
+        long line = s.lines && is_pair(f) ? list_line(f) : 0;
+        add_elem(s.body, cons(f, cons(s.file, make_fixnum(line ? line : s.line))));
     }
 }
 
@@ -518,6 +527,14 @@ static void rename_elements(Obj x, Renaming& r) {
 // The unquoted parts of the quasiquote template in the car of cell.
 static void rename_template(Obj cell, long depth, Renaming& r) {
     Obj t = car(cell);
+    if (is_vector(t)) {  // each element through a cell of its own
+        for (long i = 0; i < vector_length(t); ++i) {
+            Obj c = cons(vector_elements(t)[i], IMM_EMPTY_LIST);
+            rename_template(c, depth, r);
+            if (car(c) != vector_elements(t)[i]) vector_store(t, i, car(c));
+        }
+        return;
+    }
     if (!is_pair(t)) return;
     check_stack("import");
     Obj h = car(t);
