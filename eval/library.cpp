@@ -715,7 +715,7 @@ static Obj make_import(Obj binding, Obj libname) {
 // A name the top level holds imported from a library other than the one of e.
 static void check_top_name(Obj e, const char* who) {
     Obj name = car(e);
-    if (!is_symbol_cell(name)) return;
+    if (!is_symbol_cell(name) || !is_symbol_cell(car(cdr(e)))) return;
     Obj v = symbol_value(name);
     Obj b = imported_binding(car(cdr(e)));
     if (is_record_of(v, REC_IMPORT) && record_field(v, 0) != b) conflict(name, record_field(v, 1), cdr(cdr(e)), who);
@@ -723,8 +723,10 @@ static void check_top_name(Obj e, const char* who) {
 
 // Binds the name of e to its binding, unless it stands for itself.
 static void bind_top_name(Obj e) {
-    Obj name = car(e), b = imported_binding(car(cdr(e)));
-    if (b == name || !is_symbol_cell(name)) return;  // a special form's name stays the form
+    Obj name = car(e);
+    if (!is_symbol_cell(name) || !is_symbol_cell(car(cdr(e)))) return;  // a special form's name stays the form
+    Obj b = imported_binding(car(cdr(e)));
+    if (b == name) return;
     Obj v = symbol_value(name);
     if (v == IMM_UNDEFINED || is_record_of(v, REC_IMPORT)) symbol_value(name) = make_import(b, cdr(cdr(e)));
     else symbol_value(name) = symbol_value(b);

@@ -41,7 +41,7 @@ count-to
 (cond-expand ((or no-such lp64) 'a))   ;=> a
 (cond-expand ((library (scheme base)) 'lib) (else 'none))   ;=> lib
 (cond-expand ((library (srfi 1)) 'lib) (else 'none))   ;=> lib
-(cond-expand ((library (srfi 2)) 'lib) (else 'none))   ;=> none
+(cond-expand ((library (srfi 13)) 'lib) (else 'none))   ;=> none
 (cond-expand (no-such 1))           ;=> #[unspecified]
 (cond-expand ((bogus x) 1))         ;error: cond-expand: Wrong type in arg1 (see errobj)
 (define (ce) (cond-expand (kav (define z 3) (* z 2))))
