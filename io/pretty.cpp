@@ -182,11 +182,23 @@ static long layout_vector(Layout& p, Obj v, long col) {
     return col + 1;
 }
 
-// Writes x starting at column col; returns the column after it.
+// Whether the cdr chain of x comes round to itself.
+static bool is_circular(Obj x) {
+    Obj slow = x;
+    for (long n = 0; is_list_cell(x); ++n) {
+        x = cdr(x);
+        if (n & 1) slow = cdr(slow);
+        if (x == slow) return true;
+    }
+    return false;
+}
+
+// Writes x starting at column col; returns the column after it. A
+// circular list goes to the printer, which writes it as write does.
 static long layout(Layout& p, Obj x, long col) {
     check_stack("pretty-print");
     long w = flat_width(x, p.width - col);
-    if (col + w <= p.width || (!is_list_cell(x) && !is_vector(x))) {
+    if (col + w <= p.width || (!is_list_cell(x) && !is_vector(x)) || (is_list_cell(x) && is_circular(x))) {
         print_obj(x, p.out, true);
         return col + w;
     }

@@ -84,3 +84,9 @@
 ;=> (1 2 #t)
 (if (r7rs-mode?) (let ((x (list 1))) (set-cdr! x x) (guard (e (#t (error-object-message e))) (error "bad" x))) "bad")
 ;=> "bad"
+
+;; --- pretty-print hands a circular list to the printer ---
+(let ((c (list 1 2))) (set-cdr! (cdr c) c) (if (r7rs-mode?) (pp c) 'dialect))
+;=> dialect
+;r7rs=> #0=(1 2 . #0#)
+;.. #[unspecified]
