@@ -199,17 +199,19 @@ static void put_padded(Out& o, const char* text, long n, long mincol, int fill, 
     if (left) put_text(o, text, n);
 }
 
+using Printer = void (*)(Obj x, std::FILE* stream, bool writing);
+
 // The printed form of x as a string (written or displayed).
-static Obj printed(Obj x, bool writing) {
+static Obj printed(Obj x, bool writing, Printer print = print_obj) {
     Obj port = open_memory_output(false, "format");
-    print_obj(x, port_stream(port), writing);
+    print(x, port_stream(port), writing);
     Obj s = port_string(port, "format");
     close_port(port);
     return s;
 }
 
-static void put_object(Out& o, Obj x, bool writing) {
-    print_obj(x, o.f, writing);
+static void put_object(Out& o, Obj x, bool writing, Printer print = print_obj) {
+    print(x, o.f, writing);
     if (!writing && is_string(x)) {
         if (string_length(x) > 0) o.last = string_bytes(x)[string_length(x) - 1];
     }
@@ -217,9 +219,9 @@ static void put_object(Out& o, Obj x, bool writing) {
     else o.last = 'x';
 }
 
-static void put_padded_object(Out& o, Obj x, bool writing, const Directive& d) {
-    if (!d.given[0]) return put_object(o, x, writing);
-    Obj s = printed(x, writing);
+static void put_padded_object(Out& o, Obj x, bool writing, const Directive& d, Printer print = print_obj) {
+    if (!d.given[0]) return put_object(o, x, writing, print);
+    Obj s = printed(x, writing, print);
     put_padded(o, string_chars(s), string_length(s), d.params[0], ' ', d.at);
 }
 
@@ -285,7 +287,7 @@ static void put_exponent(Out& o, Obj x, const Directive& d) {
 
 static const char* const HELP_LINES[] = {
     "(format [port] control arg ...): port #t, #f (a new string) or an output port",
-    "~a display  ~s write  ~w write  (~wA: padded on the right to w, ~w@A on the left)",
+    "~a display  ~s write  ~w write with labels for shared parts  (~wA: padded to w on the right, ~w@A on the left)",
     "~d ~x ~o ~b an exact integer in radix 10, 16, 8, 2 (~w,'cD: w wide, padded with c; ~@d: a + sign)",
     "~w,dF fixed point, d places; ~w,dE exponent notation; ~c a character",
     "~y pretty-printed  ~? ~k a control string and a list of its arguments",
@@ -316,7 +318,8 @@ static Obj write_directive(Out& o, const Directive& d, Obj args) {
     args = cdr(args);
     switch (d.letter) {
     case 'a': put_padded_object(o, x, false, d); break;
-    case 's': case 'w': put_padded_object(o, x, true, d); break;
+    case 's': put_padded_object(o, x, true, d); break;
+    case 'w': put_padded_object(o, x, true, d, print_shared); break;  // with datum labels
     case 'd': put_integer(o, x, 10, d); break;
     case 'x': put_integer(o, x, 16, d); break;
     case 'o': put_integer(o, x, 8, d); break;

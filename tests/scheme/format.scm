@@ -112,6 +112,11 @@
 (format #f "~a~a~&" (string #\newline) "")
 ;=> "
 ;.. "
+;; ~w writes shared and circular parts with labels, as write-shared does
+(define fc (list 'a 'b 'c))
+(set-cdr! (cddr fc) fc)
+(format #f "~w" fc)                                 ;=> "#0=(a b c . #0#)"
+(let ((x (list 1))) (format #f "~w ~s ~5w|" (list x x) (list x x) 'y))  ;=> "(#0=(1) #0#) ((1) (1)) y    |"
 ;; --- indirection: ~? and ~k ---
 (format #f "~a ~? ~a" 'a "~s" '(new) 'test)         ;=> "a new test"
 (format #f "~a ~k ~a~%" 3 " ~s ~s " '(2 2) 3)
