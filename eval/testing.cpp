@@ -1,7 +1,7 @@
 // Unit tests in SRFI 64's form: test-begin and test-end around groups,
 // test-assert, test-equal, test-eqv, test-eq, test-approximate and
-// test-error as syntax, test-group, and test-skip and test-expect-fail
-// with a name or a count. One runner, built in: it writes each unexpected
+// test-error as syntax, test-group, test-skip and test-expect-fail with a
+// name or a count, and the runner's counts. One runner, built in: it writes each unexpected
 // result as it happens and a summary when the outermost group ends, on the
 // current output. Every unexpected failure of the session is counted, so
 // that a program whose tests failed ends with status 1.
@@ -28,7 +28,7 @@ enum { G_NAME, G_EXPECTED, G_RUN, G_SIZE };
 enum { S_SPEC, S_DEPTH, S_LEFT, S_SIZE };
 // All of it in one vector, a root: the groups, the skip and expected
 // failure specifiers, the mark of a caught error and its handler.
-enum { ST_GROUPS, ST_SKIPS, ST_XFAILS, ST_CAUGHT, ST_HANDLER, ST_SIZE };
+enum { ST_GROUPS, ST_SKIPS, ST_XFAILS, ST_CAUGHT, ST_HANDLER, ST_RUNNER, ST_SIZE };
 static Obj test_state = IMM_FALSE;
 static Obj state(int i) { return vector_elements(test_state)[i]; }
 static void set_state(int i, Obj x) { vector_store(test_state, i, x); }
@@ -187,6 +187,29 @@ static Obj test_expect_fail(Obj spec) {
     set_state(ST_XFAILS, cons(make_spec(check_specifier(spec, "test-expect-fail")), state(ST_XFAILS)));
     return IMM_UNSPECIFIED;
 }
+
+// ---- the runner as an object ----
+// (test-runner-current) gives the one runner; its counts are those of the
+// last outermost group (or of the tests since), kept after its test-end
+// until the next one begins.
+
+static Obj check_runner(Obj r, const char* name) {
+    if (r != state(ST_RUNNER)) signal_error(r, ERR_ARG1, name);
+    return r;
+}
+
+static Obj test_runner_current() { return state(ST_RUNNER); }
+static Obj test_runner_p(Obj x) { return make_bool(x == state(ST_RUNNER)); }
+static Obj count_of(Obj r, Tally t, const char* name) {
+    check_runner(r, name);
+    return make_fixnum(tally[t]);
+}
+static Obj test_runner_pass_count(Obj r) { return count_of(r, PASS, "test-runner-pass-count"); }
+static Obj test_runner_fail_count(Obj r) { return count_of(r, FAIL, "test-runner-fail-count"); }
+static Obj test_runner_xpass_count(Obj r) { return count_of(r, XPASS, "test-runner-xpass-count"); }
+static Obj test_runner_xfail_count(Obj r) { return count_of(r, XFAIL, "test-runner-xfail-count"); }
+static Obj test_runner_skip_count(Obj r) { return count_of(r, SKIP, "test-runner-skip-count"); }
+static void print_runner(Obj, std::FILE* f, bool) { print_text("#[test-runner]", f); }
 
 // ---- running one test ----
 
@@ -371,7 +394,19 @@ static Obj expand_test_group(Obj x, Obj, Obj) {
     return cons2(p_test_group_run, car(o), cons(thunk, IMM_EMPTY_LIST));
 }
 
+static const PrimEntry<PK_ARGS0> testing_args0[] = {
+    {"test-runner-current", test_runner_current},
+    {"test-runner-get", test_runner_current},  // the same routine: there is always the runner
+    {nullptr, nullptr},
+};
+
 static const PrimEntry<PK_ARGS1> testing_args1[] = {
+    {"test-runner?", test_runner_p},
+    {"test-runner-pass-count", test_runner_pass_count},
+    {"test-runner-fail-count", test_runner_fail_count},
+    {"test-runner-xpass-count", test_runner_xpass_count},
+    {"test-runner-xfail-count", test_runner_xfail_count},
+    {"test-runner-skip-count", test_runner_skip_count},
     {"test-skip", test_skip},
     {"test-expect-fail", test_expect_fail},
     {nullptr, nullptr},
@@ -392,6 +427,9 @@ void init_testing() {
     test_state = slots(ST_SIZE);
     for (int i = 0; i < ST_SIZE; ++i) set_state(i, IMM_EMPTY_LIST);
     set_state(ST_CAUGHT, cons(IMM_FALSE, IMM_FALSE));
+    set_state(ST_RUNNER, make_record(REC_TEST_RUNNER, 0, IMM_FALSE));
+    record_printers[REC_TEST_RUNNER] = print_runner;
+    register_primitives(testing_args0);
     register_primitives(testing_args1);
     register_primitives(testing_args1_opt);
     register_primitives(testing_args2_opt);

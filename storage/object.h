@@ -214,6 +214,7 @@ enum RecordKind : unsigned {
     REC_ENVIRONMENT = 8,  // eval's environment specifiers
     REC_ALIAS = 9,        // a renamed template symbol's meaning
     REC_IMPORT = 10,      // a top-level name imported from a library: its binding's symbol
+    REC_TEST_RUNNER = 11, // SRFI 64's test runner, the one there is
     REC_KIND_COUNT = 16,
 };
 

@@ -70,6 +70,7 @@ static const char* const TESTING_LINES[] = {
     "  (test-error [[name] type] expr)   type #t or a predicate on the condition",
     "  (test-group \"name\" body ...)",
     "  (test-skip spec) (test-expect-fail spec)   spec a test's name or a count",
+    "  (test-runner-fail-count (test-runner-current)) and the other counts",
     "Each unexpected result is written on a line; a program whose tests failed",
     "ends with status 1.",
     nullptr,

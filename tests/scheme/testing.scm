@@ -88,6 +88,20 @@
 ;.. ;; planned: 1 passed, 1 failed
 ;.. #[unspecified]
 
+;; --- the runner's counts, kept after the outermost test-end ---
+(test-begin "counted")              ;=> #[unspecified]
+(test-assert #t)                    ;=> #[unspecified]
+(test-skip 1)                       ;=> #[unspecified]
+(test-assert #t)                    ;=> #[unspecified]
+(test-end "counted")
+;=> ;; counted: 1 passed, 0 failed, 1 skipped
+;.. #[unspecified]
+(define runner (test-runner-current))
+(list runner (test-runner? runner) (test-runner? 5) (eq? runner (test-runner-get)))  ;=> (#[test-runner] #t #f #t)
+(map (lambda (count) (count runner)) (list test-runner-pass-count test-runner-fail-count test-runner-xpass-count test-runner-xfail-count test-runner-skip-count))
+;=> (1 0 0 0 1)
+(test-runner-fail-count 5)          ;error: test-runner-fail-count: Wrong type in arg1 5
+
 ;; --- errors ---
 (test-end)                          ;error: test-end: no test group to end
 (test-begin "a")                    ;=> #[unspecified]
@@ -102,3 +116,4 @@
 ;; the names are the program's to define
 (define (test-begin . x) 'mine)     ;=> #[unspecified]
 (test-begin "x")                    ;=> mine
+
