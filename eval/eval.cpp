@@ -391,9 +391,8 @@ static inline __attribute__((always_inline)) Obj closure_frame(Obj proc, Obj cod
     check_call_args(proc, a, x, env);
     Obj args = IMM_EMPTY_LIST;
     if (a != IMM_EMPTY_LIST) {
-        // The frame is built as eval_args builds a list; the values
-        // of the second and third arguments' predecessors are kept
-        // here, the rest by eval_args.
+        // The frame is built as eval_args builds a list, the values of the
+        // first three arguments kept here, the others by eval_args.
         Obj v = eval_car(a, env);
         Obj tail = args = cons(v, IMM_EMPTY_LIST);
         if ((a = cdr(a)) != IMM_EMPTY_LIST) {
