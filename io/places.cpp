@@ -13,7 +13,6 @@
 
 // Fields of the vector, a collection root, that holds this file's state.
 enum PlaceSlot : long {
-    PLACES_ALL,        // every place and its keys: (info formals body . rest)
     PLACES_PORT,       // the port being loaded, or #f
     PLACES_FILE,       // its file name, or #f: then no lambda is noted
     PLACES_LAST_TRACE, // the backtrace of the last error
@@ -24,15 +23,19 @@ static Obj* slots = nullptr;
 // Fields of a place: a vector (name file line).
 enum PlaceField : long { PLACE_NAME, PLACE_FILE, PLACE_LINE, PLACE_FIELDS };
 
-// The table from key cells to places; the keys stay alive in PLACES_ALL,
-// so no address is reused while it is here.
+// The table from key cells to places. It holds its keys weakly: after
+// marking, a collection drops the entries whose key died (before the cell
+// can come back as another) and keeps the places of the others, so loading
+// a file again and again keeps no procedure the program dropped. A dropped
+// entry leaves a tombstone, which lookups pass over.
 struct PlaceEntry {
     Obj key;
     Obj place;
     bool by_frame;  // key is a formals list
 };
 static PlaceEntry* table = nullptr;
-static std::size_t table_size = 0, table_used = 0;
+static std::size_t table_size = 0, table_used = 0, table_live = 0;
+inline constexpr Obj PLACE_TOMBSTONE = 1;  // no cell's address
 
 static std::size_t slot_of(Obj key, std::size_t size) { return std::size_t((key >> 4) * 0x9E3779B97F4A7C15ull) & (size - 1); }
 
@@ -44,25 +47,49 @@ static const PlaceEntry* find(Obj key) {
     }
 }
 
-static void put(Obj key, Obj place, bool by_frame) {
-    if (2 * (table_used + 1) > table_size) {
-        std::size_t n = table_size ? 2 * table_size : 1024;
-        auto* t = static_cast<PlaceEntry*>(std::calloc(n, sizeof(PlaceEntry)));
-        if (!t) return;  // the places are a help only
-        for (std::size_t i = 0; i < table_size; ++i) {
-            if (!table[i].key) continue;
-            std::size_t j = slot_of(table[i].key, n);
-            while (t[j].key) j = (j + 1) & (n - 1);
-            t[j] = table[i];
-        }
-        std::free(table);
-        table = t;
-        table_size = n;
+// Rebuilds the table with room for twice its live entries, tombstones left out.
+static void rebuild_table() {
+    std::size_t n = 1024;
+    while (n < 4 * (table_live + 1)) n *= 2;
+    auto* t = static_cast<PlaceEntry*>(std::calloc(n, sizeof(PlaceEntry)));
+    if (!t) return;  // the places are a help only
+    for (std::size_t i = 0; i < table_size; ++i) {
+        if (table[i].key == 0 || table[i].key == PLACE_TOMBSTONE) continue;
+        std::size_t j = slot_of(table[i].key, n);
+        while (t[j].key) j = (j + 1) & (n - 1);
+        t[j] = table[i];
     }
+    std::free(table);
+    table = t;
+    table_size = n;
+    table_used = table_live;
+}
+
+static void put(Obj key, Obj place, bool by_frame) {
+    if (2 * (table_used + 1) > table_size) rebuild_table();
+    if (2 * (table_used + 1) > table_size) return;
     std::size_t i = slot_of(key, table_size);
     while (table[i].key && table[i].key != key) i = (i + 1) & (table_size - 1);
-    if (!table[i].key) ++table_used;
+    if (!table[i].key) {
+        ++table_used;
+        ++table_live;
+    }
     table[i] = {key, place, by_frame};
+}
+
+// After marking: the entries whose key died go; the live ones keep their place.
+static void forget_dead_places() {
+    for (std::size_t i = 0; i < table_size; ++i) {
+        Obj key = table[i].key;
+        if (key == 0 || key == PLACE_TOMBSTONE) continue;
+        if (gc_is_live(key)) {
+            gc_keep(table[i].place);
+        } else {
+            table[i].key = PLACE_TOMBSTONE;
+            table[i].place = IMM_FALSE;
+            --table_live;
+        }
+    }
 }
 
 Obj begin_noting_places(Obj port, Obj file) {
@@ -86,7 +113,6 @@ static void add_place(Obj formals, Obj body, Obj name, long line) {
     vector_store(place, PLACE_NAME, name);
     vector_store(place, PLACE_FILE, slots[PLACES_FILE]);
     vector_store(place, PLACE_LINE, make_fixnum(line));
-    slots[PLACES_ALL] = cons(place, cons(formals, cons(body, slots[PLACES_ALL])));
     if (is_pair(formals)) {
         put(formals, place, true);
         return;
@@ -143,7 +169,7 @@ static Obj place_of(Obj proc) {
 }
 
 Obj closure_place(Obj proc) {
-    if (!slots || table_used == 0 || !is_closure(proc)) return IMM_FALSE;
+    if (!slots || table_live == 0 || !is_closure(proc)) return IMM_FALSE;
     Obj p = place_of(proc);
     return p ? p : IMM_FALSE;
 }
@@ -170,9 +196,9 @@ static Obj places_vector = 0;
 
 void init_places() {
     Obj v = alloc_vector(PLACES_SLOTS, IMM_FALSE, "places");
-    vector_store(v, PLACES_ALL, IMM_EMPTY_LIST);
     vector_store(v, PLACES_LAST_TRACE, IMM_EMPTY_LIST);
     places_vector = v;
     add_root(&places_vector);
     slots = vector_elements_for_stores(v);  // a root: walked at every collection
+    add_after_marking(forget_dead_places);
 }

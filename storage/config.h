@@ -111,6 +111,9 @@ inline constexpr unsigned CHECKED_BINDER_SLOTS = 256;
 inline constexpr int BUILTIN_SYNTAX_LIMIT = 64;
 // C++ routines that may serve as the before and after thunks of winds.
 inline constexpr int HOST_WIND_LIMIT = 16;
+// Tables keyed weakly on cells that a collection asks after marking (the
+// places of loaded procedures, ...); a few subsystems at most.
+inline constexpr int AFTER_MARKING_LIMIT = 4;
 // Resuming a continuation from a frame closer than CONT_RESTORE_MARGIN bytes
 // to the region it overwrites first moves CONT_RESTORE_PAD bytes further
 // down, so the frames that copy the stack back lie below the region.

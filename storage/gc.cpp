@@ -17,6 +17,13 @@
 int verbose_level = 0;
 long gc_time_total = 0;
 void (*collection_hook)() = nullptr;
+static void (*after_marking[AFTER_MARKING_LIMIT])();
+static int after_marking_count = 0;
+
+void add_after_marking(void (*fn)()) {
+    if (after_marking_count == AFTER_MARKING_LIMIT) config_error("raise AFTER_MARKING_LIMIT", "");
+    after_marking[after_marking_count++] = fn;
+}
 long gc_cells_collected = 0;
 long gc_malloc_collected = 0;
 long gc_ports_collected = 0;
@@ -657,6 +664,11 @@ static void gc_mark(Obj p) {
     while (mark_top > 0) mark_one(mark_stack[--mark_top]);
 }
 
+bool gc_is_live(Obj cell) { return is_marked(cell); }
+void gc_keep(Obj x) {
+    if (is_cell_pointer(x) && !is_marked(x)) gc_mark(x);
+}
+
 // The references from the start-up cells to newer cells, marked. A
 // symbol's name and a global_ref's symbol are start-up cells or reached
 // from the table, and their tags keep them from looking like cell pointers.
@@ -861,6 +873,7 @@ Obj gc_collect() {
     for (int i = 7; i >= 0; --i) gc_mark(gc_roots[i]);
     for (int i = 0; i < extra_root_count; ++i) gc_mark(*extra_roots[i]);
     mark_registers_and_stack();
+    for (int i = 0; i < after_marking_count; ++i) after_marking[i]();
 #ifdef KAV_GC_STRESS
     SweepFigures expected = eager_figures();
 #endif

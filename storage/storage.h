@@ -204,6 +204,15 @@ Obj gc_collect();
 // evaluator drops what it keyed on cell addresses, since a cell freed now
 // may come back as another. Must neither allocate nor signal.
 extern void (*collection_hook)();
+// Registers fn to run in every collection after marking, before anything is
+// released: a table keyed weakly on cells drops the entries whose key died
+// (gc_is_live) and keeps what the live ones hold (gc_keep). fn must neither
+// allocate cells nor signal.
+void add_after_marking(void (*fn)());
+// During an after-marking routine: whether the cell was reached.
+bool gc_is_live(Obj cell);
+// During an after-marking routine: keeps x and everything it reaches.
+void gc_keep(Obj x);
 // Clears the stack below the caller of stale words (between evaluations).
 void scrub_stack();
 // Whether w points into a live (non-free) heap cell; returns that cell or 0.
