@@ -250,19 +250,34 @@ static void define_library(Obj form, Obj file, Obj root, long line, bool lines) 
     set_slot(LIBS_REGISTRY, cons(lib, slot(LIBS_REGISTRY)));
 }
 
-// Reads the file of a library, found in the directory root: every datum
-// in it must be a define-library.
-static void load_library_file(Obj path, Obj root, const char* who) {
-    enter_r7rs_mode();  // a library's text is read as R7RS's
-    for (Obj f = read_source_forms(path, false, who); is_pair(f); f = cdr(f)) {
-        Obj form = car(car(f));
-        if (!is_pair(form) || car(form) != sym_define_library) library_error("not a library definition", form, who);
-        Obj saved = load_pathname_value();
+// What defining a file's libraries or running a body leaves to put back:
+// the load position (path . line).
+static void leave_position(Obj saved) {
+    load_pathname_value() = car(saved);
+    input_line_number = fixnum_value(cdr(saved));
+}
+static int position_wind = register_host_wind({nullptr, leave_position});
+
+static Obj saved_position() { return cons(load_pathname_value(), make_fixnum(input_line_number)); }
+
+// Defines the libraries of (root form ...): each form read from a file,
+// as (form path . line), must be a define-library.
+static Obj define_file_libraries(Obj root_forms) {
+    for (Obj f = cdr(root_forms); is_pair(f); f = cdr(f)) {
+        Obj form = car(car(f)), path = car(cdr(car(f)));
+        if (!is_pair(form) || car(form) != sym_define_library) library_error("not a library definition", form, "import");
         load_pathname_value() = path;
         input_line_number = fixnum_value(cdr(cdr(car(f))));
-        define_library(form, path, root, input_line_number, true);
-        load_pathname_value() = saved;
+        define_library(form, path, car(root_forms), input_line_number, true);
     }
+    return IMM_UNSPECIFIED;
+}
+
+// Reads the file of a library, found in the directory root.
+static void load_library_file(Obj path, Obj root, const char* who) {
+    enter_r7rs_mode();  // a library's text is read as R7RS's
+    Obj forms = read_source_forms(path, false, who);
+    host_dynamic_wind(position_wind, saved_position(), define_file_libraries, cons(root, forms));
 }
 
 // ---- the names an import set gives ----
@@ -620,14 +635,6 @@ static void scan_definitions(Obj x, ListBuilder& names) {
 
 // ---- readying a library: its body renamed and run, once ----
 
-// What running a body or readying a library leaves to put back: the load
-// position (path . line).
-static void leave_position(Obj saved) {
-    load_pathname_value() = car(saved);
-    input_line_number = fixnum_value(cdr(saved));
-}
-static int position_wind = register_host_wind({nullptr, leave_position});
-
 static Obj run_body(Obj body) {
     for (; is_pair(body); body = cdr(body)) {
         Obj e = car(body);
@@ -670,8 +677,7 @@ static Obj ready_body(Obj lib) {
         if (!is_symbol_cell(binding)) library_error_list("cannot export the special form", cons2(internal, name, IMM_EMPTY_LIST), "import");
         add_elem(exports, cons(external, cons(binding, e ? cdr(cdr(e)) : name)));
     }
-    Obj saved = cons(load_pathname_value(), make_fixnum(input_line_number));
-    host_dynamic_wind(position_wind, saved, run_body, field(lib, LIB_BODY));
+    host_dynamic_wind(position_wind, saved_position(), run_body, field(lib, LIB_BODY));
     for (Obj l = exports.head; is_pair(l); l = cdr(l)) {
         Obj b = car(cdr(car(l)));
         if (symbol_value(imported_binding(b)) == IMM_UNDEFINED)
@@ -718,7 +724,9 @@ static void check_top_name(Obj e, const char* who) {
     if (!is_symbol_cell(name) || !is_symbol_cell(car(cdr(e)))) return;
     Obj v = symbol_value(name);
     Obj b = imported_binding(car(cdr(e)));
-    if (is_record_of(v, REC_IMPORT) && record_field(v, 0) != b) conflict(name, record_field(v, 1), cdr(cdr(e)), who);
+    // a library defined again replaces what the name held of it
+    if (is_record_of(v, REC_IMPORT) && record_field(v, 0) != b && !same_name(record_field(v, 1), cdr(cdr(e))))
+        conflict(name, record_field(v, 1), cdr(cdr(e)), who);
 }
 
 // Binds the name of e to its binding, unless it stands for itself.

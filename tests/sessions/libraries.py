@@ -85,6 +85,20 @@ with tempfile.TemporaryDirectory() as d:
     st, out, err = kav_file(prog)
     check("once", (st, out, err), (0, "base runs (2 3 1 program shapes)", ""))
 
+    # The importing file's lines go on counting after a library is read.
+    prog = program(d, "(import (text words))\n\n(car 5)\n", "after.scm")
+    st, out, err = kav_file(prog)
+    check("line after an import", f'"{prog}", line 4: ERROR: car: Wrong type in arg1 5' in err, err)
+
+    # A library defined again at the prompt replaces the old one's names.
+    st, out, err = run([], stdin="""(define-library (re def) (export v) (import (scheme base)) (begin (define v 1)))
+(import (re def))
+(define-library (re def) (export v) (import (scheme base)) (begin (define v 2)))
+(import (re def))
+v
+""")
+    check("library defined again", (st, out.split("\n")[-2] if out else out, err), (0, "> 2", ""))
+
     # --- import sets ---
     cases = [
         ("(only (geometry shapes) area make-square)", "(area (make-square 2))", "4"),
