@@ -221,7 +221,7 @@ static void grow(Obj t) {
                 set_chain(to, link);
             } else {
                 Bucket to = bucket_in(fresh, size, hash_key(t, hkind, car(car(c)), ERR_ARG2, ""));
-                cdr(c) = chain(to);
+                set_cdr(c, chain(to));
                 set_chain(to, c);
             }
             c = next;
@@ -236,7 +236,7 @@ static void grow(Obj t) {
 static void table_set(Obj t, Obj key, Obj value, const char* name) {
     std::uint64_t h;
     if (Obj e = find_entry(t, key, &h, name)) {
-        cdr(e) = value;
+        set_cdr(e, value);
         return;
     }
     Obj entry = cons(key, value);
@@ -376,7 +376,7 @@ static Obj hash_table_delete_x(Obj t, Obj key) {
     } else {
         while (is_pair(cdr(c)) && car(cdr(c)) != e) c = cdr(c);
         if (!is_pair(cdr(c))) return IMM_UNSPECIFIED;
-        cdr(c) = cdr(cdr(c));
+        set_cdr(c, cdr(cdr(c)));
     }
     record_field_set(t, HT_COUNT, make_fixnum(hash_table_count(t) - 1));
     return IMM_UNSPECIFIED;
@@ -419,21 +419,21 @@ static Obj hash_table_count_proc(Obj t) {
 static Obj hash_table_keys(Obj t) {
     check_table(t, ERR_ARG1, "hash-table-keys");
     Obj l = entry_list(t);
-    for (Obj p = l; p != IMM_EMPTY_LIST; p = cdr(p)) car(p) = car(car(p));
+    for (Obj p = l; p != IMM_EMPTY_LIST; p = cdr(p)) set_car(p, car(car(p)));
     return l;
 }
 
 static Obj hash_table_values(Obj t) {
     check_table(t, ERR_ARG1, "hash-table-values");
     Obj l = entry_list(t);
-    for (Obj p = l; p != IMM_EMPTY_LIST; p = cdr(p)) car(p) = cdr(car(p));
+    for (Obj p = l; p != IMM_EMPTY_LIST; p = cdr(p)) set_car(p, cdr(car(p)));
     return l;
 }
 
 static Obj hash_table_to_alist(Obj t) {
     check_table(t, ERR_ARG1, "hash-table->alist");
     Obj l = entry_list(t);
-    for (Obj p = l; p != IMM_EMPTY_LIST; p = cdr(p)) car(p) = cons(car(car(p)), cdr(car(p)));
+    for (Obj p = l; p != IMM_EMPTY_LIST; p = cdr(p)) set_car(p, cons(car(car(p)), cdr(car(p))));
     return l;
 }
 

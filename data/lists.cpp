@@ -180,7 +180,7 @@ Obj finish_results(ResultList& b, Obj tail) {
     if (continuations_made == b.made) {
         for (Obj p = b.reversed; p != IMM_EMPTY_LIST;) {
             Obj next = cdr(p);
-            cdr(p) = r;
+            set_cdr(p, r);
             r = p;
             p = next;
         }
@@ -207,13 +207,13 @@ static Obj length(Obj x) {
 
 static Obj set_car_x(Obj p, Obj x) {
     check_pair(p, ERR_ARG1, "set-car!");
-    car(p) = x;
+    set_car(p, x);
     return IMM_UNSPECIFIED;
 }
 
 static Obj set_cdr_x(Obj p, Obj x) {
     check_pair(p, ERR_ARG1, "set-cdr!");
-    cdr(p) = x;
+    set_cdr(p, x);
     return IMM_UNSPECIFIED;
 }
 
@@ -234,7 +234,7 @@ static Obj list_copy(Obj l) {
     Obj x = l;
     for (; is_pair(x); x = cdr(x)) add_elem(copy, car(x));
     if (!copy.last) return l;
-    cdr(copy.last) = x;
+    set_cdr(copy.last, x);
     return copy.head;
 }
 
@@ -248,7 +248,7 @@ Obj append(Obj args) {
         Obj q = car(args);
         args = cdr(args);
         if (!is_pair(args)) {  // the last argument is shared
-            if (result.last) cdr(result.last) = q;
+            if (result.last) set_cdr(result.last, q);
             else result.head = q;
             break;
         }
@@ -327,7 +327,7 @@ Obj pair_at(Obj l, Obj k, const char* name) {
 static Obj list_set_x(Obj l, Obj k, Obj v) {
     Obj p = pair_at(l, k, "list-set!");
     if (!is_pair(p)) signal_error(k, ERR_OUT_OF_RANGE, "list-set!");
-    car(p) = v;
+    set_car(p, v);
     return IMM_UNSPECIFIED;
 }
 

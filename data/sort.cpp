@@ -147,7 +147,7 @@ static Obj sort_x(Obj seq, Obj proc) {
     check_list(seq, ERR_ARG1, "sort!");
     Obj sorted = sorted_copy(seq, check_less(proc, ERR_ARG2, "sort!"));
     // (the comparison may have changed seq's shape: stop at either end)
-    for (Obj p = seq; is_pair(p) && is_pair(sorted); p = cdr(p), sorted = cdr(sorted)) car(p) = car(sorted);
+    for (Obj p = seq; is_pair(p) && is_pair(sorted); p = cdr(p), sorted = cdr(sorted)) set_car(p, car(sorted));
     return seq;
 }
 
@@ -214,9 +214,9 @@ static Obj merge_x(Obj a, Obj b, Obj proc) {
     // (the comparison may have changed the lists' shapes: stop at an end)
     Obj p = a;
     for (long i = 1; i < na && is_pair(cdr(p)); ++i) p = cdr(p);
-    cdr(p) = b;
+    set_cdr(p, b);
     p = a;
-    for (long i = 0; i < na + nb && is_pair(p); ++i, p = cdr(p)) car(p) = vector_elements(v)[i];
+    for (long i = 0; i < na + nb && is_pair(p); ++i, p = cdr(p)) set_car(p, vector_elements(v)[i]);
     return a;
 }
 

@@ -378,7 +378,7 @@ static Obj append_x(Obj args) {
     Obj last = 0;
     for (Obj a = args; a != IMM_EMPTY_LIST; a = cdr(a)) {
         Obj l = car(a);
-        if (last) cdr(last) = l;
+        if (last) set_cdr(last, l);
         else result = l;
         if (is_pair(l) && cdr(a) != IMM_EMPTY_LIST) {
             last = l;
@@ -393,7 +393,7 @@ static Obj reverse_x(Obj l) {
     Obj r = IMM_EMPTY_LIST;
     while (l != IMM_EMPTY_LIST) {
         Obj next = cdr(l);
-        cdr(l) = r;
+        set_cdr(l, r);
         r = l;
         l = next;
     }
@@ -470,7 +470,7 @@ static Obj cons_star(Obj args) {
     ListBuilder b{IMM_EMPTY_LIST, 0};
     for (; is_pair(cdr(args)); args = cdr(args)) add_elem(b, car(args));
     if (!b.last) return car(args);
-    cdr(b.last) = car(args);
+    set_cdr(b.last, car(args));
     return b.head;
 }
 
@@ -488,7 +488,7 @@ static Obj circular_list(Obj args) {
     count_args(args, 1, LONG_MAX, "circular-list");
     ListBuilder b{IMM_EMPTY_LIST, 0};
     for (Obj l = args; is_pair(l); l = cdr(l)) add_elem(b, car(l));
-    cdr(b.last) = b.head;
+    set_cdr(b.last, b.head);
     return b.head;
 }
 

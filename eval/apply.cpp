@@ -120,7 +120,11 @@ static Obj copy_list(Obj l) {
     if (l == IMM_EMPTY_LIST) return l;
     Obj head = cons(car(l), IMM_EMPTY_LIST);
     Obj tail = head;
-    for (l = cdr(l); l != IMM_EMPTY_LIST; l = cdr(l)) tail = cdr(tail) = cons(car(l), IMM_EMPTY_LIST);
+    for (l = cdr(l); l != IMM_EMPTY_LIST; l = cdr(l)) {
+        Obj c = cons(car(l), IMM_EMPTY_LIST);
+        set_cdr(tail, c);
+        tail = c;
+    }
     return head;
 }
 
@@ -152,8 +156,12 @@ static bool spread(Obj& first, Obj& rest, bool copy) {
     // the arguments between first and the list, then the list's elements
     Obj head = cons(car(rest), IMM_EMPTY_LIST);
     Obj end = head;
-    for (Obj c = cdr(rest); c != last; c = cdr(c)) end = cdr(end) = cons(car(c), IMM_EMPTY_LIST);
-    cdr(end) = tail;
+    for (Obj c = cdr(rest); c != last; c = cdr(c)) {
+        Obj next = cons(car(c), IMM_EMPTY_LIST);
+        set_cdr(end, next);
+        end = next;
+    }
+    set_cdr(end, tail);
     rest = head;
     return true;
 }

@@ -76,7 +76,7 @@ static void keep_scanned(Obj b) {
     Obj e = car(b);
     if (is_pair(e) && (car(e) == FORM_DEFINE || car(e) == FORM_BEGIN)) return;
     Obj wrapped = cons2(FORM_BEGIN, e, IMM_EMPTY_LIST);
-    car(b) = wrapped;
+    set_car(b, wrapped);
 }
 
 // The names found are consed straight onto the frame's own names, newest
@@ -90,8 +90,8 @@ void scan_body(Obj b, Obj env) {
     Obj values = cdr(f);
     for (Obj l = s.names; l != car(f); l = cdr(l)) values = cons(IMM_UNDEFINED, values);
     bool outer = defer_interrupts();
-    car(f) = s.names;
-    cdr(f) = values;
+    set_car(f, s.names);
+    set_cdr(f, values);
     allow_interrupts(outer);
 }
 
@@ -100,12 +100,12 @@ Obj* frame_slot(Obj frame, Obj sym) {
     for (Obj f = car(frame);;) {
         if (is_pair(f)) {
             if (!is_cell_pointer(cdr(c))) return nullptr;
-            if (car(f) == sym) return &car(cdr(c));
+            if (car(f) == sym) return car_word(cdr(c));
             f = cdr(f);
             c = cdr(c);
             continue;
         }
-        return f == sym ? &cdr(c) : nullptr;
+        return f == sym ? cdr_word(c) : nullptr;
     }
 }
 
@@ -135,10 +135,10 @@ void prepare_lambda_body(Obj o, Obj env) {
     Obj b = cdr(o);
     if (cdr(b) == IMM_EMPTY_LIST) {  // (lambda formals (begin form ...)) or (lambda formals (define ...))
         Obj e = car(b);
-        if (car(e) == FORM_DEFINE) cdr(b) = cons(IMM_UNSPECIFIED, IMM_EMPTY_LIST);
-        else if (is_pair(cdr(e)) && holds_definition(cdr(e), env)) cdr(o) = cdr(e);
+        if (car(e) == FORM_DEFINE) set_cdr(b, cons(IMM_UNSPECIFIED, IMM_EMPTY_LIST));
+        else if (is_pair(cdr(e)) && holds_definition(cdr(e), env)) set_cdr(o, cdr(e));
         return;
     }
     // the scan starts only at a body whose first form may define
-    if (holds_definition(cdr(b), env)) cdr(o) = cons(cons(FORM_BEGIN, IMM_EMPTY_LIST), b);
+    if (holds_definition(cdr(b), env)) set_cdr(o, cons(cons(FORM_BEGIN, IMM_EMPTY_LIST), b));
 }

@@ -467,7 +467,7 @@ static const PrimEntry<PK_ARGS3> control_args3[] = {
 static Obj hide_builtin(const char* name) {
     Obj sym = intern(name, long(std::strlen(name)));
     Obj p = symbol_value(sym);
-    symbol_value(sym) = IMM_UNDEFINED;
+    set_symbol_value(sym, IMM_UNDEFINED);
     return p;
 }
 

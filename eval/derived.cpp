@@ -49,13 +49,13 @@ static Obj startup_procedure(const char* name) {
 template <unsigned Kind> static Obj private_primitive(const char* shown, const char* reg_name, typename PrimRoutine<Kind>::type f) {
     Obj p = make_primitive(reg_name, Kind, reinterpret_cast<void*>(f));
     Obj reg = intern(reg_name, long(std::strlen(reg_name)));
-    symbol_value(reg) = IMM_UNDEFINED;
+    set_symbol_value(reg, IMM_UNDEFINED);
     return private_symbol(intern(shown, long(std::strlen(shown))), p);
 }
 
 Obj hidden_primitive(const char* name, unsigned kind, void* routine) {
     Obj p = make_primitive(name, kind, routine);
-    symbol_value(intern(name, long(std::strlen(name)))) = IMM_UNDEFINED;
+    set_symbol_value(intern(name, long(std::strlen(name))), IMM_UNDEFINED);
     return p;
 }
 
@@ -225,10 +225,10 @@ static Obj let_values(Obj x, Obj bindings, Obj body, bool sequential) {
         if (list_length(bl) != 2) signal_error(x, ERR_ARG1, "let-values");
         Obj f = temp_formals(car(bl), &binds, x, "let-values");
         Obj c = call_with_values_of(car(cdr(bl)), lambda(f, list1(IMM_FALSE)));
-        *hole = c;
-        hole = &car(cdr(cdr(car(cdr(cdr(c))))));  // the consumer's body
+        store_word(hole, c);
+        hole = car_word(cdr(cdr(car(cdr(cdr(c))))));  // the consumer's body
     }
-    *hole = cons2(FORM_LET, binds, body);
+    store_word(hole, cons2(FORM_LET, binds, body));
     return result;
 }
 
@@ -337,7 +337,7 @@ static Obj expand_case_lambda(Obj x, Obj, Obj) {
     for (; is_pair(formals); formals = cdr(formals)) in_order = cons(car(formals), in_order);
     Obj miss = list4(private_ref(p_case_lambda_miss), self, args, quoted(in_order));
     Obj cond = cons(FORM_COND, list1(list2(FORM_ELSE, miss)));
-    for (; is_pair(clauses); clauses = cdr(clauses)) cdr(cond) = cons(car(clauses), cdr(cond));
+    for (; is_pair(clauses); clauses = cdr(clauses)) set_cdr(cond, cons(car(clauses), cdr(cond)));
     Obj count = list1(list2(n, list2(private_ref(sym_length), args)));
     Obj dispatch = lambda(args, list1(list3(FORM_LET, count, cond)));
     Obj named = list3(FORM_LETREC, list1(list2(self, dispatch)), self);
@@ -572,14 +572,14 @@ static Obj force(Obj p) {
         box = record_field(p, 0);
         if (fixnum_value(car(box)) == PROMISE_DONE) return cdr(box);  // forced again meanwhile
         if (state == PROMISE_DELAY) {
-            car(box) = make_fixnum(PROMISE_DONE);
-            cdr(box) = v;
+            set_car(box, make_fixnum(PROMISE_DONE));
+            set_cdr(box, v);
             return v;
         }
         if (!is_record_of(v, REC_PROMISE)) signal_error(v, ERR_ARG1, "delay-force");
         Obj next = record_field(v, 0);
-        car(box) = car(next);
-        cdr(box) = cdr(next);
+        set_car(box, car(next));
+        set_cdr(box, cdr(next));
         record_field_set(v, 0, box);
     }
 }
@@ -608,7 +608,7 @@ static bool is_parameter(Obj p) {
     return is_pair(env) && is_pair(car(env)) && is_pair(car(car(env))) && car(car(car(env))) == sym_make_parameter;
 }
 
-static Obj& parameter_value(Obj p) { return car(cdr(car(closure_env(p)))); }
+static Obj parameter_frame_values(Obj p) { return cdr(car(closure_env(p))); }
 static Obj parameter_converter(Obj p) { return car(cdr(cdr(car(closure_env(p))))); }
 
 static Obj make_parameter(Obj value, Obj converter) {
@@ -640,8 +640,9 @@ static Obj param_swap(Obj p, Obj v) {
         current_ports[slot] = v;
         return old;
     }
-    Obj old = parameter_value(p);
-    parameter_value(p) = v;
+    Obj values = parameter_frame_values(p);
+    Obj old = car(values);
+    set_car(values, v);
     return old;
 }
 

@@ -9,7 +9,7 @@ void damaged_environment(Obj ref) { signal_error(ref, "damaged environment", "")
 
 // Writes the reference into the code unless it does not fit its fields.
 static void memoize(Obj cell, unsigned depth, unsigned pos, bool rest) {
-    if (depth <= unsigned(FRAME_DEPTH_LIMIT) && pos <= 0xFFFF) car(cell) = make_local_ref(depth, pos, rest);
+    if (depth <= unsigned(FRAME_DEPTH_LIMIT) && pos <= 0xFFFF) set_car(cell, make_local_ref(depth, pos, rest));
 }
 
 // The slot of sym in the frames of env, memoizing cell's car at depth base
@@ -27,7 +27,7 @@ static Obj* search_frames(Obj cell, Obj sym, Obj env, unsigned base, Obj env0) {
                     Obj v = cdr(c);
                     if (!is_cell(v)) signal_eval_error(cell, env0, sym, "damaged environment", "");
                     memoize(cell, depth, p, false);
-                    return &car(v);
+                    return car_word(v);
                 }
                 formals = cdr(formals);
                 c = cdr(c);
@@ -36,7 +36,7 @@ static Obj* search_frames(Obj cell, Obj sym, Obj env, unsigned base, Obj env0) {
             }
             if (is_cell(formals) && formals == sym) {
                 memoize(cell, depth, p, true);
-                return &cdr(c);
+                return cdr_word(c);
             }
             break;
         }
@@ -58,8 +58,8 @@ static Obj* lookup_alias(Obj cell, Obj alias, Obj env0) {
     }
     if (symbol_value(sym) == IMM_UNDEFINED) signal_eval_error(cell, env0, alias, "unbound variable: ", "");
     sym = imported_binding(sym);
-    car(cell) = make_global_ref(sym);
-    return &symbol_value(sym);
+    set_car(cell, make_global_ref(sym));
+    return symbol_value_word(sym);
 }
 
 Obj* lookup_variable(Obj cell, Obj env) {
@@ -68,6 +68,6 @@ Obj* lookup_variable(Obj cell, Obj env) {
     if (symbol_value(sym) == IMM_UNDEFINED) signal_eval_error(cell, env, sym, "unbound variable: ", "");
     if (is_alias(sym)) return lookup_alias(cell, sym, env);
     sym = imported_binding(sym);  // a library's variable is its own cell
-    car(cell) = make_global_ref(sym);
-    return &symbol_value(sym);
+    set_car(cell, make_global_ref(sym));
+    return symbol_value_word(sym);
 }

@@ -51,10 +51,10 @@ static Obj copy_for_eval(Obj x, Obj whole) {
         if (steps++ & 1) slow = cdr(slow);
         if (x == slow) signal_error(whole, ERR_ARG1, "eval");
         Obj p = cons(copy_for_eval(car(x), whole), IMM_EMPTY_LIST);
-        cdr(tail) = p;
+        set_cdr(tail, p);
         tail = p;
     }
-    cdr(tail) = x;
+    set_cdr(tail, x);
     return head;
 }
 

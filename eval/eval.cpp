@@ -125,7 +125,11 @@ struct Spine {
 static __attribute__((noinline, cold)) Spine fresh_spine(const Obj* vals, long n) {
     Obj head = cons(vals[0], IMM_EMPTY_LIST);
     Obj tail = head;
-    for (long i = 1; i < n; ++i) tail = cdr(tail) = cons(vals[i], IMM_EMPTY_LIST);
+    for (long i = 1; i < n; ++i) {
+        Obj c = cons(vals[i], IMM_EMPTY_LIST);
+        set_cdr(tail, c);
+        tail = c;
+    }
     return {head, tail};
 }
 
@@ -139,7 +143,7 @@ static inline __attribute__((always_inline)) Obj link_arg(Obj v, const Obj* vals
         tail = s.tail;
     }
     Obj cell = rest ? v : cons(v, IMM_EMPTY_LIST);
-    cdr(tail) = cell;
+    as_cell(tail)->cdr = cell;  // a cell of this list: no store to note
     return cell;
 }
 
@@ -490,7 +494,7 @@ loop:
             // A macro use is met here once, before its operator is memoized
             // for good: it is expanded in place and the expansion runs.
             if (is_macro(proc)) {
-                car(x) = first;  // a failed expansion leaves the use as it was
+                set_car(x, first);  // a failed expansion leaves the use as it was
                 x = expand_macro_use(proc, x, env);
                 goto loop;
             }
@@ -666,7 +670,7 @@ Obj active_backtrace() {
         if (place == IMM_FALSE) continue;
         const Obj* f = vector_elements(place);
         Obj cell = cons(cons(procedure_name(r->proc), cons(f[1], cons(f[2], IMM_EMPTY_LIST))), IMM_EMPTY_LIST);
-        if (tail) cdr(tail) = cell;
+        if (tail) set_cdr(tail, cell);
         else head = cell;
         tail = cell;
         ++n;

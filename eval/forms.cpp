@@ -35,8 +35,9 @@ static Obj binding_names(Obj bindings) {
     Obj head = IMM_EMPTY_LIST, *hole = &head;
     for (Obj c = bindings; is_pair(c); c = cdr(c)) {
         if (!is_pair(car(c))) continue;  // the form's own checks report it
-        *hole = cons(car(car(c)), IMM_EMPTY_LIST);
-        hole = &cdr(*hole);
+        Obj cell = cons(car(car(c)), IMM_EMPTY_LIST);
+        store_word(hole, cell);
+        hole = cdr_word(cell);
     }
     return head;
 }
@@ -72,7 +73,7 @@ Obj form_define(Obj o, Obj env) {
         Obj* slot = frame_slot(car(env), target);
         if (!slot) signal_error(target, "not at the start of a body:", "define");
         Obj value = eval_car(v, env);
-        *slot = value;
+        store_word(slot, value);
         return IMM_UNSPECIFIED;
     }
     Obj value = eval_car(v, env);
@@ -82,7 +83,7 @@ Obj form_define(Obj o, Obj env) {
         if (is_primitive(old) && primitive_name_cell(old) == symbol_name(target) &&
             is_dialect_builtin(string_chars(symbol_name(target))))
             signal_warning("redefining built-in ", string_chars(symbol_name(target)));
-        symbol_value(target) = value;
+        set_symbol_value(target, value);
     }
     return IMM_UNSPECIFIED;
 }
@@ -92,7 +93,7 @@ Obj form_set(Obj o, Obj env) {
     Obj t = car(o);
     Obj* slot;
     if (is_local_ref(t)) slot = lookup_local(t, env);
-    else if (is_global_ref(t)) slot = &symbol_value(global_ref_symbol(t));
+    else if (is_global_ref(t)) slot = symbol_value_word(global_ref_symbol(t));
     else if (is_symbol_cell(t)) {
         slot = lookup_variable(o, env);
         if (is_macro(*slot)) keyword_assigned(o, t, env);
@@ -100,17 +101,17 @@ Obj form_set(Obj o, Obj env) {
         signal_eval_error(o, env, t, ERR_ARG1, "set!");
     }
     Obj value = eval_car(cdr(o), env);
-    *slot = value;
+    store_word(slot, value);
     return IMM_UNSPECIFIED;
 }
 
 Obj form_defined_p(Obj x) {
     Obj o = cdr(x);
     if (!is_list_cell(o)) bad_form(o, ERR_ARG1, FORM_DEFINED_P);
-    car(x) = FORM_QUOTE;
+    set_car(x, FORM_QUOTE);
     Obj s = strip_alias(car(o));  // a name a macro wrote asks about the name itself
     Obj ans = make_bool(is_form_marker(s) || (is_symbol_cell(s) && symbol_value(s) != IMM_UNDEFINED));
-    car(o) = ans;
+    set_car(o, ans);
     return ans;
 }
 
@@ -192,18 +193,18 @@ void rewrite_let(Obj x, Obj o) {
     for (Obj c = list; is_cell(c); c = cdr(c)) {
         Obj b = car(c);
         Obj next = is_cell(cdr(c)) ? car(cdr(c)) : IMM_EMPTY_LIST;
-        car(c) = car(cdr(b));
-        cdr(b) = next;
+        set_car(c, car(cdr(b)));
+        set_cdr(b, next);
     }
     if (named) {
         Obj name = car(o);
         Obj lambda = cons2(FORM_LAMBDA, names, cdr(cdr(o)));
-        car(x) = cons2(FORM_LETREC, acons(name, cons(lambda, IMM_EMPTY_LIST), IMM_EMPTY_LIST),
-                       cons(name, IMM_EMPTY_LIST));
+        set_car(x, cons2(FORM_LETREC, acons(name, cons(lambda, IMM_EMPTY_LIST), IMM_EMPTY_LIST),
+                       cons(name, IMM_EMPTY_LIST)));
     } else {
-        car(x) = cons2(FORM_LAMBDA, names, cdr(o));
+        set_car(x, cons2(FORM_LAMBDA, names, cdr(o)));
     }
-    cdr(x) = list;
+    set_cdr(x, list);
     allow_interrupts(outer);
 }
 
@@ -292,7 +293,7 @@ TailCall form_let(Obj first, Obj o, Obj env) {
         env = acons(names, unassigned_list(count), env);
         Obj vals = IMM_EMPTY_LIST;
         for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) vals = cons(eval_car(cdr(car(cl)), env), vals);
-        cdr(car(env)) = vals;
+        set_cdr(car(env), vals);
     }
     ready_body(o, env);
     return {body_head(cdr(o), env, first), env, 0};
@@ -308,7 +309,7 @@ TailCall form_do(Obj o, Obj env) {
         if (!is_list_cell(b) || !is_pair(b) || !is_symbol_cell(car(b))) bad_form(o, ERR_ARG1, FORM_DO);
         if (!is_list_cell(cdr(b)) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, FORM_DO);
         vars = cons(car(b), vars);
-        if (is_immediate(cdr(cdr(b)))) cdr(cdr(b)) = cons(car(b), IMM_EMPTY_LIST);
+        if (is_immediate(cdr(cdr(b)))) set_cdr(cdr(b), cons(car(b), IMM_EMPTY_LIST));
         vals = cons(eval_car(cdr(b), env), vals);
     }
     Obj outer = env;

@@ -28,7 +28,7 @@ inline __attribute__((always_inline)) Obj* lookup_local(Obj ref, Obj env) {
     if ((ref >> 8) == 0) {  // the first variable of the innermost frame
         Obj v = cdr(car(env));
         if (!is_cell(v)) damaged_environment(ref);
-        return &car(v);
+        return car_word(v);
     }
     for (unsigned d = local_ref_depth(ref); d > 0; --d) {
         env = cdr(env);
@@ -39,10 +39,10 @@ inline __attribute__((always_inline)) Obj* lookup_local(Obj ref, Obj env) {
         c = cdr(c);
         if (!is_cell(c)) damaged_environment(ref);
     }
-    if (local_ref_rest(ref)) return &cdr(c);
+    if (local_ref_rest(ref)) return cdr_word(c);
     Obj v = cdr(c);
     if (!is_cell(v)) damaged_environment(ref);
-    return &car(v);
+    return car_word(v);
 }
 // Address of the slot of the symbol in car(cell); memoizes car(cell). May signal.
 Obj* lookup_variable(Obj cell, Obj env);
@@ -144,7 +144,9 @@ bool feature_requirement_holds(Obj req, Obj x);
 
 // ---- library files (library_files.cpp) ----
 // The value of *load-pathname*, and the string it holds, or #f.
-Obj& load_pathname_value();
+Obj load_pathname_value();
+// Sets the value of *load-pathname*. May allocate.
+void set_load_pathname_value(Obj v);
 Obj current_source_file();
 // The directory of the file name string file ("." for a name without one or #f).
 Obj directory_of(Obj file);

@@ -253,7 +253,7 @@ static void define_library(Obj form, Obj file, Obj root, long line, bool lines) 
 // What defining a file's libraries or running a body leaves to put back:
 // the load position (path . line).
 static void leave_position(Obj saved) {
-    load_pathname_value() = car(saved);
+    set_load_pathname_value(car(saved));
     input_line_number = fixnum_value(cdr(saved));
 }
 static int position_wind = register_host_wind({nullptr, leave_position});
@@ -266,7 +266,7 @@ static Obj define_file_libraries(Obj root_forms) {
     for (Obj f = cdr(root_forms); is_pair(f); f = cdr(f)) {
         Obj form = car(car(f)), path = car(cdr(car(f)));
         if (!is_pair(form) || car(form) != sym_define_library) library_error("not a library definition", form, "import");
-        load_pathname_value() = path;
+        set_load_pathname_value(path);
         input_line_number = fixnum_value(cdr(cdr(car(f))));
         define_library(form, path, car(root_forms), input_line_number, true);
     }
@@ -515,7 +515,7 @@ static void rename_at(Obj cell, Renaming& r) {
     Obj e = car(cell);
     if (is_symbol(e)) {
         Obj n = renamed(e, r);
-        if (n != e) car(cell) = n;
+        if (n != e) set_car(cell, n);
     } else if (is_pair(e)) {
         rename_code(e, r);
     }
@@ -529,7 +529,7 @@ static void rename_elements(Obj x, Renaming& r) {
         Obj next = cdr(x);
         if (is_symbol_cell(next)) {
             Obj n = renamed(next, r);
-            if (n != next) cdr(x) = n;
+            if (n != next) set_cdr(x, n);
             return;
         }
         if (!is_pair(next)) return;
@@ -638,7 +638,7 @@ static void scan_definitions(Obj x, ListBuilder& names) {
 static Obj run_body(Obj body) {
     for (; is_pair(body); body = cdr(body)) {
         Obj e = car(body);
-        if (is_string(car(cdr(e)))) load_pathname_value() = car(cdr(e));
+        if (is_string(car(cdr(e)))) set_load_pathname_value(car(cdr(e)));
         input_line_number = fixnum_value(cdr(cdr(e)));
         if (is_cell(car(e))) eval_expr(car(e), IMM_EMPTY_LIST);
     }
@@ -736,8 +736,8 @@ static void bind_top_name(Obj e) {
     Obj b = imported_binding(car(cdr(e)));
     if (b == name) return;
     Obj v = symbol_value(name);
-    if (v == IMM_UNDEFINED || is_record_of(v, REC_IMPORT)) symbol_value(name) = make_import(b, cdr(cdr(e)));
-    else symbol_value(name) = symbol_value(b);
+    if (v == IMM_UNDEFINED || is_record_of(v, REC_IMPORT)) set_symbol_value(name, make_import(b, cdr(cdr(e))));
+    else set_symbol_value(name, symbol_value(b));
 }
 
 // Every set is checked, and its libraries readied, before any name is

@@ -27,7 +27,9 @@ bool add_library_directory(const char* dir) {
 }
 
 // Looked up at each use: the top level makes the symbol after this folder starts.
-Obj& load_pathname_value() { return symbol_value(intern("*load-pathname*", 15)); }
+static Obj load_pathname_symbol() { return intern("*load-pathname*", 15); }
+Obj load_pathname_value() { return symbol_value(load_pathname_symbol()); }
+void set_load_pathname_value(Obj v) { set_symbol_value(load_pathname_symbol(), v); }
 
 Obj current_source_file() {
     Obj v = load_pathname_value();
@@ -72,8 +74,8 @@ static std::FILE* open_source(Obj port, Obj path) {
     std::FILE* f = fopen_collecting(path, "r");
     int e = errno;
     if (f) {
-        cdr(port) = reinterpret_cast<Obj>(f);
-        car(port) |= PORT_OPEN;
+        set_cdr(port, reinterpret_cast<Obj>(f));
+        set_car(port, car(port) | PORT_OPEN);
     }
     allow_interrupts(outer);
     errno = e;
@@ -83,7 +85,7 @@ static std::FILE* open_source(Obj port, Obj path) {
 // What reading a file leaves to put back: (path line places).
 static void leave_source(Obj saved) {
     keep_list_lines(false);
-    load_pathname_value() = car(saved);
+    set_load_pathname_value(car(saved));
     input_line_number = fixnum_value(car(cdr(saved)));
     end_noting_places(car(cdr(cdr(saved))));
 }
@@ -110,7 +112,7 @@ Obj read_source_forms(Obj path, bool fold, const char* who) {
     }
     Obj places = begin_noting_places(port, path);
     Obj saved = cons(load_pathname_value(), cons(make_fixnum(input_line_number), cons(places, IMM_EMPTY_LIST)));
-    load_pathname_value() = path;
+    set_load_pathname_value(path);
     input_line_number = 1;
     Obj forms = host_dynamic_wind(source_wind, saved, read_forms, port);
     close_port(port, who);

@@ -28,7 +28,7 @@ void define_builtin_syntax(const char* name, SyntaxExpander expander) {
     if (builtin_count == BUILTIN_SYNTAX_LIMIT) config_error("raise BUILTIN_SYNTAX_LIMIT", "");
     Obj sym = intern_builtin_name(name);
     builtin_expanders[builtin_count] = expander;
-    symbol_value(sym) = make_macro(sym, make_fixnum(builtin_count++));
+    set_symbol_value(sym, make_macro(sym, make_fixnum(builtin_count++)));
 }
 
 static Obj expansion_of(Obj macro, Obj x, Obj env) {
@@ -43,8 +43,8 @@ static Obj rewrite_use(Obj x, Obj e) {
     Obj head = is_pair(e) ? car(e) : FORM_BEGIN;
     Obj tail = is_pair(e) ? cdr(e) : cons(e, IMM_EMPTY_LIST);
     bool outer = defer_interrupts();
-    car(x) = head;
-    cdr(x) = tail;
+    set_car(x, head);
+    set_cdr(x, tail);
     allow_interrupts(outer);
     return x;
 }
@@ -60,12 +60,12 @@ Obj expand_macro_use(Obj macro, Obj x, Obj env) {
 Obj expand_macro_in_body(Obj macro, Obj x, Obj env) { return rewrite_use(x, expansion_of(macro, x, env)); }
 
 void keyword_as_variable(Obj cell, Obj sym, Obj env) {
-    car(cell) = sym;  // unmemoized, so the report comes again next time
+    set_car(cell, sym);  // unmemoized, so the report comes again next time
     signal_eval_error(cell, env, strip_alias(sym), "syntactic keyword used as a variable: ", "");
 }
 
 void keyword_assigned(Obj cell, Obj sym, Obj env) {
-    car(cell) = sym;
+    set_car(cell, sym);
     signal_eval_error(cell, env, strip_alias(sym), "syntactic keyword assigned: ", "set!");
 }
 

@@ -88,7 +88,7 @@ static Obj map_list_sharing(Obj l, ElementMap f, int depth, bool (*stop)(Obj)) {
         if (tail == p) return l;
         for (Obj q = l; q != p; q = cdr(q)) add_elem(copy, car(q));
     }
-    cdr(copy.last) = tail;
+    set_cdr(copy.last, tail);
     return copy.head;
 }
 
@@ -161,7 +161,7 @@ static void strip_quoted(Obj x) {
         Obj e = car(x);
         if (is_vector(e)) {
             Obj s = strip_syntax(e);
-            if (s != e) car(x) = s;
+            if (s != e) set_car(x, s);
             continue;
         }
         if (!is_pair(e)) continue;
@@ -169,14 +169,14 @@ static void strip_quoted(Obj x) {
         if ((h == FORM_QUOTE || h == FORM_QUASIQUOTE) && is_pair(cdr(e))) {
             Obj d = car(cdr(e));
             Obj s = h == FORM_QUOTE ? strip_syntax(d) : strip_quasi(d, 1);
-            if (s != d) car(cdr(e)) = s;
+            if (s != d) set_car(cdr(e), s);
             continue;
         }
         if (h == FORM_CASE && is_pair(cdr(e))) {
             for (Obj cl = cdr(cdr(e)); is_pair(cl); cl = cdr(cl))
                 if (is_pair(car(cl)) && car(car(cl)) != FORM_ELSE) {
                     Obj s = strip_syntax(car(car(cl)));
-                    if (s != car(car(cl))) car(car(cl)) = s;
+                    if (s != car(car(cl))) set_car(car(cl), s);
                 }
         }
         strip_quoted(e);
@@ -192,17 +192,17 @@ Obj* binding_slot(Obj sym, Obj env) {
             if (!is_cell(c)) break;
             for (Obj f = car(c);;) {
                 if (is_pair(f)) {
-                    if (car(f) == sym && is_cell(cdr(c))) return &car(cdr(c));
+                    if (car(f) == sym && is_cell(cdr(c))) return car_word(cdr(c));
                     f = cdr(f);
                     c = cdr(c);
                     if (!is_cell(c)) break;
                     continue;
                 }
-                if (f == sym) return &cdr(c);
+                if (f == sym) return cdr_word(c);
                 break;
             }
         }
-        if (!is_alias(sym)) return &symbol_value(imported_binding(sym));
+        if (!is_alias(sym)) return symbol_value_word(imported_binding(sym));
         env = env_at_depth(env, alias_depth(sym));
         sym = alias_symbol(sym);
     }
@@ -327,11 +327,11 @@ static Obj compile_pattern_list(Obj p, long depth, RuleCompiler& c, Obj whole) {
             last = cdr(n);
             p = cdr(p);
         }
-        *hole = n;
-        hole = &cdr(last);
+        store_word(hole, n);
+        hole = cdr_word(last);
     }
     Obj tail = compile_pattern(p, depth, c);
-    *hole = tail;
+    store_word(hole, tail);
     return head;
 }
 
@@ -417,12 +417,12 @@ static Obj compile_template_list(Obj t, long level, RuleCompiler& c, bool escape
             n = compile_repeat(car(t), count, level, c);
             last = cdr(cdr(cdr(cdr(n))));
         }
-        *hole = n;
-        hole = &cdr(last);
+        store_word(hole, n);
+        hole = cdr_word(last);
         t = r;
     }
     Obj tail = compile_template(t, level, c);
-    *hole = tail;
+    store_word(hole, tail);
     return head;
 }
 
@@ -458,7 +458,7 @@ static void mark_copies(RuleCompiler& c) {
         vector_store(tally, i, make_fixnum(fixnum_value(vector_elements(tally)[i]) + 1));
     }
     for (Obj u = c.uses; is_pair(u); u = cdr(u))
-        if (fixnum_value(vector_elements(tally)[fixnum_value(car(car(u)))]) > 1) cdr(cdr(cdr(car(u)))) = IMM_TRUE;
+        if (fixnum_value(vector_elements(tally)[fixnum_value(car(car(u)))]) > 1) set_cdr(cdr(cdr(car(u))), IMM_TRUE);
 }
 
 // The rule (pattern template) compiled; c holds the ellipsis and literals.
@@ -530,9 +530,9 @@ static bool match_ellipsis(Obj p, Obj f, Expansion& x) {
         for (Obj r = runs; is_pair(r); r = cdr(r)) {
             Obj run = car(r);
             Obj c = cons(slot(x, --i), IMM_EMPTY_LIST);
-            if (car(run) == IMM_EMPTY_LIST) car(run) = c;
-            else cdr(cdr(run)) = c;
-            cdr(run) = c;
+            if (car(run) == IMM_EMPTY_LIST) set_car(run, c);
+            else set_cdr(cdr(run), c);
+            set_cdr(run, c);
         }
     }
     long i = end;
@@ -580,7 +580,7 @@ static Obj copy_form(Obj d) {
         if (++steps % 2 == 0) slow = cdr(slow);
     }
     Obj tail = is_list_cell(p) ? p : copy_form(p);
-    cdr(copy.last) = tail;
+    set_cdr(copy.last, tail);
     return copy.head;
 }
 
@@ -609,7 +609,7 @@ static void instantiate_ellipsis(Obj t, long level, ListBuilder& out, Expansion&
         for (Obj r = runs; is_pair(r); r = cdr(r)) {
             Obj run = car(r);
             vector_store(x.slots, fixnum_value(car(run)), car(cdr(cdr(run))));
-            cdr(cdr(run)) = cdr(cdr(cdr(run)));
+            set_cdr(cdr(run), cdr(cdr(cdr(run))));
         }
         if (level + 1 < count) instantiate_ellipsis(t, level + 1, out, x);
         else add_elem(out, instantiate(sub, x));
@@ -634,7 +634,7 @@ static Obj instantiate_list(Obj t, Expansion& x) {
     }
     Obj tail = instantiate(t, x);
     if (!out.last) return tail;
-    cdr(out.last) = tail;
+    set_cdr(out.last, tail);
     return out.head;
 }
 

@@ -94,8 +94,8 @@ void close_port(Obj p, const char* name) {
     int error = errno;
     const char* file = lost ? stream_file_name(f) : nullptr;
     if (!console) std::fclose(f);
-    cdr(p) = 0;
-    car(p) &= ~PORT_OPEN;
+    set_cdr(p, 0);
+    set_car(p, car(p) & ~PORT_OPEN);
     allow_interrupts(outer);
     if (lost) write_failed(p, file, error, name);
 }
@@ -153,8 +153,8 @@ Obj open_file_port(Obj name, const char* mode, Obj flags, const char* proc) {
     std::FILE* f = fopen_collecting(name, mode);
     if (f) {
         std::setvbuf(f, nullptr, _IOFBF, BUFSIZ);
-        cdr(port) = reinterpret_cast<Obj>(f);
-        car(port) |= PORT_OPEN;
+        set_cdr(port, reinterpret_cast<Obj>(f));
+        set_car(port, car(port) | PORT_OPEN);
     } else {
         sys_errno = errno;
     }

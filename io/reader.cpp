@@ -182,9 +182,9 @@ __attribute__((noinline, cold)) static void read_directive(std::FILE* f) {
     if (std::strcmp(tok_buf, "r7rs") == 0) {
         enter_r7rs_mode();
     } else if (std::strcmp(tok_buf, "fold-case") == 0) {
-        car(reading_port) |= PORT_FOLD_SET | PORT_FOLD;
+        set_car(reading_port, car(reading_port) | (PORT_FOLD_SET | PORT_FOLD));
     } else if (std::strcmp(tok_buf, "no-fold-case") == 0) {
-        car(reading_port) = (car(reading_port) | PORT_FOLD_SET) & ~PORT_FOLD;
+        set_car(reading_port, (car(reading_port) | PORT_FOLD_SET) & ~PORT_FOLD);
     } else {
         signal_read_error(IMM_UNDEFINED, "unknown # object: #!", tok_buf);
     }
@@ -250,12 +250,12 @@ static Obj read_list(std::FILE* f, const char* name) {
             Obj y = read_datum(f);
             if (skip_atmosphere(f, name) != ')') signal_read_error(IMM_UNDEFINED, "missing close paren", "");
             if (tail == IMM_EMPTY_LIST) return y;
-            cdr(tail) = y;
+            set_cdr(tail, y);
             return head;
         }
         Obj cell = cons(x, IMM_EMPTY_LIST);
         if (tail == IMM_EMPTY_LIST) head = cell;
-        else cdr(tail) = cell;
+        else set_cdr(tail, cell);
         tail = cell;
     }
 }
@@ -484,10 +484,10 @@ static void patch_walk(Obj y, Obj placeholder, Obj x) {
             }
             return;
         }
-        if (car(y) == placeholder) car(y) = x;
+        if (car(y) == placeholder) set_car(y, x);
         else patch_walk(car(y), placeholder, x);
         if (cdr(y) == placeholder) {
-            cdr(y) = x;
+            set_cdr(y, x);
             return;
         }
         y = cdr(y);
@@ -501,7 +501,7 @@ static Obj read_labelled(long n, std::FILE* f) {
     read_labels = cons(entry, read_labels);
     Obj x = read_datum(f);
     if (x == placeholder) signal_read_error(make_fixnum(n), "datum label stands for nothing but itself:", "");
-    cdr(cdr(entry)) = x;
+    set_cdr(cdr(entry), x);
     if (car(placeholder) == IMM_TRUE) {
         cell_map_clear(patch_seen);
         patch_walk(x, placeholder, x);
@@ -515,7 +515,7 @@ static Obj label_reference(long n) {
         Obj e = car(l);
         if (car(e) != make_fixnum(n)) continue;
         Obj placeholder = car(cdr(e));
-        if (cdr(cdr(e)) == placeholder) car(placeholder) = IMM_TRUE;
+        if (cdr(cdr(e)) == placeholder) set_car(placeholder, IMM_TRUE);
         return cdr(cdr(e));
     }
     signal_read_error(make_fixnum(n), "unknown datum label", "");

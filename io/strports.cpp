@@ -167,8 +167,8 @@ static Obj open_memory_port(const unsigned char* bytes, long len, Obj flags, con
         allow_interrupts(outer);
         refuse_size(len + 1, name);
     }
-    cdr(port) = reinterpret_cast<Obj>(f);
-    car(port) |= PORT_OPEN | (Obj(number) << 32);
+    set_cdr(port, reinterpret_cast<Obj>(f));
+    set_car(port, car(port) | (PORT_OPEN | (Obj(number) << 32)));
     allow_interrupts(outer);
     return port;
 }

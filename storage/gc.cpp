@@ -369,7 +369,7 @@ static void finish_sweep() {
             std::uint64_t free_bits = ~marks[w];
             if (w == last >> 6) free_bits &= ~std::uint64_t(0) >> (63 - (last & 63));
             for (; free_bits; free_bits &= free_bits - 1)
-                car(first + Obj(w * 64 + __builtin_ctzll(free_bits)) * sizeof(Cell)) = TC_FREE;
+                as_cell(first + Obj(w * 64 + __builtin_ctzll(free_bits)) * sizeof(Cell))->car = TC_FREE;
         }
     }
     enter_sweep_segment(-1);
@@ -428,24 +428,20 @@ void add_root(Obj* slot) {
 // range. Once that range is frozen, a collection neither marks nor sweeps
 // it: it only scans the range's cells for references to newer cells, which
 // keeps every cell a start-up cell refers to alive, however it was changed.
-static Obj startup_lo = 0;
-static Obj startup_bytes = 0;
+// Only the cells written since the last collection, and those that referred
+// to newer cells then, need that scan: every store into a cell notes its
+// cell in startup_range.written (note_store), and a collection clears the
+// note of each cell it finds referring only to start-up cells.
+StartupRange startup_range = {0, 0, nullptr};
 static long collections = 0;
 
-static inline bool is_startup_cell(Obj v) { return v - startup_lo < startup_bytes; }
+static inline bool is_startup_cell(Obj v) { return v - startup_range.lo < startup_range.bytes; }
+static inline long startup_cell_count() { return long(startup_range.bytes / sizeof(Cell)); }
+static inline Obj startup_cell(long index) { return startup_range.lo + Obj(index) * sizeof(Cell); }
 
-// The start-up cells that may refer to other cells; strings, primitives,
-// flonums, ports and bytevectors refer to none and are not scanned.
-// Those that refer only by their two words (pairs, symbols, closures,
-// records) come first, startup_word_refs of them; vectors and
-// continuations fill the end, from startup_others_from up to startup_ref_count.
-static Obj* startup_refs = nullptr;
-static long startup_ref_count = 0;
-static long startup_word_refs = 0;
-static long startup_others_from = 0;
-
+// Strings, primitives, numbers, ports and bytevectors refer to no cell;
+// pairs, symbols, closures and records refer only by their two words.
 static bool refers_by_words(Obj first) { return !is_typed_first_word(first) || (first & 0xFFFF) == TC_RECORD; }
-static bool refers_by_elements(Obj first) { return (first & 0x7F) == TC_VECTOR || (first & 0x7F) == TC_CONTINUATION; }
 
 // Whether start-up has ended (the collection-stress build collects only after).
 bool startup_over = false;
@@ -507,22 +503,21 @@ void freeze_startup_cells() {
 
 static void freeze_range(Obj lo, Obj hi, bool cut) {
     long cells = long((hi - lo) / sizeof(Cell));
-    startup_refs = static_cast<Obj*>(std::malloc(std::size_t(cells) * sizeof(Obj) + sizeof(Obj)));
-    if (!startup_refs) return keep_startup_segment();  // collections go on marking and sweeping them
-    startup_ref_count = startup_others_from = cells;
-    for (Obj c = lo; c < hi; c += sizeof(Cell)) {
-        Obj first = car(c);
-        if (refers_by_words(first)) startup_refs[startup_word_refs++] = c;
-        else if (refers_by_elements(first)) startup_refs[--startup_others_from] = c;
-    }
+    // Whole words of notes, so that a collection reads eight at a time;
+    // every cell starts noted, and the first collection clears what it can.
+    std::size_t note_bytes = std::size_t(cells + 7) & ~std::size_t(7);
+    auto* written = static_cast<unsigned char*>(std::calloc(note_bytes, 1));
+    if (!written) return keep_startup_segment();  // collections go on marking and sweeping them
+    std::memset(written, 1, std::size_t(cells));
     bool outer = defer_interrupts();
     if (cut) {
         for (int i = 0; i < hplims_used; i += 2)
             if (hplims[i] == startup_segment_first) hplims[i + 1] = hi;
         freelist = heap_first_free;
     }
-    startup_lo = lo;
-    startup_bytes = hi - lo;
+    startup_range.written = written;
+    startup_range.lo = lo;
+    startup_range.bytes = hi - lo;
     allow_interrupts(outer);
 }
 
@@ -653,9 +648,9 @@ static void mark_one(Obj p) {
 // walked at every collection whatever they held at the last one.
 static void walk_root_vectors() {
     for (int i = 0; i < 8; ++i)
-        if (is_vector(gc_roots[i])) car(gc_roots[i]) &= ~VECTOR_NO_CELLS;
+        if (is_vector(gc_roots[i])) set_car(gc_roots[i], car(gc_roots[i]) & ~VECTOR_NO_CELLS);
     for (int i = 0; i < extra_root_count; ++i)
-        if (is_vector(*extra_roots[i])) car(*extra_roots[i]) &= ~VECTOR_NO_CELLS;
+        if (is_vector(*extra_roots[i])) set_car(*extra_roots[i], car(*extra_roots[i]) & ~VECTOR_NO_CELLS);
 }
 
 static void gc_mark(Obj p) {
@@ -669,27 +664,78 @@ void gc_keep(Obj x) {
     if (is_cell_pointer(x) && !is_marked(x)) gc_mark(x);
 }
 
-// The references from the start-up cells to newer cells, marked. A
+// Marks what the start-up cell c refers to beyond the start-up cells;
+// false when it refers to nothing there, so that its note can go. A
 // symbol's name and a global_ref's symbol are start-up cells or reached
 // from the table, and their tags keep them from looking like cell pointers.
-static void mark_from_startup_cells() {
-    for (long k = 0; k < startup_word_refs; ++k) {
-        Obj c = startup_refs[k];
-        Obj a = car(c), d = cdr(c);
+static bool mark_from_startup_cell(Obj c) {
+    Obj first = car(c);
+    bool newer = false;
+    if (refers_by_words(first)) {
+        Obj a = first, d = cdr(c);
         if ((a & 7) == TC_CLOSURE_TAG) a -= TC_CLOSURE_TAG;  // the code cell
-        if (is_cell_pointer(a) && !is_startup_cell(a)) mark_child_or_symbol(a);
-        if (is_cell_pointer(d) && !is_startup_cell(d)) mark_child(d);
+        if (is_cell_pointer(a) && !is_startup_cell(a)) newer = true, mark_child_or_symbol(a);
+        if (is_cell_pointer(d) && !is_startup_cell(d)) newer = true, mark_child(d);
+    } else if ((first & 0x7F) == TC_VECTOR) {
+        const Obj* e = vector_elements(c);
+        for (long i = vector_length(c) - 1; i >= 0; --i) {
+            if (is_immediate(e[i]) || (is_cell_pointer(e[i]) && is_startup_cell(e[i]))) continue;
+            newer = true;
+            mark_child(e[i]);
+        }
+    } else if ((first & 0x7F) == TC_CONTINUATION) {
+        mark_region(reinterpret_cast<const Obj*>(cdr(c)), continuation_block_words(c));
+        newer = true;  // its saved words may come to name any cell: scanned every time
     }
-    for (long k = startup_others_from; k < startup_ref_count; ++k) {
-        Obj c = startup_refs[k];
-        Obj first = car(c);
-        if ((first & 0x7F) == TC_VECTOR)
-            for (long i = vector_length(c) - 1; i >= 0; --i) mark_child(vector_elements(c)[i]);
-        else
-            mark_region(reinterpret_cast<const Obj*>(cdr(c)), continuation_block_words(c));
+    return newer;
+}
+
+// Root vectors are written through pointers their owners keep: a start-up
+// root counts as written at every collection.
+static void note_startup_roots() {
+    for (int i = 0; i < 8; ++i)
+        if (is_startup_cell(gc_roots[i])) note_store(cdr_word(gc_roots[i]));
+    for (int i = 0; i < extra_root_count; ++i)
+        if (is_startup_cell(*extra_roots[i])) note_store(cdr_word(*extra_roots[i]));
+}
+
+// The references from the noted start-up cells to newer cells, marked.
+static void mark_from_startup_cells() {
+    note_startup_roots();
+    unsigned char* written = startup_range.written;
+    long cells = startup_cell_count();
+    for (long i = 0; i < cells; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, written + i, sizeof eight);
+        if (!eight) continue;
+        for (long k = i; k < i + 8 && k < cells; ++k)
+            if (written[k] && !mark_from_startup_cell(startup_cell(k))) written[k] = 0;
     }
     while (mark_top > 0) mark_one(mark_stack[--mark_top]);
 }
+
+#ifdef KAV_GC_STRESS
+[[noreturn]] static void heap_damage(const char* what, Obj cell);
+
+// A scan of every start-up cell would mark nothing more: a store that
+// reached a start-up cell without noting it shows here as a reference to
+// an unmarked cell, before the sweep could free that cell.
+static void check_startup_references() {
+    for (long k = 0; k < startup_cell_count(); ++k) {
+        Obj c = startup_cell(k), first = car(c);
+        if (refers_by_words(first)) {
+            Obj a = (first & 7) == TC_CLOSURE_TAG ? first - TC_CLOSURE_TAG : first, d = cdr(c);
+            if (is_cell_pointer(a) && !is_startup_cell(a) && !is_marked(a)) heap_damage("unnoted store into a start-up cell", c);
+            if (is_cell_pointer(d) && !is_startup_cell(d) && !is_marked(d)) heap_damage("unnoted store into a start-up cell", c);
+        } else if ((first & 0x7F) == TC_VECTOR) {
+            for (long i = vector_length(c) - 1; i >= 0; --i) {
+                Obj e = vector_elements(c)[i];
+                if (is_cell_pointer(e) && !is_startup_cell(e) && !is_marked(e)) heap_damage("unnoted store into a start-up vector", c);
+            }
+        }
+    }
+}
+#endif
 
 // Conservative scan: any word pointing into a live cell keeps that cell.
 // Saved stacks repeat the same few cells many times, so a cell already
@@ -746,9 +792,9 @@ static void clear_marks() {
         std::memset(marks, 0, std::size_t(words) * sizeof(std::uint64_t));
         set_bit_range(marks, cells, words * 64);
         Obj first = hplims[2 * s];
-        if (startup_bytes && startup_lo >= first && startup_lo < hplims[2 * s + 1])
-            set_bit_range(marks, long((startup_lo - first) / sizeof(Cell)),
-                          long((startup_lo + startup_bytes - first) / sizeof(Cell)));
+        Obj lo = startup_range.lo;
+        if (startup_range.bytes && lo >= first && lo < hplims[2 * s + 1])
+            set_bit_range(marks, long((lo - first) / sizeof(Cell)), long((lo + startup_range.bytes - first) / sizeof(Cell)));
     }
     for (long i = 0; i < kept_count; ++i) test_and_mark(kept_cells[i]);
     if (!startup_over) {  // a collection during start-up: its primitives and owners are not noted yet
@@ -875,6 +921,7 @@ Obj gc_collect() {
     mark_registers_and_stack();
     for (int i = 0; i < after_marking_count; ++i) after_marking[i]();
 #ifdef KAV_GC_STRESS
+    check_startup_references();
     SweepFigures expected = eager_figures();
 #endif
     gc_release();

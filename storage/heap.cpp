@@ -396,7 +396,7 @@ void init_storage(long startup_cells) {
     heap_origin = hplims[0];
     list_of_empty = cons(IMM_EMPTY_LIST, IMM_EMPTY_LIST);
     undefined_ring = cons(IMM_UNDEFINED, IMM_EMPTY_LIST);
-    cdr(undefined_ring) = undefined_ring;
+    set_cdr(undefined_ring, undefined_ring);
     empty_string = make_string(0);
     Cell* ev = new_cell();
     fill_owner_cell(ev, TC_VECTOR, 0);
@@ -404,7 +404,7 @@ void init_storage(long startup_cells) {
     symbol_table = alloc_vector(SYMBOL_TABLE_SIZE, IMM_EMPTY_LIST, "vector");
     enter_form_names();
     char_code_limit_symbol = intern_builtin_name("char-code-limit");
-    symbol_value(char_code_limit_symbol) = make_fixnum(256);
-    symbol_value(intern_builtin_name("most-positive-fixnum")) = make_fixnum(FIXNUM_MAX);
-    symbol_value(intern_builtin_name("most-negative-fixnum")) = make_fixnum(FIXNUM_MIN);
+    set_symbol_value(char_code_limit_symbol, make_fixnum(256));
+    set_symbol_value(intern_builtin_name("most-positive-fixnum"), make_fixnum(FIXNUM_MAX));
+    set_symbol_value(intern_builtin_name("most-negative-fixnum"), make_fixnum(FIXNUM_MIN));
 }

@@ -68,8 +68,39 @@ constexpr inline bool is_cell(Obj x) { return (x & 6) == 0; }
 constexpr inline bool is_cell_pointer(Obj x) { return (x & 7) == 0; }
 inline Cell* as_cell(Obj x) { return reinterpret_cast<Cell*>(x); }
 inline Obj make_obj(const Cell* c) { return reinterpret_cast<Obj>(c); }
-inline Obj& car(Obj x) { return as_cell(x)->car; }
-inline Obj& cdr(Obj x) { return as_cell(x)->cdr; }
+
+// ---- stores ----
+// The cells start-up made, [lo, lo + bytes) once frozen (bytes 0 before),
+// and one byte per cell that every store into one of them sets: a
+// collection scans only the start-up cells so marked for references to
+// newer cells (storage/gc.cpp).
+struct StartupRange {
+    Obj lo;
+    Obj bytes;
+    unsigned char* written;
+};
+extern StartupRange startup_range;
+// Notes a store into the cell word at w: one compare for any other cell.
+inline __attribute__((always_inline)) void note_store(const Obj* w) {
+    Obj offset = Obj(w) - startup_range.lo;
+    if (__builtin_expect(offset < startup_range.bytes, 0)) startup_range.written[offset / sizeof(Cell)] = 1;
+}
+// Stores v in the cell word at w.
+inline __attribute__((always_inline)) void store_word(Obj* w, Obj v) {
+    note_store(w);
+    *w = v;
+}
+// The words of a cell, to read. Every store into a cell goes through
+// set_car, set_cdr or store_word, so that none goes unnoted; only the code
+// that fills a cell it has just taken may write the cell directly.
+inline __attribute__((always_inline)) const Obj& car(Obj x) { return as_cell(x)->car; }
+inline __attribute__((always_inline)) const Obj& cdr(Obj x) { return as_cell(x)->cdr; }
+inline __attribute__((always_inline)) void set_car(Obj x, Obj v) { store_word(&as_cell(x)->car, v); }
+inline __attribute__((always_inline)) void set_cdr(Obj x, Obj v) { store_word(&as_cell(x)->cdr, v); }
+// The addresses of the words, for code that reads them later and stores
+// through store_word.
+inline Obj* car_word(Obj x) { return &as_cell(x)->car; }
+inline Obj* cdr_word(Obj x) { return &as_cell(x)->cdr; }
 
 // Keeps x visibly live up to this point, so the conservative stack scan
 // still finds a cell whose raw bytes are in use after its last mention.
@@ -268,7 +299,9 @@ inline bool is_record_of(Obj x, unsigned kind) { return is_record(x) && record_k
 
 // ---- symbols ----
 inline Obj symbol_name(Obj sym) { return car(sym) - TC_SYMBOL_TAG; }
-inline Obj& symbol_value(Obj sym) { return cdr(sym); }
+inline const Obj& symbol_value(Obj sym) { return cdr(sym); }
+inline void set_symbol_value(Obj sym, Obj v) { set_cdr(sym, v); }
+inline Obj* symbol_value_word(Obj sym) { return cdr_word(sym); }
 
 // ---- closures ----
 inline Obj closure_code(Obj clo) { return car(clo) - TC_CLOSURE_TAG; }
@@ -283,18 +316,18 @@ inline unsigned char* string_bytes(Obj s) { return reinterpret_cast<unsigned cha
 // ---- vectors ----
 inline long vector_length(Obj v) { return long((car(v) & ~VECTOR_NO_CELLS) >> 8); }
 // The elements, to read. Stores go through vector_store, so that no store
-// of a cell pointer can leave VECTOR_NO_CELLS set.
+// of a cell pointer can leave VECTOR_NO_CELLS set, or go unnoted.
 inline const Obj* vector_elements(Obj v) { return reinterpret_cast<const Obj*>(cdr(v)); }
 inline void vector_store(Obj v, long i, Obj x) {
-    if (!is_immediate(x)) car(v) &= ~VECTOR_NO_CELLS;
+    if (!is_immediate(x)) set_car(v, car(v) & ~VECTOR_NO_CELLS);
     reinterpret_cast<Obj*>(cdr(v))[i] = x;
 }
 // The elements, to write many in a loop: the flag is cleared once here, so
-// the loop must not allocate (a collection could set it again). A root
-// vector's owner may keep this pointer: the collector walks the roots
-// whatever their flag says.
+// the loop must not allocate (a collection could set it again, or forget
+// the store). A root vector's owner may keep this pointer: the collector
+// walks the roots whatever their flag says, and notes them written.
 inline Obj* vector_elements_for_stores(Obj v) {
-    car(v) &= ~VECTOR_NO_CELLS;
+    set_car(v, car(v) & ~VECTOR_NO_CELLS);
     return reinterpret_cast<Obj*>(cdr(v));
 }
 

@@ -11,7 +11,7 @@ Obj make_primitive(const char* name, unsigned kind, void* routine) {
     long index = (long(symbol_name(sym)) - long(heap_origin)) / long(sizeof(Cell));
     c->car = (Obj(index) << 8) + kind;
     c->cdr = reinterpret_cast<Obj>(routine);
-    symbol_value(sym) = make_obj(c);
+    set_symbol_value(sym, make_obj(c));
     if (startup_over) keep_cell(make_obj(c));  // else frozen with start-up, or found if the freeze fails
     return make_obj(c);
 }

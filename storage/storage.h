@@ -105,7 +105,7 @@ struct ListBuilder {
 // Adds x at the end of b's list. May allocate.
 inline void add_elem(ListBuilder& b, Obj x) {
     Obj p = cons(x, IMM_EMPTY_LIST);
-    if (b.last) cdr(b.last) = p;
+    if (b.last) as_cell(b.last)->cdr = p;  // a cell of its own: no store to note
     else b.head = p;
     b.last = p;
 }
@@ -118,10 +118,10 @@ inline Obj acons(Obj a, Obj b, Obj c) {
     if (__builtin_expect(inner - alloc_stop >= 2 * sizeof(Cell), 1)) {
         Obj outer = inner - sizeof(Cell);
         alloc_next = outer - sizeof(Cell);
-        car(inner) = a;
-        cdr(inner) = b;
-        car(outer) = inner;
-        cdr(outer) = c;
+        as_cell(inner)->car = a;  // new cells: no store to note
+        as_cell(inner)->cdr = b;
+        as_cell(outer)->car = inner;
+        as_cell(outer)->cdr = c;
         return outer;
     }
 #endif

@@ -114,7 +114,7 @@ static Obj index_find(const char* bytes, long len) {
 static Obj add_symbol(Obj name, unsigned h) {
     Cell* c = new_cell();
     bool outer = defer_interrupts();
-    car(name) |= STRING_SYMBOL_NAME;
+    set_car(name, car(name) | STRING_SYMBOL_NAME);
     c->car = name + TC_SYMBOL_TAG;
     c->cdr = IMM_UNDEFINED;
     Obj sym = make_obj(c);

@@ -236,7 +236,7 @@ static void run_expressions() {
 // from the current input port is the text after the datum being run.
 static void run_standard_input() {
     program_stage = PROGRAM_RUNNING;
-    symbol_value(load_pathname_symbol) = program_arg(0);
+    set_symbol_value(load_pathname_symbol, program_arg(0));
     input_line_number = 1;
     for (;;) {
         Obj x = read_object(current_input);

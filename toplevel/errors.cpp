@@ -97,7 +97,7 @@ void note_error_raised() { next_raised = true; }
     sys_errno = 0;
     error_expression = expr;
     error_environment = env;
-    symbol_value(errobj_symbol) = object;
+    set_symbol_value(errobj_symbol, object);
     error_code = code;
     error_message = message;
     error_proc_name = name ? name : "";
@@ -106,7 +106,7 @@ void note_error_raised() { next_raised = true; }
     report_error();
     error_expression = old_expr;
     error_environment = old_env;
-    symbol_value(errobj_symbol) = old_obj;
+    set_symbol_value(errobj_symbol, old_obj);
     error_code = old_code;
     error_message = old_message;
     error_proc_name = old_name;
@@ -192,7 +192,7 @@ static bool raising = false;  // building the error object: an error now goes to
     error_raised = raised;
     error_expression = expr;
     error_environment = env;
-    if (is_symbol_cell(errobj_symbol)) symbol_value(errobj_symbol) = object;
+    if (is_symbol_cell(errobj_symbol)) set_symbol_value(errobj_symbol, object);
     else early_errobj = object;
     error_code = code;
     error_message = message;

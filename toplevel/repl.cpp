@@ -42,8 +42,8 @@ Obj open_load_port(std::FILE* (*open)(const void*), const void* arg) {
     std::FILE* f = open(arg);
     int e = errno;
     if (f) {
-        cdr(port) = reinterpret_cast<Obj>(f);
-        car(port) |= PORT_OPEN;
+        set_cdr(port, reinterpret_cast<Obj>(f));
+        set_car(port, car(port) | PORT_OPEN);
     }
     allow_interrupts(outer);
     errno = e;
@@ -69,7 +69,7 @@ Obj load_file(Obj name) {
 // A load that an error or a continuation leaves gives back the position
 // of the file or console it was called from: (path line places).
 static void leave_load(Obj saved) {
-    symbol_value(load_pathname_symbol) = car(saved);
+    set_symbol_value(load_pathname_symbol, car(saved));
     input_line_number = fixnum_value(car(cdr(saved)));
     end_noting_places(car(cdr(cdr(saved))));
 }
@@ -86,7 +86,7 @@ static Obj load_forms(Obj port) {
 void load_port(Obj port, Obj name, long first_line) {
     Obj places = begin_noting_places(port, name);
     Obj saved = cons(symbol_value(load_pathname_symbol), cons(make_fixnum(input_line_number), cons(places, IMM_EMPTY_LIST)));
-    symbol_value(load_pathname_symbol) = name;
+    set_symbol_value(load_pathname_symbol, name);
     input_line_number = first_line;
     host_dynamic_wind(load_wind, saved, load_forms, port);
     close_port(port);

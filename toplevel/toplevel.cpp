@@ -66,7 +66,7 @@ static void bind_features() {
     features = cons(intern_builtin_name("i/o-extensions"), features);
     features = cons(intern_builtin_name("substring-move"), features);
     features = cons(intern_builtin_name("full-continuation"), features);
-    symbol_value(intern_builtin_name("*features*")) = features;
+    set_symbol_value(intern_builtin_name("*features*"), features);
 }
 
 void init_system(bool interactive) {
@@ -82,13 +82,13 @@ void init_system(bool interactive) {
     register_eval_primitives();
     register_toplevel_primitives();
     bind_features();
-    symbol_value(intern_builtin_name("internal-time-units-per-second")) = make_fixnum(18);
+    set_symbol_value(intern_builtin_name("internal-time-units-per-second"), make_fixnum(18));
     init_system_clocks();
     errobj_symbol = intern_builtin_name("errobj");
     load_pathname_symbol = intern_builtin_name("*load-pathname*");
-    symbol_value(load_pathname_symbol) = IMM_FALSE;
+    set_symbol_value(load_pathname_symbol, IMM_FALSE);
     exit_on_error_symbol = intern_builtin_name("*exit-on-error*");
-    symbol_value(exit_on_error_symbol) = IMM_FALSE;
+    set_symbol_value(exit_on_error_symbol, IMM_FALSE);
     // The handler variables exist from now on, so finding one after an
     // error never allocates (the error may be that memory ran out).
     for (int code = ERR_WRONG_NUM_ARGS; code <= ERR_ALARM; ++code)
@@ -254,7 +254,7 @@ static Obj top_level(int argc, char** argv) {
             return program_end_status(arrived);
         if (error_reported && is_fixnum(symbol_value(exit_on_error_symbol))) return error_exit_status();
         error_reported = false;
-        symbol_value(load_pathname_symbol) = IMM_FALSE;
+        set_symbol_value(load_pathname_symbol, IMM_FALSE);
         init_fpu();
         // a program whose tests failed fails, as test drivers expect
         if (program_stage == PROGRAM_PENDING && run_named_program()) return make_fixnum(tests_failed ? 1 : 0);

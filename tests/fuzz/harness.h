@@ -50,9 +50,9 @@ inline void restore_globals() {
     const Obj* buckets = vector_elements(symbol_table);
     for (long i = 0; i < vector_length(symbol_table); ++i)
         for (Obj l = buckets[i]; is_cell(l); l = cdr(l))
-            if (is_symbol_cell(car(l))) symbol_value(car(l)) = IMM_UNDEFINED;
-    for (Obj l = saved; is_cell(l); l = cdr(l)) symbol_value(car(car(l))) = cdr(car(l));
-    symbol_value(snapshot_symbol) = saved;
+            if (is_symbol_cell(car(l))) set_symbol_value(car(l), IMM_UNDEFINED);
+    for (Obj l = saved; is_cell(l); l = cdr(l)) set_symbol_value(car(car(l)), cdr(car(l)));
+    set_symbol_value(snapshot_symbol, saved);
     verbose_level = 0;
     r7rs_mode = false;  // an import in the last input turned it on
     fuzz_cell_budget = CELL_BUDGET;
@@ -65,7 +65,7 @@ inline void take_snapshot() {
     for (long i = 0; i < vector_length(symbol_table); ++i)
         for (Obj l = buckets[i]; is_cell(l); l = cdr(l))
             if (is_symbol_cell(car(l))) saved = acons(car(l), symbol_value(car(l)), saved);
-    symbol_value(snapshot_symbol) = saved;
+    set_symbol_value(snapshot_symbol, saved);
 }
 
 // Work that takes no cells (a loop of equal? over circular lists) is

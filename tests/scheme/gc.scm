@@ -71,3 +71,33 @@ mapped                              ;=> #(2 (m . n) 6)
 (box-v b)                           ;=> (9)
 (hash-table-ref h (list 'k))        ;=> (v)
 (equal? (make-vector 2 0) (let ((w (make-vector 2 (list 0)))) (vector-fill! w 0) w))  ;=> #t
+
+;; --- stores into the cells made at start-up ---
+;; Collections scan only the start-up cells written since: built-in names
+;; given new values, the *features* list changed in place, errobj, the
+;; current ports, new names in the symbol table, a built-in syntax
+;; redefined. What each store put there must outlive the collections.
+(define features-rest (cdr *features*))
+(define second-feature (car features-rest))
+(define (list-copy l) (list 'mine l))
+(set! vector-map (let ((v (make-vector 3 (list 'kept)))) (lambda args v)))
+(set-cdr! *features* (list (make-string 2 #\f)))
+(set-car! features-rest (list 'first-feature))
+(define fresh (map (lambda (i) (string->symbol (string-append "fresh-" (number->string i)))) (build 300)))
+(define-syntax when (syntax-rules () ((_ c e) (if c (list 'my-when e) #f))))
+(car (make-string 2 #\z))           ;error: car: Wrong type in arg1 (see errobj)
+(with-output-to-string (lambda () (churn 300) (gc) (display "out")))   ;=> "out"
+(churn 2000)
+(gc)
+(churn 200)
+(list-copy 1)                       ;=> (mine 1)
+(vector-map car)                    ;=> #((kept) (kept) (kept))
+(cadr *features*)                   ;=> "ff"
+(car features-rest)                 ;=> (first-feature)
+errobj                              ;=> "zz"
+(eq? (string->symbol "fresh-7") (list-ref fresh 292))   ;=> #t
+(symbol->string (car fresh))        ;=> "fresh-299"
+(when #t 5)                         ;=> (my-when 5)
+(set-car! features-rest second-feature)
+(set-cdr! *features* features-rest)
+*features*                          ;=> (full-continuation substring-move i/o-extensions)

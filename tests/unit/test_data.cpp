@@ -37,7 +37,7 @@ TEST(DataListLength, EveryCircularShapeGivesMinusOne) {
     for (long lead = 0; lead <= 4; ++lead)
         for (long cycle = 1; cycle <= 5; ++cycle) {
             Obj loop = chain(cycle, IMM_EMPTY_LIST);
-            cdr(last_pair(loop)) = loop;
+            set_cdr(last_pair(loop), loop);
             EXPECT_EQ(list_length(chain(lead, loop)), -1) << lead << " then a cycle of " << cycle;
         }
 }
