@@ -234,6 +234,7 @@ dotted                              ;=> (1 2 . 3)
 (list (lset-xor eq? '(a b c d e) '(a e i o u)) (lset-xor eq?) (lset-xor eq? '(a b)))    ;=> ((i o u b c d) () (a b))
 ;; the intersection is with the union of the other lists
 (call-with-values (lambda () (lset-diff+intersection eq? '(a b c d e) '(a e i o u) '(c))) list)  ;=> ((b d) (a c e))
+(call-with-values (lambda () (lset-diff+intersection! eq? (list 1 2) '(2))) list)  ;=> ((1) (2))
 (list (lset-union! eq? (list 1) (list 2)) (lset-intersection! eq? (list 1 2) '(2)) (lset-difference! eq? (list 1 2) '(2)) (lset-xor! eq? (list 1) (list 2)))
 ;=> ((2 1) (2) (1) (2 1))
 ;; the equality is called with the element of the earlier list first
