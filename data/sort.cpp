@@ -3,9 +3,9 @@
 // Runs of 1, 2, 4 ... values are merged bottom up between two fresh
 // vectors, ties keeping the earlier element first, so the stack stays flat
 // for any length. The whole state is the two vectors and a few indices in
-// the routine's frame: a continuation made during a comparison may come
+// the routines' frames: a continuation made during a comparison may come
 // back into it after the sort went on, so from such a comparison on the
-// sort goes on with copies of both vectors, leaving the ones that the
+// sort goes on with runs as lists, leaving the vectors that the
 // continuation saw as they were. The sorts that change their argument
 // write the values back only when the sort is done, so a comparison that
 // fails leaves the argument as it was.
@@ -41,50 +41,113 @@ static bool less(const Less& l, Obj a, Obj b) {
     }
 }
 
-static Obj copy_vector(Obj v) {
-    long n = vector_length(v);
-    Obj c = alloc_vector(n, IMM_FALSE, "sort");
-    for (long i = 0; i < n; ++i) vector_store(c, i, vector_elements(v)[i]);
-    return c;
+// ---- after a continuation was made: runs as lists ----
+// Once a comparison has made a continuation, the sort goes on with runs
+// held as lists that are never changed, merged through ResultLists, so
+// that any return into any comparison finds everything as it was then;
+// the vectors it leaves are never written again.
+
+// v[start, end) as a fresh list.
+static Obj slice_list(Obj v, long start, long end) {
+    Obj l = IMM_EMPTY_LIST;
+    for (long i = end - 1; i >= start; --i) l = cons(vector_elements(v)[i], l);
+    return l;
 }
 
-// The vectors a sort works on, and continuations_made when the last copies
-// were taken.
+// out's elements, then those of the sorted lists a and b merged, ties
+// taking a's first.
+static Obj merge_lists(Obj a, Obj b, const Less& l, ResultList out) {
+    while (is_pair(a) && is_pair(b)) {
+        if (less(l, car(b), car(a))) {
+            add_result(out, car(b));
+            b = cdr(b);
+        } else {
+            add_result(out, car(a));
+            a = cdr(a);
+        }
+    }
+    return finish_results(out, is_pair(a) ? a : b);
+}
+
+// One pass over the runs still to merge in pairs, added to done.
+static Obj merge_pairs_of(Obj runs, const Less& l, ResultList done) {
+    for (Obj r = runs; is_pair(r); r = cdr(cdr(r))) {
+        if (!is_pair(cdr(r))) {
+            add_result(done, car(r));
+            break;
+        }
+        add_result(done, merge_lists(car(r), car(cdr(r)), l, start_results()));
+    }
+    return finish_results(done);
+}
+
+// The single sorted list the runs merge into.
+static Obj merge_all(Obj runs, const Less& l) {
+    while (is_pair(runs) && is_pair(cdr(runs))) runs = merge_pairs_of(runs, l, start_results());
+    return is_pair(runs) ? car(runs) : IMM_EMPTY_LIST;
+}
+
+// ---- the vectors ----
+
+// The vectors a sort works on: a pass merges runs of width values of from,
+// n in all, into to.
 struct SortState {
-    Obj from;  // the runs being merged
-    Obj to;    // where they go
-    unsigned long made;
+    Obj from;
+    Obj to;
+    long n;
+    long width;
+    unsigned long made;  // continuations_made at the start
 };
 
-// Merges the sorted runs from[lo, mid) and from[mid, hi) into to[lo, hi).
-static void merge_runs(SortState& st, long lo, long mid, long hi, const Less& l) {
+// The sort from the comparison that found a continuation made, in the
+// merge of from[lo, mid) and from[mid, hi) at from[i] and from[j], to[lo, k)
+// done, the comparison having chosen b's element when b_first: the pass's
+// runs are taken out of the vectors as lists, and the sort ends as lists.
+static Obj finish_as_lists(const SortState& st, long lo, long mid, long hi, long i, long j, long k, bool b_first,
+                           const Less& l) {
+    ResultList done = start_results();
+    for (long s = 0; s < lo; s += 2 * st.width) add_result(done, slice_list(st.to, s, s + 2 * st.width < lo ? s + 2 * st.width : lo));
+    ResultList out = start_results();
+    for (long t = lo; t < k; ++t) add_result(out, vector_elements(st.to)[t]);
+    add_result(out, vector_elements(st.from)[b_first ? j++ : i++]);
+    Obj a = slice_list(st.from, i, mid), b = slice_list(st.from, j, hi);
+    ResultList pending = start_results();
+    for (long s = hi; s < st.n; s += st.width) add_result(pending, slice_list(st.from, s, s + st.width < st.n ? s + st.width : st.n));
+    add_result(done, merge_lists(a, b, l, out));
+    return merge_all(merge_pairs_of(finish_results(pending), l, done), l);
+}
+
+// Merges the sorted runs from[lo, mid) and from[mid, hi) into to[lo, hi);
+// returns 0, or the whole sorted list when a comparison made a
+// continuation and the sort went on as lists.
+static Obj merge_runs(SortState& st, long lo, long mid, long hi, const Less& l) {
     long i = lo, j = mid, k = lo;
     while (i < mid && j < hi) {
         Obj a = vector_elements(st.from)[i], b = vector_elements(st.from)[j];
         bool b_first = less(l, b, a);
-        if (continuations_made != st.made) {  // one may come back to this comparison
-            st.from = copy_vector(st.from);
-            st.to = copy_vector(st.to);
-            st.made = continuations_made;
-        }
+        if (continuations_made != st.made) return finish_as_lists(st, lo, mid, hi, i, j, k, b_first, l);
         vector_store(st.to, k++, b_first ? b : a);
         if (b_first) ++j;
         else ++i;
     }
     while (i < mid) vector_store(st.to, k++, vector_elements(st.from)[i++]);
     while (j < hi) vector_store(st.to, k++, vector_elements(st.from)[j++]);
+    return 0;
 }
+
+// The n values of the list l as a fresh vector (n > 0).
+static Obj list_values(Obj l, long n);
 
 // Sorts the n values of the fresh vector v (n > 0); returns a vector of
 // them in order.
 static Obj sort_values(Obj v, long n, const Less& l) {
     if (n < 2) return v;
-    SortState st{v, alloc_vector(n, IMM_FALSE, "sort"), continuations_made};
-    for (long width = 1; width < n; width *= 2) {
-        for (long lo = 0; lo < n; lo += 2 * width) {
-            long mid = lo + width < n ? lo + width : n;
-            long hi = lo + 2 * width < n ? lo + 2 * width : n;
-            merge_runs(st, lo, mid, hi, l);
+    SortState st{v, alloc_vector(n, IMM_FALSE, "sort"), n, 1, continuations_made};
+    for (; st.width < n; st.width *= 2) {
+        for (long lo = 0; lo < n; lo += 2 * st.width) {
+            long mid = lo + st.width < n ? lo + st.width : n;
+            long hi = lo + 2 * st.width < n ? lo + 2 * st.width : n;
+            if (Obj sorted = merge_runs(st, lo, mid, hi, l)) return list_values(sorted, n);
         }
         Obj t = st.from;
         st.from = st.to;
@@ -93,7 +156,6 @@ static Obj sort_values(Obj v, long n, const Less& l) {
     return st.from;
 }
 
-// The n elements of the proper list l as a fresh vector (n > 0).
 static Obj list_values(Obj l, long n) {
     Obj v = alloc_vector(n, IMM_FALSE, "sort");
     for (long i = 0; i < n; ++i, l = cdr(l)) vector_store(v, i, car(l));
@@ -188,8 +250,8 @@ static Obj merged_values(Obj a, long na, Obj b, long nb, const Less& l) {
     long i = 0;
     for (; i < na; ++i, a = cdr(a)) vector_store(v, i, car(a));
     for (; i < na + nb; ++i, b = cdr(b)) vector_store(v, i, car(b));
-    SortState st{v, alloc_vector(na + nb, IMM_FALSE, "merge"), continuations_made};
-    merge_runs(st, 0, na, na + nb, l);
+    SortState st{v, alloc_vector(na + nb, IMM_FALSE, "merge"), na + nb, na + nb, continuations_made};
+    if (Obj merged = merge_runs(st, 0, na, na + nb, l)) return list_values(merged, na + nb);
     return st.to;
 }
 

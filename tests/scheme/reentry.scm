@@ -280,6 +280,15 @@ nums                                                            ;=> (1 2 3)
 ;=> (#(1 2 3) #(1 2 3))
 (reenter (lambda (pick) (string-split "a,b;c" (lambda (c) (if (char=? c #\;) (pick #f #t) (char=? c #\,))))))
 ;=> (("a" "b;c") ("a" "b" "c"))
+;; every answer a comparison may give, searched through: each return a
+;; permutation, all of them different
+(define sorted-any-way (all-solutions (lambda () (sort '(1 2 3 4) (lambda (a b) (amb '(#t #f)))))))
+(list (length sorted-any-way) (length (delete-duplicates sorted-any-way)) (every (lambda (o) (equal? (sort o <) '(1 2 3 4))) sorted-any-way))
+;=> (24 24 #t)
+(all-solutions (lambda () (merge '(1 3) '(2 4) (lambda (a b) (amb '(#t #f))))))
+;=> ((2 4 1 3) (2 1 4 3) (2 1 3 4) (1 2 4 3) (1 2 3 4) (1 3 2 4))
+;; a comparison that makes a continuation every time costs no copy of the data
+(equal? (sort (iota 20000) (lambda (a b) (call/cc (lambda (k) (> a b))))) (reverse (iota 20000)))  ;=> #t
 ;; more lists than the walks keep on the stack
 (reenter (lambda (pick) (map (lambda (a b c d e f g h i) (if (= a 2) (pick (+ a i) 0) (+ a i))) '(1 2 3) '(1 2 3) '(1 2 3) '(1 2 3) '(1 2 3) '(1 2 3) '(1 2 3) '(1 2 3) '(10 20 30))))
 ;=> ((11 22 33) (11 0 33))
