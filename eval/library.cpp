@@ -495,6 +495,7 @@ static Obj names_of_sets(Obj sets, bool* open, Obj start, const char* who) {
 struct Renaming {
     Obj map;   // (name binding . library) entries
     bool open; // a name not in the map stands for itself
+    Obj file;  // the library's file, beside which its includes are read, or #f
 };
 
 static Obj renamed(Obj s, Renaming& r) {
@@ -578,6 +579,16 @@ static void rename_code(Obj x, Renaming& r) {
     check_stack("import");
     Obj h = car(x);
     if (h == FORM_QUOTE) return;
+    if ((h == sym_include || h == sym_include_ci) && is_string(r.file) && renamed(h, r) == h && list_length(x) >= 2) {
+        // an include inside a library's code: its forms are renamed with the body
+        ListBuilder b;
+        for (Obj f = included_forms(x, h == sym_include_ci, r.file); is_pair(f); f = cdr(f)) add_elem(b, car(car(f)));
+        bool outer = defer_interrupts();
+        car(x) = FORM_BEGIN;
+        cdr(x) = b.head;
+        allow_interrupts(outer);
+        if (!is_pair(cdr(x))) return;
+    }
     if (h == FORM_QUASIQUOTE) {
         if (is_pair(cdr(x))) rename_template(cdr(x), 1, r);
         return;
@@ -666,7 +677,7 @@ static Obj ready_body(Obj lib) {
     Obj imported = names_of_sets(imports, &open, IMM_EMPTY_LIST, "import");
     for (Obj l = imported; is_pair(l); l = cdr(l))
         if (!entry_named(map, car(car(l))) && car(cdr(car(l))) != car(car(l))) map = cons(car(l), map);
-    Renaming r{map, true};
+    Renaming r{map, true, field(lib, LIB_FILE)};
     for (Obj l = field(lib, LIB_BODY); is_pair(l); l = cdr(l))
         if (is_pair(car(car(l)))) rename_code(car(car(l)), r);
     ListBuilder exports;
@@ -779,7 +790,7 @@ Obj import_set_bindings(Obj sets, bool* open) {
 }
 
 Obj rename_for_environment(Obj code, Obj* map, bool open) {
-    Renaming r{*map, open};
+    Renaming r{*map, open, IMM_FALSE};
     if (is_symbol(code)) code = renamed(code, r);
     else if (is_pair(code)) rename_code(code, r);
     *map = r.map;

@@ -199,11 +199,14 @@ v
     st, out, err = kav_file(prog)
     check("several libraries, include, cond-expand", (st, out, err), (0, "(11 quiet)", ""))
 
-    write(d, "inlib/lib.sld", """(define-library (inlib lib) (export get vec) (import (scheme base))
+    write(d, "inlib/lib.sld", """(define-library (inlib lib) (export get vec deep) (import (scheme base))
   (begin (define helper 'inlib) (include "lib-impl.scm")))""")
-    write(d, "inlib/lib-impl.scm", "(define (get) helper)\n(define (vec) `#(1 ,helper ,@(list (get))))\n")
-    st, out, err = kav_file(program(d, "(import (inlib lib))\n(define helper 'program)\n(write (list (get) (vec)))\n", "inlib.scm"))
-    check("include in a library's body", (st, out, err), (0, "(inlib #(1 inlib inlib))", ""))
+    write(d, "inlib/lib-impl.scm", "(define (get) helper)\n(define (vec) `#(1 ,helper ,@(list (get))))\n"
+                                   "(define (deep) (include \"lib-deep.scm\") (list z))\n")
+    write(d, "inlib/lib-deep.scm", "(define z helper)\n")
+    st, out, err = kav_file(program(d, "(import (inlib lib))\n(define helper 'program)\n(write (list (get) (vec) (deep)))\n",
+                                    "inlib.scm"))
+    check("include in a library's body", (st, out, err), (0, "(inlib #(1 inlib inlib) (inlib))", ""))
 
     write(d, "part.scm", "(define part-x 5)\n(define (part-f) (* 2 part-x))\n")
     write(d, "inner/body.scm", "(define y 3)\n")
