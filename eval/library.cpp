@@ -18,6 +18,7 @@
 // variable it exports is seen. A name that holds a value already takes
 // the binding's value instead, since code may have memoized its own cell.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "../data/data.h"
@@ -394,6 +395,76 @@ static Obj entry_named(Obj entries, Obj id) {
     return 0;
 }
 
+// ---- a table of names, for one walk at a time ----
+// Open addressing on the name's address, from a name to its entry in a
+// list that keeps both alive; the arrays are kept for the next use, so a
+// jump out of a walk leaks nothing. Without memory for them, the walks
+// search the lists instead.
+struct NameTable {
+    Obj* keys;  // 0: a free slot
+    Obj* values;
+    std::size_t cap, used;
+    bool failed;
+};
+static NameTable names = {nullptr, nullptr, 0, 0, false};
+
+static std::size_t name_slot(Obj key, std::size_t cap) { return std::size_t((key >> 3) * 0x9E3779B97F4A7C15ull >> 20) & (cap - 1); }
+
+static void names_clear() {
+    for (std::size_t i = 0; i < names.cap; ++i) names.keys[i] = 0;
+    names.used = 0;
+    names.failed = false;
+}
+
+// The entry of key, 0 when it has none.
+static Obj names_find(Obj key) {
+    if (names.cap == 0) return 0;
+    for (std::size_t i = name_slot(key, names.cap);; i = (i + 1) & (names.cap - 1)) {
+        if (names.keys[i] == key) return names.values[i];
+        if (names.keys[i] == 0) return 0;
+    }
+}
+
+static void names_grow() {
+    std::size_t n = names.cap ? 2 * names.cap : 256;
+    auto* k = static_cast<Obj*>(std::calloc(n, sizeof(Obj)));
+    auto* v = static_cast<Obj*>(std::calloc(n, sizeof(Obj)));
+    if (!k || !v) {
+        std::free(k);
+        std::free(v);
+        names.failed = true;
+        return;
+    }
+    for (std::size_t i = 0; i < names.cap; ++i) {
+        if (!names.keys[i]) continue;
+        std::size_t j = name_slot(names.keys[i], n);
+        while (k[j]) j = (j + 1) & (n - 1);
+        k[j] = names.keys[i];
+        v[j] = names.values[i];
+    }
+    std::free(names.keys);
+    std::free(names.values);
+    names.keys = k;
+    names.values = v;
+    names.cap = n;
+}
+
+// Enters key with its entry unless it has one.
+static void names_put(Obj key, Obj entry) {
+    if (names.failed) return;
+    if (2 * (names.used + 1) > names.cap) names_grow();
+    if (names.failed) return;
+    std::size_t i = name_slot(key, names.cap);
+    while (names.keys[i] && names.keys[i] != key) i = (i + 1) & (names.cap - 1);
+    if (names.keys[i]) return;
+    names.keys[i] = key;
+    names.values[i] = entry;
+    ++names.used;
+}
+
+// The entry named id among entries, which the table holds unless it failed.
+static Obj entry_in(Obj entries, Obj id) { return names.failed ? entry_named(entries, id) : names_find(id); }
+
 [[noreturn]] static void not_exported(Obj id, Obj set, const char* who) {
     library_error_list("not exported by", cons2(set_library_name(set), id, IMM_EMPTY_LIST), who);
 }
@@ -475,15 +546,18 @@ static Obj set_names(Obj set, bool* open, const char* who) {
 static Obj names_of_sets(Obj sets, bool* open, Obj start, const char* who) {
     Obj all = start;
     *open = false;
+    names_clear();
+    for (Obj l = all; is_pair(l); l = cdr(l)) names_put(car(car(l)), car(l));
     for (Obj s = sets; is_pair(s); s = cdr(s)) {
         bool o = false;
         for (Obj l = set_names(car(s), &o, who); is_pair(l); l = cdr(l)) {
             Obj e = car(l);
-            if (Obj old = entry_named(all, car(e))) {
+            if (Obj old = entry_in(all, car(e))) {
                 if (car(cdr(old)) != car(cdr(e))) conflict(car(e), cdr(cdr(old)), cdr(cdr(e)), who);
                 continue;
             }
             all = cons(e, all);
+            names_put(car(e), e);
         }
         *open = *open || o;
     }
@@ -499,13 +573,13 @@ struct Renaming {
 };
 
 static Obj renamed(Obj s, Renaming& r) {
-    for (Obj l = r.map; is_pair(l); l = cdr(l))
-        if (car(car(l)) == s) return car(cdr(car(l)));
+    if (Obj e = entry_in(r.map, s)) return car(cdr(e));
     if (r.open || !is_symbol_cell(s) || is_alias(s)) return s;
     // a name the environment does not give is unbound there, and a
     // definition there binds it there alone
     Obj p = private_symbol(s);
     r.map = cons(cons(s, cons(p, IMM_FALSE)), r.map);
+    names_put(s, car(r.map));
     return p;
 }
 
@@ -604,43 +678,47 @@ static void rename_code(Obj x, Renaming& r) {
 
 // ---- a library's own definitions ----
 
-static void add_name(Obj n, ListBuilder& names) {
+static void add_name(Obj n, ListBuilder& defined) {
     if (!is_symbol_cell(n) || is_alias(n)) return;
-    for (Obj l = names.head; is_pair(l); l = cdr(l))
-        if (car(l) == n) return;
-    add_elem(names, n);
+    if (names.failed) {
+        if (memv(n, defined.head) != IMM_FALSE) return;
+    } else if (names_find(n)) {
+        return;
+    }
+    add_elem(defined, n);
+    names_put(n, n);
 }
 
 // The names the body form x defines at the library's top level.
-static void scan_definitions(Obj x, ListBuilder& names) {
+static void scan_definitions(Obj x, ListBuilder& defined) {
     if (!is_pair(x)) return;
     check_stack("define-library");
     Obj h = car(x), o = cdr(x);
     if (h == FORM_BEGIN) {
-        for (; is_pair(o); o = cdr(o)) scan_definitions(car(o), names);
+        for (; is_pair(o); o = cdr(o)) scan_definitions(car(o), defined);
         return;
     }
     if (!is_pair(o)) return;
     if (h == FORM_DEFINE) {
         Obj t = car(o);
         while (is_pair(t)) t = car(t);
-        add_name(t, names);
+        add_name(t, defined);
     } else if (h == sym_define_syntax) {
-        add_name(car(o), names);
+        add_name(car(o), defined);
     } else if (h == sym_define_values) {
         Obj f = car(o);
-        for (; is_pair(f); f = cdr(f)) add_name(car(f), names);
-        add_name(f, names);
+        for (; is_pair(f); f = cdr(f)) add_name(car(f), defined);
+        add_name(f, defined);
     } else if (h == sym_define_record_type && is_pair(cdr(o))) {
-        add_name(car(o), names);
+        add_name(car(o), defined);
         Obj c = car(cdr(o));
-        add_name(is_pair(c) ? car(c) : c, names);
+        add_name(is_pair(c) ? car(c) : c, defined);
         Obj rest = cdr(cdr(o));
         if (!is_pair(rest)) return;
-        add_name(car(rest), names);
+        add_name(car(rest), defined);
         for (Obj f = cdr(rest); is_pair(f); f = cdr(f))
             if (is_pair(car(f)))
-                for (Obj a = cdr(car(f)); is_pair(a); a = cdr(a)) add_name(car(a), names);
+                for (Obj a = cdr(car(f)); is_pair(a); a = cdr(a)) add_name(car(a), defined);
     }
 }
 
@@ -669,21 +747,27 @@ static Obj ready_body(Obj lib) {
     Obj name = field(lib, LIB_NAME);
     Obj imports = field(lib, LIB_IMPORTS);
     for (Obj l = imports; is_pair(l); l = cdr(l)) check_import_set(car(l), field(lib, LIB_ROOT), "import");
+    bool open = false;
+    Obj imported = names_of_sets(imports, &open, IMM_EMPTY_LIST, "import");
+    // the names the body defines, each once; they hide the imported ones
+    names_clear();
     ListBuilder own;
     for (Obj l = field(lib, LIB_BODY); is_pair(l); l = cdr(l)) scan_definitions(car(car(l)), own);
     Obj map = IMM_EMPTY_LIST;
     for (Obj l = own.head; is_pair(l); l = cdr(l)) map = cons(cons(car(l), cons(private_symbol(car(l)), name)), map);
-    bool open = false;
-    Obj imported = names_of_sets(imports, &open, IMM_EMPTY_LIST, "import");
     for (Obj l = imported; is_pair(l); l = cdr(l))
-        if (!entry_named(map, car(car(l))) && car(cdr(car(l))) != car(car(l))) map = cons(car(l), map);
+        if (!(names.failed ? memv(car(car(l)), own.head) != IMM_FALSE : names_find(car(car(l)))) &&
+            car(cdr(car(l))) != car(car(l)))
+            map = cons(car(l), map);
+    names_clear();
+    for (Obj l = map; is_pair(l); l = cdr(l)) names_put(car(car(l)), car(l));
     Renaming r{map, true, field(lib, LIB_FILE)};
     for (Obj l = field(lib, LIB_BODY); is_pair(l); l = cdr(l))
         if (is_pair(car(car(l)))) rename_code(car(car(l)), r);
     ListBuilder exports;
     for (Obj l = field(lib, LIB_SPECS); is_pair(l); l = cdr(l)) {
         Obj internal = car(car(l)), external = cdr(car(l));
-        Obj e = entry_named(map, internal);
+        Obj e = entry_in(map, internal);
         Obj binding = e ? car(cdr(e)) : internal;
         if (!is_symbol_cell(binding)) library_error_list("cannot export the special form", cons2(internal, name, IMM_EMPTY_LIST), "import");
         add_elem(exports, cons(external, cons(binding, e ? cdr(cdr(e)) : name)));
@@ -790,6 +874,8 @@ Obj import_set_bindings(Obj sets, bool* open) {
 }
 
 Obj rename_for_environment(Obj code, Obj* map, bool open) {
+    names_clear();
+    for (Obj l = *map; is_pair(l); l = cdr(l)) names_put(car(car(l)), car(l));
     Renaming r{*map, open, IMM_FALSE};
     if (is_symbol(code)) code = renamed(code, r);
     else if (is_pair(code)) rename_code(code, r);
