@@ -658,8 +658,8 @@ static void rename_code(Obj x, Renaming& r) {
         ListBuilder b;
         for (Obj f = included_forms(x, h == sym_include_ci, r.file); is_pair(f); f = cdr(f)) add_elem(b, car(car(f)));
         bool outer = defer_interrupts();
-        car(x) = FORM_BEGIN;
-        cdr(x) = b.head;
+        set_car(x, FORM_BEGIN);
+        set_cdr(x, b.head);
         allow_interrupts(outer);
         if (!is_pair(cdr(x))) return;
     }
