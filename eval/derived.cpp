@@ -91,13 +91,13 @@ static Obj sequence(Obj b) { return is_pair(b) && cdr(b) == IMM_EMPTY_LIST ? car
 
 static Obj expand_when(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !is_proper(o)) signal_error(x, ERR_ARG1, "when");
+    if (!is_pair(o) || !is_proper(o)) form_error(x, ERR_ARG1, "when");
     return list3(FORM_IF, car(o), sequence(cdr(o)));
 }
 
 static Obj expand_unless(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !is_proper(o)) signal_error(x, ERR_ARG1, "unless");
+    if (!is_pair(o) || !is_proper(o)) form_error(x, ERR_ARG1, "unless");
     return list4(FORM_IF, car(o), IMM_UNSPECIFIED, sequence(cdr(o)));
 }
 
@@ -105,11 +105,11 @@ static Obj expand_unless(Obj x, Obj, Obj) {
 // evaluated and stored in order, so an init sees the values before it.
 static Obj expand_letrec_star(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, "letrec*");
+    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) form_error(x, ERR_ARG1, "letrec*");
     Obj binds = IMM_EMPTY_LIST, sets = IMM_EMPTY_LIST;
     for (Obj l = car(o); is_pair(l); l = cdr(l)) {
         Obj b = car(l);
-        if (list_length(b) != 2 || !is_symbol_cell(car(b))) signal_error(b, ERR_ARG1, "letrec*");
+        if (list_length(b) != 2 || !is_symbol_cell(car(b))) form_error(b, ERR_ARG1, "letrec*");
         binds = cons(list2(car(b), IMM_UNDEFINED), binds);
         sets = cons(list3(FORM_SET, car(b), car(cdr(b))), sets);
     }
@@ -120,7 +120,7 @@ static Obj expand_letrec_star(Obj x, Obj, Obj) {
 
 static Obj expand_assert(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "assert");
+    if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) form_error(x, ERR_ARG1, "assert");
     Obj fail = list2(private_ref(p_assertion_failed), quoted(code_as_written(car(o))));
     return list4(FORM_IF, car(o), IMM_UNSPECIFIED, fail);
 }
@@ -161,7 +161,7 @@ static bool feature_holds(Obj req, Obj x) {
     check_stack("cond-expand");
     req = strip_alias(req);
     if (is_symbol_cell(req)) return memv(req, features()) != IMM_FALSE;
-    if (!is_pair(req) || !is_proper(req)) signal_error(x, ERR_ARG1, "cond-expand");
+    if (!is_pair(req) || !is_proper(req)) form_error(x, ERR_ARG1, "cond-expand");
     Obj h = strip_alias(car(req));
     if (h == FORM_AND || h == FORM_OR) {
         for (Obj l = cdr(req); is_pair(l); l = cdr(l))
@@ -172,7 +172,7 @@ static bool feature_holds(Obj req, Obj x) {
     if (is_symbol_cell(h) && std::strcmp(string_chars(symbol_name(h)), "library") == 0 && list_length(req) == 2) {
         return library_available(strip_syntax(car(cdr(req))));
     }
-    signal_error(req, ERR_ARG1, "cond-expand");
+    form_error(req, ERR_ARG1, "cond-expand");
 }
 
 bool feature_requirement_holds(Obj req, Obj x) { return feature_holds(req, x); }
@@ -180,7 +180,7 @@ bool feature_requirement_holds(Obj req, Obj x) { return feature_holds(req, x); }
 static Obj expand_cond_expand(Obj x, Obj, Obj) {
     for (Obj l = cdr(x); is_pair(l); l = cdr(l)) {
         Obj cl = car(l);
-        if (!is_pair(cl) || !is_proper(cl)) signal_error(x, ERR_ARG1, "cond-expand");
+        if (!is_pair(cl) || !is_proper(cl)) form_error(x, ERR_ARG1, "cond-expand");
         if (car(cl) == FORM_ELSE || feature_holds(car(cl), x)) return cons(FORM_BEGIN, cdr(cl));
     }
     return list1(FORM_BEGIN);
@@ -197,7 +197,7 @@ static Obj temp_formals(Obj formals, Obj* binds, Obj x, const char* name) {
         *binds = cons(list2(formals, t), *binds);
         return t;
     }
-    if (!is_pair(formals) || !is_symbol_cell(car(formals))) signal_error(x, ERR_ARG1, name);
+    if (!is_pair(formals) || !is_symbol_cell(car(formals))) form_error(x, ERR_ARG1, name);
     Obj t = temp("v");
     *binds = cons(list2(car(formals), t), *binds);
     return cons(t, temp_formals(cdr(formals), binds, x, name));
@@ -212,7 +212,7 @@ static Obj call_with_values_of(Obj expr, Obj consumer) {
 static Obj let_values(Obj x, Obj bindings, Obj body, bool sequential) {
     if (bindings == IMM_EMPTY_LIST) return cons2(FORM_LET, IMM_EMPTY_LIST, body);
     Obj b = car(bindings);
-    if (list_length(b) != 2) signal_error(x, ERR_ARG1, sequential ? "let*-values" : "let-values");
+    if (list_length(b) != 2) form_error(x, ERR_ARG1, sequential ? "let*-values" : "let-values");
     if (sequential || cdr(bindings) == IMM_EMPTY_LIST) {
         Obj inner = cdr(bindings) == IMM_EMPTY_LIST ? body : list1(let_values(x, cdr(bindings), body, sequential));
         return call_with_values_of(car(cdr(b)), lambda(car(b), inner));
@@ -222,7 +222,7 @@ static Obj let_values(Obj x, Obj bindings, Obj body, bool sequential) {
     Obj result = IMM_FALSE, *hole = &result;
     for (Obj l = bindings; is_pair(l); l = cdr(l)) {
         Obj bl = car(l);
-        if (list_length(bl) != 2) signal_error(x, ERR_ARG1, "let-values");
+        if (list_length(bl) != 2) form_error(x, ERR_ARG1, "let-values");
         Obj f = temp_formals(car(bl), &binds, x, "let-values");
         Obj c = call_with_values_of(car(cdr(bl)), lambda(f, list1(IMM_FALSE)));
         store_word(hole, c);
@@ -234,19 +234,19 @@ static Obj let_values(Obj x, Obj bindings, Obj body, bool sequential) {
 
 static Obj expand_let_values(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, "let-values");
+    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) form_error(x, ERR_ARG1, "let-values");
     return let_values(x, car(o), cdr(o), false);
 }
 
 static Obj expand_let_star_values(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, "let*-values");
+    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) form_error(x, ERR_ARG1, "let*-values");
     return let_values(x, car(o), cdr(o), true);
 }
 
 static Obj expand_receive(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !is_pair(cdr(o)) || !is_pair(cdr(cdr(o)))) signal_error(x, ERR_ARG1, "receive");
+    if (!is_pair(o) || !is_pair(cdr(o)) || !is_pair(cdr(cdr(o)))) form_error(x, ERR_ARG1, "receive");
     return call_with_values_of(car(cdr(o)), lambda(car(o), cdr(cdr(o))));
 }
 
@@ -269,7 +269,7 @@ static Obj values_fit(Obj formals, Obj vs) {
 // reported with the variables' names.
 static Obj expand_define_values(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (list_length(o) != 2) signal_error(x, ERR_ARG1, "define-values");
+    if (list_length(o) != 2) form_error(x, ERR_ARG1, "define-values");
     Obj binds = IMM_EMPTY_LIST;
     Obj f = temp_formals(car(o), &binds, x, "define-values");
     Obj defs = IMM_EMPTY_LIST, sets = IMM_EMPTY_LIST;
@@ -291,10 +291,10 @@ static Obj expand_define_values(Obj x, Obj, Obj) {
 static Obj arity_test(Obj f, Obj n, Obj x) {
     long k = 0;
     for (; is_pair(f); f = cdr(f)) {
-        if (!is_symbol_cell(car(f))) signal_error(x, ERR_ARG1, "case-lambda");
+        if (!is_symbol_cell(car(f))) form_error(x, ERR_ARG1, "case-lambda");
         ++k;
     }
-    if (f != IMM_EMPTY_LIST && !is_symbol_cell(f)) signal_error(x, ERR_ARG1, "case-lambda");
+    if (f != IMM_EMPTY_LIST && !is_symbol_cell(f)) form_error(x, ERR_ARG1, "case-lambda");
     Obj op = f == IMM_EMPTY_LIST ? private_ref(sym_eq) : private_ref(sym_ge);
     return list3(op, n, make_fixnum(k));
 }
@@ -321,12 +321,12 @@ static Obj case_lambda_miss(Obj self, Obj args, Obj formals) {
 //     self))
 static Obj expand_case_lambda(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !is_proper(o)) signal_error(x, ERR_ARG1, "case-lambda");
+    if (!is_pair(o) || !is_proper(o)) form_error(x, ERR_ARG1, "case-lambda");
     Obj args = temp("args"), n = temp("n"), self = temp("case-lambda");
     Obj binds = IMM_EMPTY_LIST, clauses = IMM_EMPTY_LIST, formals = IMM_EMPTY_LIST;
     for (Obj l = o; is_pair(l); l = cdr(l)) {
         Obj cl = car(l);
-        if (!is_pair(cl) || !is_pair(cdr(cl))) signal_error(x, ERR_ARG1, "case-lambda");
+        if (!is_pair(cl) || !is_pair(cdr(cl))) form_error(x, ERR_ARG1, "case-lambda");
         Obj c = temp("clause");
         binds = cons(list2(c, lambda(car(cl), cdr(cl))), binds);
         Obj call = list3(private_ref(sym_apply), c, args);
@@ -358,13 +358,13 @@ static bool is_named(Obj x, const char* name) {
 // body the last clause's value is the result.
 static Obj and_let_clauses(Obj x, Obj l, Obj body) {
     if (l == IMM_EMPTY_LIST) return body == IMM_EMPTY_LIST ? IMM_TRUE : cons2(FORM_LET, IMM_EMPTY_LIST, body);
-    if (!is_pair(l)) signal_error(x, ERR_ARG1, "and-let*");
+    if (!is_pair(l)) form_error(x, ERR_ARG1, "and-let*");
     Obj c = car(l);
     bool last = cdr(l) == IMM_EMPTY_LIST && body == IMM_EMPTY_LIST;
     Obj inner = last ? IMM_FALSE : and_let_clauses(x, cdr(l), body);
     if (is_symbol_cell(c)) return last ? c : list4(FORM_IF, c, inner, IMM_FALSE);
     if (is_pair(c) && cdr(c) == IMM_EMPTY_LIST) return last ? car(c) : list4(FORM_IF, car(c), inner, IMM_FALSE);
-    if (list_length(c) != 2 || !is_symbol_cell(car(c))) signal_error(x, ERR_ARG1, "and-let*");
+    if (list_length(c) != 2 || !is_symbol_cell(car(c))) form_error(x, ERR_ARG1, "and-let*");
     Obj v = car(c);
     Obj then = last ? v : list4(FORM_IF, v, inner, IMM_FALSE);
     return list3(FORM_LET, list1(list2(v, car(cdr(c)))), then);
@@ -372,7 +372,7 @@ static Obj and_let_clauses(Obj x, Obj l, Obj body) {
 
 static Obj expand_and_let_star(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !is_proper(car(o)) || !is_proper(cdr(o))) signal_error(x, ERR_ARG1, "and-let*");
+    if (!is_pair(o) || !is_proper(car(o)) || !is_proper(cdr(o))) form_error(x, ERR_ARG1, "and-let*");
     return and_let_clauses(x, car(o), cdr(o));
 }
 
@@ -381,12 +381,12 @@ static Obj expand_and_let_star(Obj x, Obj, Obj) {
 // final <...>; cute evaluates the other a once, when it is made.
 static Obj expand_cut_form(Obj x, bool evaluate_once, const char* name) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !is_proper(o)) signal_error(x, ERR_ARG1, name);
+    if (!is_pair(o) || !is_proper(o)) form_error(x, ERR_ARG1, name);
     Obj params = IMM_EMPTY_LIST, call = IMM_EMPTY_LIST, binds = IMM_EMPTY_LIST, rest = IMM_FALSE;
     for (Obj l = o; is_pair(l); l = cdr(l)) {
         Obj a = car(l);
         if (is_named(a, "<...>")) {
-            if (cdr(l) != IMM_EMPTY_LIST || l == o) signal_error(x, ERR_ARG1, name);
+            if (cdr(l) != IMM_EMPTY_LIST || l == o) form_error(x, ERR_ARG1, name);
             rest = temp("rest");
         } else if (is_named(a, "<>")) {
             Obj t = temp("x");
@@ -459,7 +459,7 @@ static Obj record_constructor(Obj ctor_form, Obj type, Obj fields, Obj x) {
     // written (name field ...), or a bare name that takes every field
     Obj name = is_pair(ctor_form) ? car(ctor_form) : ctor_form;
     Obj formals = is_pair(ctor_form) ? cdr(ctor_form) : fields;
-    if (!is_symbol_cell(name) || !is_proper(formals)) signal_error(x, ERR_ARG1, "define-record-type");
+    if (!is_symbol_cell(name) || !is_proper(formals)) form_error(x, ERR_ARG1, "define-record-type");
     for (Obj l = formals; is_pair(l); l = cdr(l)) field_index(fields, car(l));
     Obj vals = IMM_EMPTY_LIST;
     for (Obj l = fields; is_pair(l); l = cdr(l)) vals = cons(memv(car(l), formals) != IMM_FALSE ? car(l) : IMM_FALSE, vals);
@@ -476,7 +476,7 @@ static Obj record_procedures(Obj field_forms, Obj type, Obj fields) {
         Obj s = car(l);
         Obj index = field_index(fields, car(s));
         for (Obj p = cdr(s), k = IMM_FALSE; is_pair(p); p = cdr(p), k = IMM_TRUE) {
-            if (!is_symbol_cell(car(p))) signal_error(s, ERR_ARG1, "define-record-type");
+            if (!is_symbol_cell(car(p))) form_error(s, ERR_ARG1, "define-record-type");
             Obj info = quoted(record_info(type, index, car(p)));
             Obj code = k == IMM_FALSE ? lambda(list1(r), list1(list3(private_ref(p_record_ref), r, info)))
                                       : lambda(list2(r, v), list1(list4(private_ref(p_record_set), r, info, v)));
@@ -488,14 +488,14 @@ static Obj record_procedures(Obj field_forms, Obj type, Obj fields) {
 
 static Obj expand_define_record_type(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (list_length(o) < 3) signal_error(x, ERR_ARG1, "define-record-type");
+    if (list_length(o) < 3) form_error(x, ERR_ARG1, "define-record-type");
     Obj tname = car(o), ctor = car(cdr(o)), pred = car(cdr(cdr(o))), field_forms = cdr(cdr(cdr(o)));
     if (is_pair(tname)) tname = car(tname);
-    if (!is_symbol_cell(tname) || !is_symbol_cell(pred) || !is_proper(field_forms)) signal_error(x, ERR_ARG1, "define-record-type");
+    if (!is_symbol_cell(tname) || !is_symbol_cell(pred) || !is_proper(field_forms)) form_error(x, ERR_ARG1, "define-record-type");
     Obj fields = IMM_EMPTY_LIST, norm = IMM_EMPTY_LIST;  // a bare field name has no procedures
     for (Obj l = field_forms; is_pair(l); l = cdr(l)) {
         Obj s = is_symbol_cell(car(l)) ? list1(car(l)) : car(l);
-        if (!is_pair(s) || !is_symbol_cell(car(s)) || list_length(s) > 3) signal_error(s, ERR_ARG1, "define-record-type");
+        if (!is_pair(s) || !is_symbol_cell(car(s)) || list_length(s) > 3) form_error(s, ERR_ARG1, "define-record-type");
         fields = cons(car(s), fields);
         norm = cons(s, norm);
     }
@@ -586,13 +586,13 @@ static Obj force(Obj p) {
 
 static Obj expand_delay(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "delay");
+    if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) form_error(x, ERR_ARG1, "delay");
     return list2(private_ref(p_delay), lambda(IMM_EMPTY_LIST, o));
 }
 
 static Obj expand_delay_force(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(x, ERR_ARG1, "delay-force");
+    if (!is_pair(o) || cdr(o) != IMM_EMPTY_LIST) form_error(x, ERR_ARG1, "delay-force");
     return list2(private_ref(p_delay_force), lambda(IMM_EMPTY_LIST, o));
 }
 
@@ -651,12 +651,12 @@ static Obj param_swap(Obj p, Obj v) {
 // the body by any path restores them and re-entering it installs them.
 static Obj expand_parameterize(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, "parameterize");
+    if (!is_pair(o) || !is_proper(car(o)) || !is_pair(cdr(o))) form_error(x, ERR_ARG1, "parameterize");
     if (car(o) == IMM_EMPTY_LIST) return cons2(FORM_LET, IMM_EMPTY_LIST, cdr(o));
     Obj binds = IMM_EMPTY_LIST, swaps = IMM_EMPTY_LIST;
     for (Obj l = car(o); is_pair(l); l = cdr(l)) {
         Obj b = car(l);
-        if (list_length(b) != 2) signal_error(b, ERR_ARG1, "parameterize");
+        if (list_length(b) != 2) form_error(b, ERR_ARG1, "parameterize");
         Obj p = temp("param"), v = temp("value");
         binds = cons(list2(p, car(b)), binds);
         binds = cons(list2(v, list3(private_ref(p_param_convert), p, car(cdr(b)))), binds);

@@ -10,28 +10,11 @@
 #include "internal.h"
 #include "../storage/storage.h"
 
-// The stack pointer, read without making the frame keep a frame pointer.
-static inline char* stack_pointer() {
-#if defined(__x86_64__)
-    char* sp;
-    asm("mov %%rsp, %0" : "=r"(sp));
-    return sp;
-#else
-    return static_cast<char*>(__builtin_frame_address(0));
-#endif
-}
-
-// The eval loop's own test, reporting the expression x in env.
-static inline void check_eval_stack(Obj x, Obj env) {
-    if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
-}
-
 // ---- fixnum fast paths ----
 // + - < > = <= >= on two fixnums are computed here; every other case
 // (flonums, overflow, wrong types) goes to the primitive's own routine,
 // which gives the same results and the same errors.
-enum FastOp { FAST_ADD, FAST_SUB, FAST_LT, FAST_GT, FAST_EQ, FAST_LE, FAST_GE, FAST_COUNT };
-static Obj fast_prims[FAST_COUNT];
+Obj fast_prims[FAST_COUNT];
 
 static void init_fast_paths() {
     static const char* const names[FAST_COUNT] = {"+", "-", "<", ">", "=", "<=", ">="};
@@ -80,6 +63,17 @@ static inline Obj fast_call(Obj op, Obj a, Obj env) {
     return fast_fixnum(symbol_value(global_ref_symbol(op)), p, q);
 }
 
+Spine fresh_spine(const Obj* vals, long n) {
+    Obj head = cons(vals[0], IMM_EMPTY_LIST);
+    Obj tail = head;
+    for (long i = 1; i < n; ++i) {
+        Obj c = cons(vals[i], IMM_EMPTY_LIST);
+        set_cdr(tail, c);
+        tail = c;
+    }
+    return {head, tail};
+}
+
 // Call sites whose argument count a closure's code has accepted since the
 // last collection. Code is never changed once read, and its cells can only
 // be reused after a collection, which clears the table.
@@ -92,6 +86,7 @@ static CheckedCall checked_calls[CHECKED_CALL_SLOTS];
 Obj checked_binders[CHECKED_BINDER_SLOTS];
 
 static void forget_checked_calls() {
+    ++node_epoch;
     std::memset(checked_calls, 0, sizeof checked_calls);
     std::memset(checked_binders, 0, sizeof checked_binders);
 }
@@ -99,6 +94,7 @@ static void forget_checked_calls() {
 void init_eval_loop() {
     init_fast_paths();
     collection_hook = forget_checked_calls;
+    init_nodes();
 }
 
 // check_closure_args for the call x, done once per site and code.
@@ -114,37 +110,6 @@ static inline __attribute__((always_inline)) void check_call_args(Obj proc, Obj 
     e.code = code;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     e.site = x;
-}
-
-// A list consed front to back from n values, for an argument list whose
-// cells a continuation has linked already (below).
-struct Spine {
-    Obj head;
-    Obj tail;
-};
-static __attribute__((noinline, cold)) Spine fresh_spine(const Obj* vals, long n) {
-    Obj head = cons(vals[0], IMM_EMPTY_LIST);
-    Obj tail = head;
-    for (long i = 1; i < n; ++i) {
-        Obj c = cons(vals[i], IMM_EMPTY_LIST);
-        set_cdr(tail, c);
-        tail = c;
-    }
-    return {head, tail};
-}
-
-// Links the cell of the value v behind tail, the last cell of the list
-// args, which holds the n values vals (below); returns the new cell, or v
-// itself when it is the rest of the list.
-static inline __attribute__((always_inline)) Obj link_arg(Obj v, const Obj* vals, long n, Obj tail, Obj& args, bool rest = false) {
-    if (__builtin_expect(cdr(tail) != IMM_EMPTY_LIST, 0)) {  // a continuation came back
-        Spine s = fresh_spine(vals, n);
-        args = s.head;
-        tail = s.tail;
-    }
-    Obj cell = rest ? v : cons(v, IMM_EMPTY_LIST);
-    as_cell(tail)->cdr = cell;  // a cell of this list: no store to note
-    return cell;
 }
 
 // The remaining argument expressions evaluated into a fresh list, each
@@ -242,14 +207,6 @@ Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env) {
 // Every other operator (primitives, continuations, and the objects that are
 // no procedure) is called, or reported, by call_procedure.
 static inline bool needs_eval_loop(Obj proc) { return !is_cell_pointer(proc) || (car(proc) & 7) == TC_CLOSURE_TAG; }
-
-// proc, which needs no eval loop, on the value p of the call x's argument.
-static inline Obj call_one(Obj proc, Obj p, Obj x, Obj env) {
-    unsigned tc = type_code(proc);
-    if (tc == PK_ARGS1) return reinterpret_cast<Prim1>(primitive_routine(proc))(p);
-    if (tc == PK_CXR_OR_MATH) return call_cxr_or_math(proc, p);
-    return call_procedure(proc, 1, p, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env);
-}
 
 // Calls of one or two arguments whose operator needs no eval loop, made
 // as the loop would make them: the arguments left to right, then the
@@ -453,25 +410,41 @@ static inline __attribute__((always_inline)) Obj leaf_value(Obj e, Obj env) {
 
 const Activation* active_calls = nullptr;
 
-// The loop, inlined in its two entries below. rec is this activation's
+// How the loop is entered: at an expression; at the body of the closure
+// proc, whose frame env is (from apply, or from a tree that leaves it a
+// body it does not run from a tree); or at the expression x of the body of
+// proc, which a tree running it has left to the loop in a tail position.
+enum LoopEntry { AT_EXPR, AT_BODY, AT_LIST_BODY, AT_BODY_EXPR };
+
+// The loop, inlined in its entries below. rec is this activation's
 // record of the call it runs: it joins the chain of active calls when a
 // closure's body starts running here, a tail call only changes its
 // procedure, and it leaves the chain on the way out. A lambda applied
 // where it stands (what a let becomes) keeps the record as it is: its body
 // is part of the procedure around it (0 at top level or in an argument).
-// With BODY set, env is a frame made for the closure proc, and its body
-// runs at once.
-template <bool BODY>
+template <int ENTRY>
 static inline __attribute__((always_inline)) Obj run_loop(Obj x, Obj env, Obj proc) {
     const Activation* outer = active_calls;
     Activation rec;
-    check_eval_stack(x, env);
+    if constexpr (ENTRY == AT_EXPR || ENTRY == AT_BODY) check_eval_stack(x, env);  // else the tree has checked
     Obj p, q, a, code;
+    BodyEntry* be;
     int n;
-    if constexpr (BODY) {
+    if constexpr (ENTRY == AT_BODY || ENTRY == AT_LIST_BODY) {
         rec.proc = proc;
         code = closure_code(proc);
+        if constexpr (ENTRY == AT_LIST_BODY) {
+            rec.up = outer;
+            active_calls = &rec;
+            goto list_body;
+        }
         goto run_body;
+    }
+    if constexpr (ENTRY == AT_BODY_EXPR) {
+        rec.proc = proc;
+        rec.up = outer;
+        active_calls = &rec;
+        goto loop;
     }
     if (proc) goto call;
 loop:
@@ -646,9 +619,28 @@ call:
         if (Obj r = fast_fixnum(proc, p, q)) RETURN(r);
     }
     RETURN(call_procedure(proc, n, p, q, a, x, env));
-run_body:
+run_body:  // code's frame env made
     rec.up = outer;
     active_calls = &rec;
+    if (nodes_enabled && (be = body_entry(cdr(code)))) {
+    run_tree:
+        if (Node* t = body_tree(be)) {
+            Obj r = run_tree(t, env);
+            keep_alive(code);  // the body, and so its tree, lives while the tree runs
+            if (r) RETURN(r);
+            env = tail_request.env;
+            if (!tail_request.proc) {
+                x = tail_request.x;
+                goto loop;
+            }
+            proc = rec.proc = tail_request.proc;
+            code = closure_code(proc);
+            be = tail_request.entry;
+            goto run_tree;
+        }
+    }
+list_body:
+    __attribute__((unused));
     {
         Obj b = cdr(code);
         if (cdr(b) != IMM_EMPTY_LIST) b = body_head(b, env, FORM_LAMBDA);
@@ -656,9 +648,13 @@ run_body:
     }
 }
 
-static Obj eval_loop(Obj x, Obj env, Obj proc) { return run_loop<false>(x, env, proc); }
+static Obj eval_loop(Obj x, Obj env, Obj proc) { return run_loop<AT_EXPR>(x, env, proc); }
 
-Obj run_closure_body(Obj proc, Obj frame) { return run_loop<true>(closure_code(proc), frame, proc); }
+Obj run_closure_body(Obj proc, Obj frame) { return run_loop<AT_BODY>(closure_code(proc), frame, proc); }
+
+Obj run_list_body(Obj proc, Obj frame) { return run_loop<AT_LIST_BODY>(0, frame, proc); }
+
+Obj run_body_expr(Obj x, Obj env, Obj proc) { return run_loop<AT_BODY_EXPR>(x, env, proc); }
 
 Obj eval_expr(Obj x, Obj env) { return eval_loop(x, env, 0); }
 

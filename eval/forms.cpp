@@ -130,14 +130,14 @@ static Obj expand_quasiquote(Obj t, Obj env, int depth) {
     if (head == FORM_QUASIQUOTE || head == FORM_UNQUOTE) {
         int d = head == FORM_QUASIQUOTE ? depth + 1 : depth - 1;
         Obj a = cdr(t);
-        if (!is_list_cell(a) || !is_code_pair(a) || cdr(a) != IMM_EMPTY_LIST) signal_error(a, ERR_ARG1, "quasiquote");
+        if (!is_list_cell(a) || !is_code_pair(a) || cdr(a) != IMM_EMPTY_LIST) form_error(a, ERR_ARG1, "quasiquote");
         if (d == 0) return eval_car(a, env);
         return cons2(head, expand_quasiquote(car(a), env, d), IMM_EMPTY_LIST);
     }
     int car_depth = depth;
     if (is_pair(head) && car(head) == FORM_UNQUOTE_SPLICING) {
         Obj a = cdr(head);
-        if (!is_list_cell(a)) signal_error(head, ERR_ARG1, "quasiquote");
+        if (!is_list_cell(a)) form_error(head, ERR_ARG1, "quasiquote");
         if (depth - 1 == 0) {
             Obj spliced = eval_car(a, env);
             Obj rest = expand_quasiquote_tail(cdr(t), env, depth);
@@ -155,13 +155,13 @@ static Obj expand_quasiquote(Obj t, Obj env, int depth) {
 static Obj expand_quasiquote_tail(Obj t, Obj env, int depth) {
     if (!is_code_pair(t) || car(t) != FORM_UNQUOTE_SPLICING) return expand_quasiquote(t, env, depth);
     Obj a = cdr(t);
-    if (!is_list_cell(a) || !is_code_pair(a) || cdr(a) != IMM_EMPTY_LIST) signal_error(a, ERR_ARG1, "quasiquote");
+    if (!is_list_cell(a) || !is_code_pair(a) || cdr(a) != IMM_EMPTY_LIST) form_error(a, ERR_ARG1, "quasiquote");
     if (depth == 1) return eval_car(a, env);
     return cons2(FORM_UNQUOTE_SPLICING, expand_quasiquote(car(a), env, depth - 1), IMM_EMPTY_LIST);
 }
 
 Obj form_quasiquote(Obj o, Obj env) {
-    if (!is_list_cell(o) || cdr(o) != IMM_EMPTY_LIST) signal_error(o, ERR_ARG1, "quasiquote");
+    if (!is_list_cell(o) || cdr(o) != IMM_EMPTY_LIST) form_error(o, ERR_ARG1, "quasiquote");
     return expand_quasiquote(car(o), env, 1);
 }
 
@@ -169,7 +169,7 @@ Obj form_quasiquote(Obj o, Obj env) {
 static void check_let_bindings(Obj list) {
     for (Obj c = list; is_cell(c); c = cdr(c)) {
         check_pair(c, ERR_ARG1, "let");
-        if (list_length(car(c)) != 2) signal_error(c, ERR_ARG1, "let");
+        if (list_length(car(c)) != 2) form_error(c, ERR_ARG1, "let");
         Obj name = car(car(c));
         if (is_form_marker(name)) special_name_bound(name, FORM_LET);
         if (!is_symbol_cell(name)) continue;
@@ -183,9 +183,9 @@ static void check_let_bindings(Obj list) {
 // ((letrec ((name (lambda (v ...) body ...))) name) i ...).
 void rewrite_let(Obj x, Obj o) {
     bool named = is_symbol_cell(car(o));
-    if (named && (!is_list_cell(cdr(o)) || !is_list_cell(cdr(cdr(o))))) signal_error(o, ERR_ARG1, "let");
+    if (named && (!is_list_cell(cdr(o)) || !is_list_cell(cdr(cdr(o))))) form_error(o, ERR_ARG1, "let");
     Obj list = named ? car(cdr(o)) : car(o);
-    if (list != IMM_EMPTY_LIST && !is_list_cell(list)) signal_error(o, ERR_ARG1, "let");
+    if (list != IMM_EMPTY_LIST && !is_list_cell(list)) form_error(o, ERR_ARG1, "let");
     check_let_bindings(list);
     Obj names = is_cell(list) ? car(list) : IMM_EMPTY_LIST;
     // An interrupt must not leave the form half rewritten.
@@ -270,10 +270,10 @@ TailCall form_case(Obj x, Obj o, Obj env) {
 TailCall form_let(Obj first, Obj o, Obj env) {
     if (is_immediate(car(o))) {  // no bindings: a new empty frame
         if (is_form_marker(car(o)) && first == FORM_LET) special_name_bound(car(o), FORM_LET);  // a named let's name
-        if (car(o) != IMM_EMPTY_LIST) signal_error(o, ERR_ARG1, "let");
+        if (car(o) != IMM_EMPTY_LIST) form_error(o, ERR_ARG1, "let");
         env = acons(IMM_EMPTY_LIST, IMM_EMPTY_LIST, env);
         Obj body = cdr(o);
-        if (!is_list_cell(body)) signal_error(body, ERR_ARG2, "let");
+        if (!is_list_cell(body)) form_error(body, ERR_ARG2, "let");
         ready_body(o, env);
         return {body_head(cdr(o), env, FORM_LET), env, 0};
     }

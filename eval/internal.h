@@ -57,6 +57,115 @@ inline Obj eval_car(Obj cell, Obj env) {
     return eval_car_cell(cell, env);
 }
 
+// ---- calls shared by the eval loop and decoded bodies (eval.cpp) ----
+// The stack pointer, read without making the frame keep a frame pointer.
+inline char* stack_pointer() {
+#if defined(__x86_64__)
+    char* sp;
+    asm("mov %%rsp, %0" : "=r"(sp));
+    return sp;
+#else
+    return static_cast<char*>(__builtin_frame_address(0));
+#endif
+}
+
+// The eval loop's own test, reporting the expression x in env.
+inline void check_eval_stack(Obj x, Obj env) {
+    if (stack_pointer() < stack_limit) signal_eval_error(x, env, IMM_UNDEFINED, "stack overflow", "");
+}
+
+
+// The primitives whose calls on two fixnums the evaluator computes itself.
+enum FastOp { FAST_ADD, FAST_SUB, FAST_LT, FAST_GT, FAST_EQ, FAST_LE, FAST_GE, FAST_COUNT };
+extern Obj fast_prims[FAST_COUNT];
+
+// A list consed front to back from n values, for an argument list whose
+// cells a continuation has linked already (below).
+struct Spine {
+    Obj head;
+    Obj tail;
+};
+Spine fresh_spine(const Obj* vals, long n);
+
+// Links the cell of the value v behind tail, the last cell of the list
+// args, which holds the n values vals (below); returns the new cell, or v
+// itself when it is the rest of the list.
+inline __attribute__((always_inline)) Obj link_arg(Obj v, const Obj* vals, long n, Obj tail, Obj& args, bool rest = false) {
+    if (__builtin_expect(cdr(tail) != IMM_EMPTY_LIST, 0)) {  // a continuation came back
+        Spine s = fresh_spine(vals, n);
+        args = s.head;
+        tail = s.tail;
+    }
+    Obj cell = rest ? v : cons(v, IMM_EMPTY_LIST);
+    as_cell(tail)->cdr = cell;  // a cell of this list: no store to note
+    return cell;
+}
+
+Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env);
+// proc, which needs no eval loop, on the value p of the call x's argument.
+inline Obj call_one(Obj proc, Obj p, Obj x, Obj env) {
+    unsigned tc = type_code(proc);
+    if (tc == PK_ARGS1) return reinterpret_cast<Prim1>(primitive_routine(proc))(p);
+    if (tc == PK_CXR_OR_MATH) return call_cxr_or_math(proc, p);
+    return call_procedure(proc, 1, p, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env);
+}
+
+
+// For a tree that leaves the loop what it does not run itself: the body
+// of the closure proc in its frame, without a tree; the expression x of
+// the body of proc in env, in a tail position. Both run as parts of the
+// call of proc, in its record of active calls. May allocate, may signal.
+Obj run_list_body(Obj proc, Obj frame);
+Obj run_body_expr(Obj x, Obj env, Obj proc);
+
+// ---- decoded bodies (nodes.cpp) ----
+// A body's record: its call count and, from its second call on, the tree
+// decoded from its list code.
+struct Node;
+struct Chunk;
+struct BodyEntry {
+    Obj body;
+    unsigned calls, retry;  // calls so far, and the count to decode at
+    Node* root;
+    Chunk* chunks;  // the nodes, and only nodes
+    Chunk* arrays;  // the statement lists of bodies
+};
+// Whether bodies are decoded in this session (KAV_NODES=off says no).
+extern bool nodes_enabled;
+// Counts collections: a call site's record of its callee is good only in
+// the epoch it was made in, since cells freed since may come back.
+extern unsigned node_epoch;
+// The record of the body list body, made at its first call; null when
+// decoding is off or no memory was free. Neither allocates cells nor signals.
+BodyEntry* body_entry(Obj body);
+// The tree of e's body, decoded now that its calls have come to e->retry;
+// null when it stays with the list evaluator. Neither allocates cells nor
+// signals, but for a pending interrupt.
+Node* decode_body(BodyEntry* e);
+// The tree to run the body of e with, or null while the list evaluator
+// runs it; counts the call.
+inline Node* body_tree(BodyEntry* e) {
+    if (__builtin_expect(e->root != nullptr, 1)) return e->root;
+    if (++e->calls < e->retry) return nullptr;
+    return decode_body(e);
+}
+// Runs the tree t in the frame env: the value, or 0 when a call in a tail
+// position is left to the caller in tail_request. May allocate, may signal.
+Obj run_tree(Node* t, Obj env);
+// A call left for the caller: the closure proc (with its body's record) in
+// its frame env, or, when proc is 0, the expression x in env.
+struct TailRequest {
+    Obj x, env, proc;
+    BodyEntry* entry;
+};
+extern TailRequest tail_request;
+// Notes that a program may hold the cells of code under x (pairs and
+// vectors): no tree reads them from now on. Neither allocates cells nor
+// signals, but for a pending interrupt.
+void expose_code(Obj x);
+// The decoding's start-up: the switch and the collector's hooks.
+void init_nodes();
+
 // ---- macros ----
 // An expander: the expansion of the use x (a pair) of macro in env; it
 // must not change x, which is rewritten with the result. May allocate, may signal.
@@ -218,9 +327,14 @@ void note_arity(const char* name, const Arity* shapes, int count, long given);
 // The same for proc's own arity: a closure's formals, a primitive's kind.
 void note_call_arity(Obj proc, long given);
 
+// An error whose object obj is code, which the program may keep: its
+// cells are noted as such first, so that no tree runs from them.
+[[noreturn]] void form_error(Obj obj, int code, const char* name);
+[[noreturn]] void form_error(Obj obj, const char* message, const char* name);
+
 // Malformed special form: the form's printed name as the procedure name.
 [[noreturn]] inline void bad_form(Obj obj, int code, Obj marker) {
-    signal_error(obj, code, special_names[marker_index(marker)]);
+    form_error(obj, code, special_names[marker_index(marker)]);
 }
 
 // Checks that the names the binding form with operands o binds (a lambda's

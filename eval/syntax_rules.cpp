@@ -162,6 +162,7 @@ static void strip_quoted(Obj x) {
         if (is_vector(e)) {
             Obj s = strip_syntax(e);
             if (s != e) set_car(x, s);
+            expose_code(s);  // a program gets the constant, which may share cells with code
             continue;
         }
         if (!is_pair(e)) continue;
@@ -170,6 +171,7 @@ static void strip_quoted(Obj x) {
             Obj d = car(cdr(e));
             Obj s = h == FORM_QUOTE ? strip_syntax(d) : strip_quasi(d, 1);
             if (s != d) set_car(cdr(e), s);
+            expose_code(s);  // a program gets the datum, which may share cells with code
             continue;
         }
         if (h == FORM_CASE && is_pair(cdr(e))) {
@@ -278,7 +280,7 @@ struct RuleCompiler {
 static const char* keyword_label(Obj name) { return string_chars(symbol_name(strip_alias(name))); }
 
 [[noreturn]] static void refuse(Obj obj, const char* text, const RuleCompiler& c) {
-    signal_error(obj, text, keyword_label(c.name));
+    form_error(obj, text, keyword_label(c.name));
 }
 
 static bool is_ellipsis(Obj s, const RuleCompiler& c) {
@@ -601,7 +603,7 @@ static void instantiate_ellipsis(Obj t, long level, ListBuilder& out, Expansion&
         Obj values = slot(x, fixnum_value(index));
         long k = list_length(values);
         if (len >= 0 && k != len)
-            signal_error(car(cdr(cdr(cdr(o)))), "pattern variables repeated unequal times", macro_label(x.macro));
+            form_error(car(cdr(cdr(cdr(o)))), "pattern variables repeated unequal times", macro_label(x.macro));
         len = k;
         runs = cons(cons2(index, values, values), runs);
     }
@@ -698,7 +700,7 @@ Obj syntax_rules_expand(Obj use, Obj env, Obj macro) {
 }
 
 [[noreturn]] static void bad_syntax_rules(Obj rules_form, Obj name) {
-    signal_error(rules_form, "malformed syntax-rules", keyword_label(name));
+    form_error(rules_form, "malformed syntax-rules", keyword_label(name));
 }
 
 // A macro record named name for the form (syntax-rules ...), defined with
@@ -747,7 +749,7 @@ static Obj make_rules_macro(Obj name, Obj rules_form, long depth) {
 // every call, to the same macro.
 static Obj define_syntax(Obj x, Obj env, Obj) {
     Obj o = cdr(x);
-    if (list_length(o) != 2 || !is_symbol_cell(car(o))) signal_error(x, ERR_ARG1, "define-syntax");
+    if (list_length(o) != 2 || !is_symbol_cell(car(o))) form_error(x, ERR_ARG1, "define-syntax");
     Obj m = make_rules_macro(car(o), car(cdr(o)), env_depth(env));
     return cons2(FORM_DEFINE, car(o), cons(cons2(FORM_QUOTE, m, IMM_EMPTY_LIST), IMM_EMPTY_LIST));
 }
@@ -756,12 +758,12 @@ static Obj define_syntax(Obj x, Obj env, Obj) {
 // body ...); letrec-syntax's macros see their own frame.
 static Obj syntax_bindings(Obj x, Obj env, bool recursive, const char* name) {
     Obj o = cdr(x);
-    if (!is_pair(o) || !list_length(car(o)) || !is_pair(cdr(o))) signal_error(x, ERR_ARG1, name);
+    if (!is_pair(o) || !list_length(car(o)) || !is_pair(cdr(o))) form_error(x, ERR_ARG1, name);
     long depth = env_depth(env) + (recursive ? 1 : 0);
     ListBuilder bindings;
     for (Obj l = car(o); is_pair(l); l = cdr(l)) {
         Obj b = car(l);
-        if (list_length(b) != 2 || !is_symbol_cell(car(b))) signal_error(b, ERR_ARG1, name);
+        if (list_length(b) != 2 || !is_symbol_cell(car(b))) form_error(b, ERR_ARG1, name);
         Obj m = make_rules_macro(car(b), car(cdr(b)), depth);
         add_elem(bindings, cons2(car(b), cons2(FORM_QUOTE, m, IMM_EMPTY_LIST), IMM_EMPTY_LIST));
     }
@@ -771,7 +773,7 @@ static Obj syntax_bindings(Obj x, Obj env, bool recursive, const char* name) {
 static Obj let_syntax(Obj x, Obj env, Obj) { return syntax_bindings(x, env, false, "let-syntax"); }
 static Obj letrec_syntax(Obj x, Obj env, Obj) { return syntax_bindings(x, env, true, "letrec-syntax"); }
 
-static Obj syntax_rules_alone(Obj x, Obj, Obj) { signal_error(x, "syntax-rules outside a macro definition", ""); }
+static Obj syntax_rules_alone(Obj x, Obj, Obj) { form_error(x, "syntax-rules outside a macro definition", ""); }
 
 static void print_macro(Obj m, std::FILE* f, bool) {
     print_text("#[macro ", f);

@@ -357,7 +357,7 @@ static Obj thunk_of(Obj x) { return cons2(FORM_LAMBDA, IMM_EMPTY_LIST, cons(x, I
 // optional name, the last of them the tested expression.
 static Obj test_call(Obj x, TestKind kind, long fixed, const char* name) {
     long n = list_length(cdr(x));
-    if (n != fixed && n != fixed + 1) signal_error(x, ERR_ARG1, name);
+    if (n != fixed && n != fixed + 1) form_error(x, ERR_ARG1, name);
     Obj o = cdr(x);
     Obj test_name = IMM_FALSE;
     if (n == fixed + 1) {
@@ -389,7 +389,7 @@ static Obj expand_test_error(Obj x, Obj, Obj) { return test_call(x, T_ERROR, lis
 
 static Obj expand_test_group(Obj x, Obj, Obj) {
     Obj o = cdr(x);
-    if (!is_pair(o) || list_length(o) < 1) signal_error(x, ERR_ARG1, "test-group");
+    if (!is_pair(o) || list_length(o) < 1) form_error(x, ERR_ARG1, "test-group");
     Obj thunk = cons2(FORM_LAMBDA, IMM_EMPTY_LIST, cdr(o) == IMM_EMPTY_LIST ? cons(IMM_UNSPECIFIED, IMM_EMPTY_LIST) : cdr(o));
     return cons2(p_test_group_run, car(o), cons(thunk, IMM_EMPTY_LIST));
 }

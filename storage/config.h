@@ -93,6 +93,18 @@ inline constexpr unsigned CHECKED_CALL_SLOTS = 256;
 // widen its frame, which every nested evaluation pays), and the routine
 // that gathers longer lists keeps this many per activation.
 inline constexpr long ARGS_KEPT_IN_LOOP = 3;
+// Decoded bodies: the first size of the table of bodies (a power of two),
+// the bytes a body's nodes are taken from at a time (most trees fit one),
+// the nesting past which a position stays with the list evaluator (it
+// bounds the decoder's recursion), and the count of runs past which a
+// position that does not decode stops trying.
+inline constexpr std::size_t NODE_TABLE_INITIAL = 256;
+inline constexpr std::size_t NODE_CHUNK_BYTES = 2048;
+inline constexpr int NODE_DEPTH_LIMIT = 48;
+inline constexpr unsigned NODE_RETRY_LIMIT = 1u << 16;
+// Cells of code a program may hold noted at one time: past it (a form of
+// that size given as an error's object), no body runs from a tree again.
+inline constexpr std::size_t NODE_EXPOSE_LIMIT = 1u << 16;
 inline constexpr long ARGS_KEPT_PER_FRAME = 16;
 // Lists that the list procedures walking several at once (fold, any,
 // filter-map, map, ...) keep their current tails of on the C stack; more

@@ -24,6 +24,7 @@ void add_after_marking(void (*fn)()) {
     if (after_marking_count == AFTER_MARKING_LIMIT) config_error("raise AFTER_MARKING_LIMIT", "");
     after_marking[after_marking_count++] = fn;
 }
+long decoded_body_bytes = 0;
 long gc_cells_collected = 0;
 long gc_malloc_collected = 0;
 long gc_ports_collected = 0;
@@ -935,6 +936,7 @@ Obj gc_collect() {
     if (verbose_level >= 3) {
         std::fprintf(stdout, "%ld cpu mSec, %ld cells, %ld malloc, %ld ports collected\n", ms_from_ticks(gc_start_time),
                      gc_cells_collected, gc_malloc_collected, gc_ports_collected);
+        if (verbose_level >= 4) std::fprintf(stdout, "; %ld bytes of decoded bodies\n", decoded_body_bytes);
         std::fflush(stdout);
     }
     restart_ok = 1;

@@ -204,6 +204,10 @@ Obj gc_collect();
 // evaluator drops what it keyed on cell addresses, since a cell freed now
 // may come back as another. Must neither allocate nor signal.
 extern void (*collection_hook)();
+// The malloc'd bytes of the evaluator's decoded bodies, which the
+// collector reports beside its own figures at verbose level 4 (they are freed with the
+// bodies they were decoded from).
+extern long decoded_body_bytes;
 // Registers fn to run in every collection after marking, before anything is
 // released: a table keyed weakly on cells drops the entries whose key died
 // (gc_is_live) and keeps what the live ones hold (gc_keep). fn must neither

@@ -1,0 +1,1020 @@
+// Decoded closure bodies. A body's first call runs the list evaluator,
+// which rewrites the code as it goes; from its second call on the body
+// runs from a tree of handlers decoded from that rewritten code. Each node
+// stands for one position of the list code and keeps the cell that holds
+// it. A node whose guard fails (a global that no longer holds the kind of
+// value it held when decoded, a count of arguments the callee does not
+// take) hands its position to the list evaluator before any effect, so
+// values, errors, allocations and their order stay the list evaluator's.
+// A position not yet rewritten is a list node, which decodes itself once
+// it has run. Nodes never write list code.
+//
+// Trees live in malloc'd memory the collector never scans: everything a
+// node names is held by the body's code, and a record of a body that died
+// is freed with its tree after marking. A running tree is kept alive by
+// its body's code in a stack word of the activation that runs it.
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "internal.h"
+
+#ifdef KAV_NODES_OFF
+bool nodes_enabled = false;
+#else
+bool nodes_enabled = true;
+#endif
+unsigned node_epoch = 1;
+TailRequest tail_request;
+
+using Handler = Obj (*)(Node*, Obj);
+
+// How a position's value is used: as a value, as the value of the body or
+// form around it in a tail position, or as a statement of a body.
+enum Ctx : unsigned char { CTX_VALUE, CTX_TAIL, CTX_STATEMENT };
+// An operand read in its parent's handler: a local, a global's value, a
+// constant, or the value of a node of its own.
+enum OperandKind : unsigned char { OK_LOCAL, OK_GLOBAL, OK_CONST, OK_NODE };
+
+struct Operand {
+    Obj word;  // the local reference, the symbol or the constant
+    Node* node;
+    OperandKind kind;
+};
+
+struct Node {
+    Handler run;
+    Obj holder;  // the cell whose car is this position
+    Obj op;      // a call's operator: a symbol, or a local reference
+    Obj expect;  // the fast-path primitive the operator held
+    Operand arg[3];
+    Node* kid[2];  // if: the consequent and the alternative (0: none)
+    Node** seq;    // a body: its statements, then its last form
+    long count;
+    // a closure call's callee last seen: its code and its body's record
+    Obj cache_code;
+    BodyEntry* cache_entry;
+    unsigned cache_epoch;
+    unsigned runs, retry;  // a list node: its runs, and when it decodes again
+    Ctx ctx;
+    signed char fast_op;  // a fixnum node's operation, or -1
+    signed char known;    // a known primitive's, or -1
+    BodyEntry* owner;
+};
+
+struct Chunk {
+    Chunk* next;
+    std::size_t used, size;
+    alignas(16) unsigned char bytes[];
+};
+
+
+
+// ---- the table of bodies ----
+// Open addressing on the body's address; dead records leave a tombstone
+// until the table is rebuilt.
+static BodyEntry** table;
+static std::size_t table_size, table_used, table_tombs;
+static BodyEntry* const TOMB = reinterpret_cast<BodyEntry*>(1);
+
+static inline std::size_t slot_of(Obj body, std::size_t size) {
+    return std::size_t((std::uint64_t(body >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1);
+}
+
+static bool rebuild_table(std::size_t size) {
+    auto* t = static_cast<BodyEntry**>(std::calloc(size, sizeof(BodyEntry*)));
+    if (!t) return false;
+    for (std::size_t i = 0; i < table_size; ++i) {
+        BodyEntry* e = table[i];
+        if (!e || e == TOMB) continue;
+        std::size_t j = slot_of(e->body, size);
+        while (t[j]) j = (j + 1) & (size - 1);
+        t[j] = e;
+    }
+    std::free(table);
+    table = t;
+    table_size = size;
+    table_tombs = 0;
+    return true;
+}
+
+static BodyEntry* find_entry(Obj body) {
+    if (!table) return nullptr;
+    for (std::size_t i = slot_of(body, table_size);; i = (i + 1) & (table_size - 1)) {
+        BodyEntry* e = table[i];
+        if (!e) return nullptr;
+        if (e != TOMB && e->body == body) return e;
+    }
+}
+
+static BodyEntry* add_entry(Obj body) {
+    if ((table_used + table_tombs + 1) * 2 > table_size) {
+        std::size_t size = table_size ? table_size : NODE_TABLE_INITIAL;
+        while ((table_used + 1) * 2 > size) size *= 2;
+        if (table_used * 4 > size) size *= 2;  // room to grow into
+        if (!rebuild_table(size)) return nullptr;
+    }
+    auto* e = static_cast<BodyEntry*>(std::calloc(1, sizeof(BodyEntry)));
+    if (!e) return nullptr;
+    decoded_body_bytes += long(sizeof(BodyEntry));
+    e->body = body;
+    e->retry = 2;
+    std::size_t i = slot_of(body, table_size);
+    while (table[i] && table[i] != TOMB) i = (i + 1) & (table_size - 1);
+    if (table[i] == TOMB) --table_tombs;
+    table[i] = e;
+    ++table_used;
+    return e;
+}
+
+BodyEntry* body_entry(Obj body) {
+    if (!nodes_enabled) return nullptr;
+    if (BodyEntry* e = find_entry(body)) return e;
+    bool outer = defer_interrupts();  // the table is never seen half changed
+    BodyEntry* e = add_entry(body);
+    allow_interrupts(outer);
+    return e;
+}
+
+static void free_chunks(Chunk* c) {
+    while (c) {
+        Chunk* next = c->next;
+        decoded_body_bytes -= long(sizeof(Chunk) + c->size);
+        std::free(c);
+        c = next;
+    }
+}
+
+static void free_entry(BodyEntry* e) {
+    free_chunks(e->chunks);
+    free_chunks(e->arrays);
+    std::free(e);
+    decoded_body_bytes -= long(sizeof(BodyEntry));
+}
+
+
+// ---- code a program can reach ----
+// A program can get hold of cells of code: a quoted datum that a macro
+// also inserted as code, a form given as an error's object. Such cells
+// are noted here; no position whose cells are noted is decoded, and a node
+// already decoded from them runs its position by the list evaluator from
+// then on. Notes of cells that died go after marking.
+static Obj* exposed;
+static std::size_t exposed_size, exposed_used;
+
+static inline std::size_t exposed_slot(Obj c, std::size_t size) { return slot_of(c, size); }
+
+static bool is_exposed(Obj c) {
+    if (!exposed_used) return false;
+    for (std::size_t i = exposed_slot(c, exposed_size);; i = (i + 1) & (exposed_size - 1)) {
+        if (exposed[i] == c) return true;
+        if (!exposed[i]) return false;
+    }
+}
+
+static bool rebuild_exposed(std::size_t size, bool prune) {
+    auto* t = static_cast<Obj*>(std::calloc(size, sizeof(Obj)));
+    if (!t) return false;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < exposed_size; ++i) {
+        Obj c = exposed[i];
+        if (!c || (prune && !gc_is_live(c))) continue;
+        std::size_t j = exposed_slot(c, size);
+        while (t[j]) j = (j + 1) & (size - 1);
+        t[j] = c;
+        ++used;
+    }
+    std::free(exposed);
+    exposed = t;
+    exposed_size = size;
+    exposed_used = used;
+    return true;
+}
+
+// Notes c; false when there was no memory for it.
+static bool note_exposed(Obj c) {
+    if ((exposed_used + 1) * 2 > exposed_size && !rebuild_exposed(exposed_size ? exposed_size * 2 : 256, false))
+        return false;
+    std::size_t i = exposed_slot(c, exposed_size);
+    while (exposed[i]) {
+        if (exposed[i] == c) return true;
+        i = (i + 1) & (exposed_size - 1);
+    }
+    exposed[i] = c;
+    ++exposed_used;
+    return true;
+}
+
+// Whether the position in the car of holder reads a noted cell: the
+// holder, or a cell of the spine of the form there, as far as a node reads it.
+static bool reads_exposed(Obj holder) {
+    if (!exposed_used) return false;
+    if (is_exposed(holder)) return true;
+    Obj c = car(holder);
+    for (int k = 0; is_list_cell(c) && k < 5; ++k, c = cdr(c))
+        if (is_exposed(c)) return true;
+    return false;
+}
+
+static Obj run_list(Node* n, Obj env);
+static Obj run_seq(Node* n, Obj env);
+static Obj run_list_seq(Node* n, Obj env);
+
+// Every node that reads a noted cell (or every node, when all is set)
+// runs its position by the list evaluator from now on. A handler running
+// such a node meanwhile reads nothing of it that changes here.
+static void retire_nodes(bool all) {
+    for (std::size_t i = 0; i < table_size; ++i) {
+        BodyEntry* e = table[i];
+        if (!e || e == TOMB) continue;
+        for (Chunk* c = e->chunks; c; c = c->next)
+            for (std::size_t off = 0; off + sizeof(Node) <= c->used; off += (sizeof(Node) + 15) & ~std::size_t(15)) {
+                auto* n = reinterpret_cast<Node*>(c->bytes + off);
+                if (n->run == run_seq) {
+                    bool hit = all;
+                    for (Obj b = n->holder; !hit && is_list_cell(b); b = cdr(b)) hit = is_exposed(b);
+                    if (hit) n->run = run_list_seq;
+                } else if (all || reads_exposed(n->holder)) {
+                    n->retry = UINT_MAX;
+                    n->run = run_list;
+                }
+            }
+    }
+}
+
+void form_error(Obj obj, int code, const char* name) {
+    expose_code(obj);
+    signal_error(obj, code, name);
+}
+
+void form_error(Obj obj, const char* message, const char* name) {
+    expose_code(obj);
+    signal_error(obj, message, name);
+}
+
+void expose_code(Obj x) {
+    if (!is_cell_pointer(x) || (!is_pair(x) && !is_vector(x))) return;
+    bool outer = defer_interrupts();
+    // a walk of the pairs and vectors under x, on a stack of its own
+    std::size_t cap = 64, top = 0, seen = 0;
+    bool whole = true;
+    Obj* stack = static_cast<Obj*>(std::malloc(cap * sizeof(Obj)));
+    if (stack) stack[top++] = x;
+    else whole = false;
+    while (top > 0) {
+        Obj c = stack[--top];
+        if (!is_cell_pointer(c) || is_exposed(c)) continue;
+        bool pair = is_pair(c);
+        if (!pair && !is_vector(c)) continue;
+        if (++seen > NODE_EXPOSE_LIMIT || !note_exposed(c)) {
+            whole = false;
+            break;
+        }
+        long k = pair ? 2 : vector_length(c);
+        if (top + std::size_t(k) > cap) {
+            std::size_t want = (top + std::size_t(k)) * 2;
+            Obj* grown = static_cast<Obj*>(std::realloc(stack, want * sizeof(Obj)));
+            if (!grown) {
+                whole = false;
+                break;
+            }
+            stack = grown;
+            cap = want;
+        }
+        if (pair) {
+            stack[top++] = cdr(c);
+            stack[top++] = car(c);
+        } else {
+            for (long i = 0; i < k; ++i) stack[top++] = vector_elements(c)[i];
+        }
+    }
+    std::free(stack);
+    // So much to note (or no memory to note it): no tree runs any more.
+    if (!whole) nodes_enabled = false;
+    retire_nodes(!whole);
+    allow_interrupts(outer);
+}
+
+// After marking: the records of bodies that died go, with their trees.
+static void drop_dead_bodies() {
+    for (std::size_t i = 0; i < table_size; ++i) {
+        BodyEntry* e = table[i];
+        if (!e || e == TOMB || gc_is_live(e->body)) continue;
+        free_entry(e);
+        table[i] = TOMB;
+        --table_used;
+        ++table_tombs;
+    }
+    if (table_tombs * 4 > table_size) rebuild_table(table_size);
+    if (exposed_used) rebuild_exposed(exposed_size, true);
+}
+
+// ---- building nodes ----
+static bool decode_failed;  // no memory for a node: the tree is dropped
+
+static void* take_bytes(Chunk*& chunks, std::size_t n) {
+    n = (n + 15) & ~std::size_t(15);
+    Chunk* c = chunks;
+    if (!c || c->size - c->used < n) {
+        std::size_t size = n > NODE_CHUNK_BYTES ? n : NODE_CHUNK_BYTES;
+        c = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + size));
+        if (!c) {
+            decode_failed = true;
+            return nullptr;
+        }
+        c->size = size;
+        c->used = 0;
+        c->next = chunks;
+        chunks = c;
+        decoded_body_bytes += long(sizeof(Chunk) + size);
+    }
+    void* p = c->bytes + c->used;
+    c->used += n;
+    return p;
+}
+
+static Node scratch_node;  // stands in for a node there was no memory for
+
+static Node* new_node(BodyEntry* e, Obj holder, Ctx ctx, Handler run) {
+    auto* n = static_cast<Node*>(take_bytes(e->chunks, sizeof(Node)));
+    if (!n) return &scratch_node;
+    std::memset(static_cast<void*>(n), 0, sizeof(Node));
+    n->run = run;
+    n->holder = holder;
+    n->ctx = ctx;
+    n->fast_op = -1;
+    n->known = -1;
+    n->owner = e;
+    return n;
+}
+
+// ---- running ----
+// Only calls of closures test the stack: a tree nests at most as deep as
+// its decoding went, which the margin below the limit has room for, and
+// every deeper nesting goes through a call or the list evaluator.
+
+// The position of n run by the list evaluator, as its context wants.
+static __attribute__((noinline)) Obj fallback(Node* n, Obj env) {
+    Obj h = n->holder;
+    Obj e = car(h);
+    switch (n->ctx) {
+    case CTX_TAIL:
+        if (is_cell_pointer(e) && (car(e) & 7) != TC_SYMBOL_TAG) {
+            tail_request.x = e;
+            tail_request.env = env;
+            tail_request.proc = 0;
+            return 0;
+        }
+        return eval_car(h, env);
+    case CTX_STATEMENT:
+        if (is_cell_pointer(e)) eval_statement(e, env);
+        return IMM_UNSPECIFIED;
+    default:
+        return eval_car(h, env);
+    }
+}
+
+template <int K>
+static inline __attribute__((always_inline)) Obj operand(const Operand& o, Obj env) {
+    if constexpr (K == OK_LOCAL) return *lookup_local(o.word, env);
+    else if constexpr (K == OK_GLOBAL) return symbol_value(o.word);
+    else if constexpr (K == OK_CONST) return o.word;
+    else return o.node->run(o.node, env);
+}
+
+static inline __attribute__((always_inline)) Obj any_operand(const Operand& o, Obj env) {
+    switch (o.kind) {
+    case OK_LOCAL: return *lookup_local(o.word, env);
+    case OK_GLOBAL: return symbol_value(o.word);
+    case OK_CONST: return o.word;
+    default: return o.node->run(o.node, env);
+    }
+}
+
+static Node* decode(Obj holder, Ctx ctx, BodyEntry* e, int depth);
+static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth);
+
+static Obj run_list(Node* n, Obj env);
+
+// A list node that has run decodes its position again, now rewritten; a
+// position that still decodes to a list node tries again later.
+static __attribute__((noinline)) void redecode(Node* n) {
+    if (!nodes_enabled) {
+        n->retry = UINT_MAX;
+        return;
+    }
+    bool outer = defer_interrupts();
+    decode_failed = false;
+    Node* d = decode_position(n->holder, n->ctx, n->owner, 0);
+    if (d && !decode_failed) {
+        *n = *d;  // whole, interrupts deferred: no handler sees it half made
+    } else {
+        n->retry = n->retry >= NODE_RETRY_LIMIT ? UINT_MAX : n->retry * 2;
+    }
+    allow_interrupts(outer);
+}
+
+static Obj run_list(Node* n, Obj env) {
+    if (n->retry != UINT_MAX && ++n->runs >= n->retry) {
+        redecode(n);
+        if (n->run != run_list) return n->run(n, env);
+    }
+    return fallback(n, env);
+}
+
+static Obj run_local(Node* n, Obj env) { return *lookup_local(n->op, env); }
+static Obj run_global(Node* n, Obj) { return symbol_value(n->op); }
+static Obj run_const(Node* n, Obj) { return n->op; }
+
+template <int KT>
+static Obj run_if(Node* n, Obj env) {
+    Node* k = n->kid[is_true(operand<KT>(n->arg[0], env)) ? 0 : 1];
+    if (!k) return IMM_UNSPECIFIED;
+    return k->run(k, env);
+}
+
+// A body whose list a program can reach: the list evaluator's way.
+static Obj run_list_seq(Node* n, Obj env) {
+    Obj b = n->holder;
+    if (cdr(b) != IMM_EMPTY_LIST) b = body_head(b, env, FORM_LAMBDA);
+    Obj e = car(b);
+    if (is_cell_pointer(e) && (car(e) & 7) != TC_SYMBOL_TAG) {
+        tail_request.x = e;
+        tail_request.env = env;
+        tail_request.proc = 0;
+        return 0;
+    }
+    return eval_car(b, env);
+}
+
+static Obj run_seq(Node* n, Obj env) {
+    Node** k = n->seq;
+    Node** last = k + n->count - 1;
+    for (; k != last; ++k) (*k)->run(*k, env);
+    return (*last)->run(*last, env);
+}
+
+// The body of the closure proc run in its frame, and the calls it leaves
+// in its tail positions, until one gives a value; in the chain of active
+// calls as the eval loop keeps it.
+static Obj enter_body(BodyEntry* be, Obj proc, Obj frame) {
+    const Activation* outer = active_calls;
+    Activation rec;
+    rec.proc = proc;
+    rec.up = outer;
+    active_calls = &rec;
+    Obj code = closure_code(proc);
+    for (;;) {
+        Node* t = body_tree(be);
+        if (!t) {
+            active_calls = outer;  // the loop's activation takes the call over
+            return run_list_body(proc, frame);
+        }
+        Obj r = t->run(t, frame);
+        keep_alive(code);  // the body, and so its tree, lives while the tree runs
+        if (r) {
+            active_calls = outer;
+            return r;
+        }
+        active_calls = outer;
+        if (!tail_request.proc) return run_body_expr(tail_request.x, tail_request.env, proc);
+        active_calls = &rec;
+        proc = rec.proc = tail_request.proc;
+        frame = tail_request.env;
+        be = tail_request.entry;
+        code = closure_code(proc);
+    }
+}
+
+Obj run_tree(Node* t, Obj env) { return t->run(t, env); }
+
+// Whether the formals f take the argument expressions a.
+static bool takes_args(Obj f, Obj a) {
+    while (is_cell(f)) {
+        if (!is_pair(f)) break;  // a rest parameter takes the others
+        if (!is_list_cell(a)) return false;
+        f = cdr(f);
+        a = cdr(a);
+    }
+    if (is_cell(f))
+        while (is_list_cell(a)) a = cdr(a);
+    return a == IMM_EMPTY_LIST;
+}
+
+// Records the callee's code at the call n, once its count is checked.
+static __attribute__((noinline)) bool fill_cache(Node* n, Obj code) {
+    if (!takes_args(car(code), cdr(car(n->holder)))) return false;
+    BodyEntry* be = body_entry(cdr(code));
+    if (!be) return false;
+    n->cache_epoch = 0;  // an interrupt between the stores finds no record
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    n->cache_code = code;
+    n->cache_entry = be;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    n->cache_epoch = node_epoch;
+    return true;
+}
+
+// A call of a closure with N operands, through a local or a global; in a
+// tail position the frame is left to the caller. The frame is consed as
+// the eval loop conses it.
+template <int K>
+static inline __attribute__((always_inline)) Obj call_operand(const Operand& o, Obj env) {
+    if constexpr (K < 0) return any_operand(o, env);
+    else return operand<K>(o, env);
+}
+
+// A call of a closure with N operands (of kinds K0 and K1, or any when
+// negative), through a local or a global; in a tail position the frame is
+// left to the caller. The frame is consed as the eval loop conses it.
+template <bool LOCAL, int N, bool TAIL, int K0, int K1>
+static Obj run_call(Node* n, Obj env) {
+    Obj proc = LOCAL ? *lookup_local(n->op, env) : symbol_value(n->op);
+    if (__builtin_expect(!is_closure(proc), 0)) return fallback(n, env);
+    Obj code = closure_code(proc);
+    if (__builtin_expect(code != n->cache_code || n->cache_epoch != node_epoch, 0))
+        if (!fill_cache(n, code)) return fallback(n, env);
+    BodyEntry* be = n->cache_entry;  // before the operands, which may run this node again
+    if constexpr (!TAIL) check_eval_stack(car(n->holder), env);
+    Obj args = IMM_EMPTY_LIST;
+    if constexpr (N >= 1) {
+        Obj v = call_operand<K0>(n->arg[0], env);
+        Obj tail = args = cons(v, IMM_EMPTY_LIST);
+        if constexpr (N >= 2) {
+            Obj vals[2];
+            vals[0] = v;
+            v = call_operand<K1>(n->arg[1], env);
+            tail = link_arg(v, vals, 1, tail, args);
+            if constexpr (N >= 3) {
+                vals[1] = v;
+                v = any_operand(n->arg[2], env);
+                link_arg(v, vals, 2, tail, args);
+            }
+        }
+    }
+    Obj frame = acons(car(code), args, closure_env(proc));
+    if constexpr (TAIL) {
+        tail_request.env = frame;
+        tail_request.proc = proc;
+        tail_request.entry = be;
+        return 0;
+    } else {
+        return enter_body(be, proc, frame);
+    }
+}
+
+// A primitive of two arguments p and q, as the eval loop calls it.
+static __attribute__((noinline)) Obj call_two(Obj proc, Obj p, Obj q, Node* n, Obj env) {
+    unsigned tc = type_code(proc);
+    void* f = primitive_routine(proc);
+    if (tc == PK_ARGS2 || tc == PK_ASSOC || tc == PK_ARGS2_OPT) return reinterpret_cast<Prim2>(f)(p, q);
+    if (tc == PK_ARGS2_REST) return reinterpret_cast<Prim3>(f)(p, q, IMM_EMPTY_LIST);
+    return call_procedure(proc, 2, p, q, IMM_EMPTY_LIST, car(n->holder), env);
+}
+
+// Whether proc is called without the eval loop: a cell, but no closure.
+static inline bool is_direct(Obj proc) { return is_cell_pointer(proc) && (car(proc) & 7) != TC_CLOSURE_TAG; }
+
+// + - < > = <= >= through a global that still holds the primitive, on two
+// fixnums here, on anything else by the primitive's routine.
+template <int OP, int KA, int KB>
+static Obj run_fixnum(Node* n, Obj env) {
+    Obj proc = symbol_value(n->op);
+    if (__builtin_expect(proc != n->expect, 0)) return fallback(n, env);
+    Obj p = operand<KA>(n->arg[0], env);
+    Obj q = operand<KB>(n->arg[1], env);
+    if (__builtin_expect(is_fixnum(p & q), 1)) {
+        std::int32_t a = std::int32_t(std::uint32_t(p)), b = std::int32_t(std::uint32_t(q)), r;
+        if constexpr (OP == FAST_ADD) {
+            if (!__builtin_add_overflow(a, b - 2, &r)) return Obj(std::uint32_t(r));
+        } else if constexpr (OP == FAST_SUB) {
+            if (!__builtin_sub_overflow(a, b - 2, &r)) return Obj(std::uint32_t(r));
+        } else if constexpr (OP == FAST_LT) return make_bool(a < b);
+        else if constexpr (OP == FAST_GT) return make_bool(a > b);
+        else if constexpr (OP == FAST_EQ) return make_bool(a == b);
+        else if constexpr (OP == FAST_LE) return make_bool(a <= b);
+        else return make_bool(a >= b);
+    }
+    return call_two(proc, p, q, n, env);
+}
+
+template <int KA, int KB>
+static Obj run_prim2(Node* n, Obj env) {
+    Obj proc = symbol_value(n->op);
+    if (__builtin_expect(!is_direct(proc), 0)) return fallback(n, env);
+    Obj p = operand<KA>(n->arg[0], env);
+    Obj q = operand<KB>(n->arg[1], env);
+    return call_two(proc, p, q, n, env);
+}
+
+template <int KA>
+static Obj run_prim1(Node* n, Obj env) {
+    Obj proc = symbol_value(n->op);
+    if (__builtin_expect(!is_direct(proc), 0)) return fallback(n, env);
+    Obj p = operand<KA>(n->arg[0], env);
+    return call_one(proc, p, car(n->holder), env);
+}
+
+// Primitives of one argument whose calls are made here while their
+// global still holds them; an argument they refuse goes to their routine.
+enum KnownPrim { KP_CAR, KP_CDR, KP_NOT, KP_NULL, KP_PAIR, KP_COUNT };
+static Obj known_prims[KP_COUNT];
+
+template <int P, int KA>
+static Obj run_known(Node* n, Obj env) {
+    Obj proc = symbol_value(n->op);
+    if (__builtin_expect(proc != n->expect, 0)) return fallback(n, env);
+    Obj p = operand<KA>(n->arg[0], env);
+    if constexpr (P == KP_CAR) {
+        if (is_pair(p)) return car(p);
+    } else if constexpr (P == KP_CDR) {
+        if (is_pair(p)) return cdr(p);
+    } else if constexpr (P == KP_NOT) {
+        return make_bool(p == IMM_FALSE);
+    } else if constexpr (P == KP_NULL) {
+        return make_bool(p == IMM_EMPTY_LIST);
+    } else {
+        return make_bool(is_pair(p));
+    }
+    return call_one(proc, p, car(n->holder), env);
+}
+
+// The value, as a truth, of the fixnum comparison node t.
+template <int OP, int KA, int KB>
+static inline __attribute__((always_inline)) bool compare_test(Node* t, Obj env) {
+    Obj proc = symbol_value(t->op);
+    if (__builtin_expect(proc != t->expect, 0)) return is_true(fallback(t, env));
+    Obj p = operand<KA>(t->arg[0], env);
+    Obj q = operand<KB>(t->arg[1], env);
+    if (__builtin_expect(is_fixnum(p & q), 1)) {
+        std::int32_t a = std::int32_t(std::uint32_t(p)), b = std::int32_t(std::uint32_t(q));
+        if constexpr (OP == FAST_LT) return a < b;
+        else if constexpr (OP == FAST_GT) return a > b;
+        else if constexpr (OP == FAST_EQ) return a == b;
+        else if constexpr (OP == FAST_LE) return a <= b;
+        else return a >= b;
+    }
+    return is_true(call_two(proc, p, q, t, env));
+}
+
+// An if whose test is a fixnum comparison, or with NEG the not of one:
+// the test's handlers inlined. arg[0] holds the test's node, arg[1] the
+// comparison's under a not.
+template <int OP, int KA, int KB, bool NEG>
+static Obj run_if_compare(Node* n, Obj env) {
+    bool b;
+    if constexpr (NEG) {
+        Node* t = n->arg[0].node;
+        if (__builtin_expect(symbol_value(t->op) != t->expect, 0)) b = is_true(fallback(t, env));
+        else b = !compare_test<OP, KA, KB>(n->arg[1].node, env);
+    } else {
+        b = compare_test<OP, KA, KB>(n->arg[0].node, env);
+    }
+    Node* k = n->kid[b ? 0 : 1];
+    if (!k) return IMM_UNSPECIFIED;
+    return k->run(k, env);
+}
+
+// ---- choosing handlers ----
+
+template <int OP, int KA>
+static Handler fixnum_b(int kb) {
+    switch (kb) {
+    case OK_LOCAL: return run_fixnum<OP, KA, OK_LOCAL>;
+    case OK_GLOBAL: return run_fixnum<OP, KA, OK_GLOBAL>;
+    case OK_CONST: return run_fixnum<OP, KA, OK_CONST>;
+    default: return run_fixnum<OP, KA, OK_NODE>;
+    }
+}
+
+template <int OP>
+static Handler fixnum_a(int ka, int kb) {
+    switch (ka) {
+    case OK_LOCAL: return fixnum_b<OP, OK_LOCAL>(kb);
+    case OK_GLOBAL: return fixnum_b<OP, OK_GLOBAL>(kb);
+    case OK_CONST: return fixnum_b<OP, OK_CONST>(kb);
+    default: return fixnum_b<OP, OK_NODE>(kb);
+    }
+}
+
+static Handler fixnum_handler(int op, int ka, int kb) {
+    switch (op) {
+    case FAST_ADD: return fixnum_a<FAST_ADD>(ka, kb);
+    case FAST_SUB: return fixnum_a<FAST_SUB>(ka, kb);
+    case FAST_LT: return fixnum_a<FAST_LT>(ka, kb);
+    case FAST_GT: return fixnum_a<FAST_GT>(ka, kb);
+    case FAST_EQ: return fixnum_a<FAST_EQ>(ka, kb);
+    case FAST_LE: return fixnum_a<FAST_LE>(ka, kb);
+    default: return fixnum_a<FAST_GE>(ka, kb);
+    }
+}
+
+template <int KA>
+static Handler prim2_b(int kb) {
+    switch (kb) {
+    case OK_LOCAL: return run_prim2<KA, OK_LOCAL>;
+    case OK_GLOBAL: return run_prim2<KA, OK_GLOBAL>;
+    case OK_CONST: return run_prim2<KA, OK_CONST>;
+    default: return run_prim2<KA, OK_NODE>;
+    }
+}
+
+static Handler prim2_handler(int ka, int kb) {
+    switch (ka) {
+    case OK_LOCAL: return prim2_b<OK_LOCAL>(kb);
+    case OK_GLOBAL: return prim2_b<OK_GLOBAL>(kb);
+    case OK_CONST: return prim2_b<OK_CONST>(kb);
+    default: return prim2_b<OK_NODE>(kb);
+    }
+}
+
+static Handler prim1_handler(int ka) {
+    switch (ka) {
+    case OK_LOCAL: return run_prim1<OK_LOCAL>;
+    case OK_GLOBAL: return run_prim1<OK_GLOBAL>;
+    case OK_CONST: return run_prim1<OK_CONST>;
+    default: return run_prim1<OK_NODE>;
+    }
+}
+
+template <int P>
+static Handler known_handler_of(int ka) {
+    switch (ka) {
+    case OK_LOCAL: return run_known<P, OK_LOCAL>;
+    case OK_GLOBAL: return run_known<P, OK_GLOBAL>;
+    case OK_CONST: return run_known<P, OK_CONST>;
+    default: return run_known<P, OK_NODE>;
+    }
+}
+
+static Handler known_handler(int p, int ka) {
+    switch (p) {
+    case KP_CAR: return known_handler_of<KP_CAR>(ka);
+    case KP_CDR: return known_handler_of<KP_CDR>(ka);
+    case KP_NOT: return known_handler_of<KP_NOT>(ka);
+    case KP_NULL: return known_handler_of<KP_NULL>(ka);
+    default: return known_handler_of<KP_PAIR>(ka);
+    }
+}
+
+template <int OP, int KA, bool NEG>
+static Handler if_compare_b(int kb) {
+    switch (kb) {
+    case OK_LOCAL: return run_if_compare<OP, KA, OK_LOCAL, NEG>;
+    case OK_GLOBAL: return run_if_compare<OP, KA, OK_GLOBAL, NEG>;
+    case OK_CONST: return run_if_compare<OP, KA, OK_CONST, NEG>;
+    default: return run_if_compare<OP, KA, OK_NODE, NEG>;
+    }
+}
+
+template <int OP, bool NEG>
+static Handler if_compare_a(int ka, int kb) {
+    switch (ka) {
+    case OK_LOCAL: return if_compare_b<OP, OK_LOCAL, NEG>(kb);
+    case OK_GLOBAL: return if_compare_b<OP, OK_GLOBAL, NEG>(kb);
+    case OK_CONST: return if_compare_b<OP, OK_CONST, NEG>(kb);
+    default: return if_compare_b<OP, OK_NODE, NEG>(kb);
+    }
+}
+
+template <bool NEG>
+static Handler if_compare_op(int op, int ka, int kb) {
+    switch (op) {
+    case FAST_LT: return if_compare_a<FAST_LT, NEG>(ka, kb);
+    case FAST_GT: return if_compare_a<FAST_GT, NEG>(ka, kb);
+    case FAST_EQ: return if_compare_a<FAST_EQ, NEG>(ka, kb);
+    case FAST_LE: return if_compare_a<FAST_LE, NEG>(ka, kb);
+    default: return if_compare_a<FAST_GE, NEG>(ka, kb);
+    }
+}
+
+// Whether n is a fixnum comparison node.
+static bool is_compare_node(const Node* n) { return n && n->fast_op >= FAST_LT; }
+
+static Handler if_handler(int kt) {
+    switch (kt) {
+    case OK_LOCAL: return run_if<OK_LOCAL>;
+    case OK_GLOBAL: return run_if<OK_GLOBAL>;
+    case OK_CONST: return run_if<OK_CONST>;
+    default: return run_if<OK_NODE>;
+    }
+}
+
+template <bool LOCAL, bool TAIL, int K0>
+static Handler call_two_kinds(int k1) {
+    switch (k1) {
+    case OK_LOCAL: return run_call<LOCAL, 2, TAIL, K0, OK_LOCAL>;
+    case OK_GLOBAL: return run_call<LOCAL, 2, TAIL, K0, OK_GLOBAL>;
+    case OK_CONST: return run_call<LOCAL, 2, TAIL, K0, OK_CONST>;
+    default: return run_call<LOCAL, 2, TAIL, K0, OK_NODE>;
+    }
+}
+
+template <bool LOCAL, bool TAIL>
+static Handler call_n(long n, int k0, int k1) {
+    switch (n) {
+    case 0: return run_call<LOCAL, 0, TAIL, -1, -1>;
+    case 1:
+        switch (k0) {
+        case OK_LOCAL: return run_call<LOCAL, 1, TAIL, OK_LOCAL, -1>;
+        case OK_GLOBAL: return run_call<LOCAL, 1, TAIL, OK_GLOBAL, -1>;
+        case OK_CONST: return run_call<LOCAL, 1, TAIL, OK_CONST, -1>;
+        default: return run_call<LOCAL, 1, TAIL, OK_NODE, -1>;
+        }
+    case 2:
+        switch (k0) {
+        case OK_LOCAL: return call_two_kinds<LOCAL, TAIL, OK_LOCAL>(k1);
+        case OK_GLOBAL: return call_two_kinds<LOCAL, TAIL, OK_GLOBAL>(k1);
+        case OK_CONST: return call_two_kinds<LOCAL, TAIL, OK_CONST>(k1);
+        default: return call_two_kinds<LOCAL, TAIL, OK_NODE>(k1);
+        }
+    default: return run_call<LOCAL, 3, TAIL, -1, -1>;
+    }
+}
+
+static Handler call_handler(bool local, bool tail, long n, int k0, int k1) {
+    if (local) return tail ? call_n<true, true>(n, k0, k1) : call_n<true, false>(n, k0, k1);
+    return tail ? call_n<false, true>(n, k0, k1) : call_n<false, false>(n, k0, k1);
+}
+
+// ---- decoding ----
+
+// The operand in the car of holder.
+static Operand decode_operand(Obj holder, BodyEntry* e, int depth) {
+    Obj x = car(holder);
+    if (is_local_ref(x)) return {x, nullptr, OK_LOCAL};
+    if (is_immediate(x)) return {x, nullptr, OK_CONST};
+    if (x & 1) return {global_ref_symbol(x), nullptr, OK_GLOBAL};
+    if (car(x) == FORM_QUOTE && is_list_cell(cdr(x))) return {car(cdr(x)), nullptr, OK_CONST};
+    return {0, decode(holder, CTX_VALUE, e, depth), OK_NODE};
+}
+
+// The index among the fast-path primitives of proc, or -1.
+static int fast_index(Obj proc) {
+    for (int i = 0; i < FAST_COUNT; ++i)
+        if (fast_prims[i] == proc) return i;
+    return -1;
+}
+
+// The call x, held by holder, whose operator first is a memoized reference.
+static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
+    Obj first = car(x);
+    long count = 0;
+    Obj a = cdr(x);
+    for (; is_list_cell(a) && count <= 3; a = cdr(a)) ++count;
+    if (a != IMM_EMPTY_LIST || count > 3) return nullptr;
+    Operand ops[3] = {};
+    a = cdr(x);
+    for (long i = 0; i < count; ++i, a = cdr(a)) ops[i] = decode_operand(a, e, depth + 1);
+    Handler run;
+    Obj expect = 0;
+    int fast = -1, known = -1;
+    if (is_local_ref(first)) {
+        run = call_handler(true, ctx == CTX_TAIL, count, ops[0].kind, ops[1].kind);
+    } else {
+        Obj proc = symbol_value(global_ref_symbol(first));
+        if (is_closure(proc)) {
+            run = call_handler(false, ctx == CTX_TAIL, count, ops[0].kind, ops[1].kind);
+        } else if (!is_direct(proc)) {
+            return nullptr;
+        } else if (count == 2) {
+            fast = fast_index(proc);
+            if (fast >= 0) {
+                run = fixnum_handler(fast, ops[0].kind, ops[1].kind);
+                expect = proc;
+            } else {
+                run = prim2_handler(ops[0].kind, ops[1].kind);
+            }
+        } else if (count == 1) {
+            for (int i = 0; i < KP_COUNT; ++i)
+                if (known_prims[i] == proc) known = i;
+            if (known >= 0) {
+                run = known_handler(known, ops[0].kind);
+                expect = proc;
+            } else {
+                run = prim1_handler(ops[0].kind);
+            }
+        } else {
+            return nullptr;
+        }
+        first = global_ref_symbol(first);
+    }
+    Node* n = new_node(e, holder, ctx, run);
+    n->op = first;
+    n->expect = expect;
+    n->fast_op = static_cast<signed char>(fast);
+    n->known = static_cast<signed char>(known);
+    for (long i = 0; i < count; ++i) n->arg[i] = ops[i];
+    return n;
+}
+
+// The node of the position in the car of holder when it decodes to more
+// than a list node; null otherwise.
+static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
+    if (depth > NODE_DEPTH_LIMIT || reads_exposed(holder)) return nullptr;
+    Obj x = car(holder);
+    if (is_local_ref(x)) {
+        Node* n = new_node(e, holder, ctx, run_local);
+        n->op = x;
+        return n;
+    }
+    if (is_immediate(x)) {
+        Node* n = new_node(e, holder, ctx, run_const);
+        n->op = x;
+        return n;
+    }
+    if (x & 1) {
+        Node* n = new_node(e, holder, ctx, run_global);
+        n->op = global_ref_symbol(x);
+        return n;
+    }
+    Obj first = car(x);
+    if (first == FORM_QUOTE) {
+        if (!is_list_cell(cdr(x))) return nullptr;
+        Node* n = new_node(e, holder, ctx, run_const);
+        n->op = car(cdr(x));
+        return n;
+    }
+    if (first == FORM_IF) {
+        Obj o = cdr(x);
+        if (!is_list_cell(o) || !is_list_cell(cdr(o))) return nullptr;
+        Ctx branch = ctx == CTX_TAIL ? CTX_TAIL : CTX_VALUE;
+        Operand test = decode_operand(o, e, depth + 1);
+        Obj r = cdr(o);
+        Node* then = decode(r, branch, e, depth + 1);
+        Node* alt = is_list_cell(cdr(r)) ? decode(cdr(r), branch, e, depth + 1) : nullptr;
+        Handler run = if_handler(test.kind);
+        Operand under = {};
+        Node* t = test.kind == OK_NODE ? test.node : nullptr;
+        if (is_compare_node(t)) {
+            run = if_compare_op<false>(t->fast_op, t->arg[0].kind, t->arg[1].kind);
+        } else if (t && t->known == KP_NOT && t->arg[0].kind == OK_NODE && is_compare_node(t->arg[0].node)) {
+            Node* c = t->arg[0].node;
+            run = if_compare_op<true>(c->fast_op, c->arg[0].kind, c->arg[1].kind);
+            under = t->arg[0];
+        }
+        Node* n = new_node(e, holder, ctx, run);
+        n->arg[0] = test;
+        n->arg[1] = under;
+        n->kid[0] = then;
+        n->kid[1] = alt;
+        return n;
+    }
+    if (is_global_ref(first) || is_local_ref(first)) return decode_call(holder, x, ctx, e, depth);
+    return nullptr;
+}
+
+static Node* decode(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
+    if (Node* n = decode_position(holder, ctx, e, depth)) return n;
+    Node* n = new_node(e, holder, ctx, run_list);
+    n->retry = 1;  // its first run is the list evaluator's first, maybe
+    return n;
+}
+
+// The tree of the body list b: null when it cannot run from one, as a
+// body that may define, which is scanned at every call.
+static Node* decode_body_list(Obj b, BodyEntry* e) {
+    if (!is_list_cell(b)) return nullptr;
+    if (cdr(b) == IMM_EMPTY_LIST) return decode(b, CTX_TAIL, e, 0);
+    if (may_define(car(b))) return nullptr;
+    long count = 0;
+    Obj c = b;
+    for (; is_list_cell(c); c = cdr(c)) {
+        if (is_exposed(c)) return nullptr;
+        if (is_cell_pointer(car(c)) || cdr(c) == IMM_EMPTY_LIST) ++count;
+    }
+    if (c != IMM_EMPTY_LIST) return nullptr;
+    auto** seq = static_cast<Node**>(take_bytes(e->arrays, sizeof(Node*) * std::size_t(count)));
+    if (!seq) return nullptr;
+    long i = 0;
+    for (c = b; cdr(c) != IMM_EMPTY_LIST; c = cdr(c))
+        if (is_cell_pointer(car(c))) seq[i++] = decode(c, CTX_STATEMENT, e, 0);
+    seq[i] = decode(c, CTX_TAIL, e, 0);
+    if (count == 1) return seq[0];
+    Node* n = new_node(e, b, CTX_TAIL, run_seq);
+    n->seq = seq;
+    n->count = count;
+    return n;
+}
+
+Node* decode_body(BodyEntry* e) {
+    if (!nodes_enabled) return nullptr;
+    bool outer = defer_interrupts();  // a tree is published whole or not at all
+    decode_failed = false;
+    Node* t = decode_body_list(e->body, e);
+    if (t && !decode_failed) e->root = t;
+    else e->retry = e->calls >= NODE_RETRY_LIMIT ? UINT_MAX : e->calls * 2, t = nullptr;
+    allow_interrupts(outer);
+    return t;
+}
+
+void init_nodes() {
+    if (const char* s = std::getenv("KAV_NODES")) {
+        if (!std::strcmp(s, "off")) nodes_enabled = false;
+        else if (!std::strcmp(s, "on")) nodes_enabled = true;
+    }
+    add_after_marking(drop_dead_bodies);
+    static const char* const names[KP_COUNT] = {"car", "cdr", "not", "null?", "pair?"};
+    for (int i = 0; i < KP_COUNT; ++i) known_prims[i] = symbol_value(intern(names[i], long(std::strlen(names[i]))));
+}

@@ -1,0 +1,101 @@
+;; From its second call on a closure's body runs from a tree decoded from
+;; its code; nothing a program can see changes. The differential run gives
+;; every topic with decoding on and off; these rows are the cases where the
+;; tree and the list code could part.
+
+;; --- printed code after 0, 1, 2 and 3 calls ---
+(define (f x) (if (< x 0) (g x) (+ x 1)))
+f                                   ;=> #[CLOSURE (x) (if (< x 0) (g x) (+ x 1))]
+(f 1)                               ;=> 2
+f                                   ;=> #[CLOSURE (x) (if (#@< #@0+0 0) (g x) (#@+ #@0+0 1))]
+(f 2)                               ;=> 3
+(f 3)                               ;=> 4
+f                                   ;=> #[CLOSURE (x) (if (#@< #@0+0 0) (g x) (#@+ #@0+0 1))]
+(define (g x) (- x))
+(f -5)                              ;=> 5
+f                                   ;=> #[CLOSURE (x) (if (#@< #@0+0 0) (#@g #@0+0) (#@+ #@0+0 1))]
+(define (h n) (let loop ((i 0) (a '())) (if (< i n) (loop (+ i 1) (cons i a)) a)))
+(list (h 3) (h 2) (h 1))            ;=> ((2 1 0) (1 0) (0))
+h
+;=> #[CLOSURE (n) ((letrec ((loop (lambda (i a) (if (#@< #@0+0 #@2+0) (#@1+0 (#@+ #@0+0 1) (#@cons #@0+0 #@0+1)) #@0+1)))) #@0+0) 0 (quote ()))]
+(define (d n) (do ((i 0 (+ i 1)) (s 0 (+ s i))) ((= i n) s)))
+(list (d 4) (d 5) (d 6))            ;=> (6 10 15)
+d                                   ;=> #[CLOSURE (n) (do ((i 0 (#@+ #@0+1 1)) (s 0 (#@+ #@0+0 #@0+1))) ((#@= #@0+1 #@1+0) #@0+0))]
+(define (k x) (let ((y (* x 2))) (list x y)))
+(list (k 1) (k 2) (k 3))            ;=> ((1 2) (2 4) (3 6))
+k                                   ;=> #[CLOSURE (x) ((lambda (y) (#@list #@1+0 #@0+0)) (#@* #@0+0 2))]
+
+;; --- redefinition between calls ---
+(define (sq x) (* x x))
+(define (use x) (+ (sq x) 1))
+(list (use 2) (use 3) (use 4))      ;=> (5 10 17)
+(define (sq x) (- x))
+(use 5)                             ;=> -4
+(define sq car)
+(use '(7))                          ;=> 8
+(define (sq x) (* x 3))
+(use 2)                             ;=> 7
+(define (plus a b) (+ a b))
+(list (plus 1 2) (plus 3 4) (plus 5 6)) ;=> (3 7 11)
+(define old+ +)
+(define (+ a b) (old+ a b 100))
+(plus 1 2)                          ;=> 103
+(define + old+)
+(plus 1 2)                          ;=> 3
+(plus 1.5 2)                        ;=> +3.5
+(plus 536870911 1)                  ;error: +: numerical overflow -536870912
+(define (m x) (twice x))
+(define (twice x) (* 2 x))
+(list (m 1) (m 2) (m 3))            ;=> (2 4 6)
+(define-syntax twice (syntax-rules () ((_ e) (list e e))))
+(m 4)                               ;error: defined as a macro after this call first ran:  twice
+
+;; --- errors on the third and later calls ---
+(define (e x) (+ (car x) 1))
+(list (e '(1)) (e '(2)))            ;=> (2 3)
+(e 5)                               ;error: car: Wrong type in arg1 5
+(e 6)                               ;error: car: Wrong type in arg1 6
+(define (ar f) (f 1 2))
+(list (ar +) (ar -) (ar cons))      ;=> (3 -1 (1 . 2))
+(ar car)
+;=> ERROR: Wrong number of args to #[primitive-procedure car]
+;.. ; procedure car takes 1 argument, given 2
+;.. ; in scope:
+;.. ;   (f)
+(ar (lambda (x) x))
+;=> ERROR: Wrong number of args to #[CLOSURE (x) x]
+;.. ; procedure lambda takes 1 argument, given 2
+;.. ; in expression: (... #@0+0 1 2)
+;.. ; in scope:
+;.. ;   (f)
+(ar 5)
+;=> ERROR: Wrong type to apply:  5
+;.. ; in expression: (... #@0+0 1 2)
+;.. ; operator: f
+;.. ; in scope:
+;.. ;   (f)
+
+;; --- code a program can reach, changed after decoding ---
+(define (r x) (if (> x 0) (* x 2) (if)))
+(list (r 1) (r 2) (r 3))            ;=> (2 4 6)
+(define held (guard (c (#t (car (error-object-irritants c)))) (r -1)))
+held                                ;=> (if)
+(set-cdr! held (list #t 42 0))
+(list (r -1) (r -2) (r -3))         ;=> (42 42 42)
+(set-car! (cdr held) #f)
+(r -4)                              ;=> 0
+(set-car! (cddr held) '(car '(5)))
+(list (r -5) (r -6) (r -7))         ;=> (0 0 0)
+(set-car! (cdr held) #t)
+(r -8)                              ;=> 5
+r                                   ;=> #[CLOSURE (x) (if (#@> #@0+0 0) (#@* #@0+0 2) (if #t (#@car (quote (5))) 0))]
+;; memoized code is no pair to set-car!
+(set-car! (car (cddr held)) 'cdr)   ;error: set-car!: Wrong type in arg1 (see errobj)
+(r -9)                              ;=> 5
+
+;; --- tail calls through decoded and list code in constant stack ---
+(define (ev n) (if (= n 0) #t (od (- n 1))))
+(define (od n) (cond ((= n 0) #f) (else (ev (- n 1)))))
+(ev 1000001)                        ;=> #f
+(define (deep n) (if (= n 0) 0 (+ 1 (deep (- n 1)))))
+(list (deep 10) (deep 1000) (deep 100000)) ;=> (10 1000 100000)
