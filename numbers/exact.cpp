@@ -23,16 +23,6 @@ static_assert(sizeof(mp_limb_t) == sizeof(std::uint64_t) && GMP_NAIL_BITS == 0);
 
 static const char* gmp_caller = "exact arithmetic";
 
-static void* gmp_alloc(std::size_t n) {
-    void* p = std::malloc(n);
-    if (!p) {
-        gc_collect();
-        p = std::malloc(n);
-    }
-    if (!p) refuse_size(long(n), gmp_caller);
-    return p;
-}
-
 static void* gmp_realloc(void* old, std::size_t, std::size_t n) {
     void* p = std::realloc(old, n);
     if (!p) {
@@ -42,6 +32,8 @@ static void* gmp_realloc(void* old, std::size_t, std::size_t n) {
     if (!p) refuse_size(long(n), gmp_caller);
     return p;
 }
+
+static void* gmp_alloc(std::size_t n) { return gmp_realloc(nullptr, 0, n); }
 
 static void gmp_free(void* p, std::size_t) { std::free(p); }
 
@@ -88,15 +80,18 @@ struct IntView {
     mp_limb_t limb;
 };
 
-static mpz_srcptr view_int(Obj x, IntView& v) {
+// An exact integer x as z, a fixnum's magnitude kept in *limb.
+static mpz_srcptr view_integer_in(Obj x, __mpz_struct* z, mp_limb_t* limb) {
     if (is_fixnum(x)) {
         long n = fixnum_value(x);
-        v.limb = n < 0 ? mp_limb_t(-n) : mp_limb_t(n);
-        return mpz_roinit_n(&v.z, &v.limb, n < 0 ? -1 : n > 0 ? 1 : 0);
+        *limb = n < 0 ? mp_limb_t(-n) : mp_limb_t(n);
+        return mpz_roinit_n(z, limb, n < 0 ? -1 : n > 0 ? 1 : 0);
     }
     long n = bignum_limb_count(x);
-    return mpz_roinit_n(&v.z, bignum_limbs(x), bignum_negative(x) ? -n : n);
+    return mpz_roinit_n(z, bignum_limbs(x), bignum_negative(x) ? -n : n);
 }
+
+static mpz_srcptr view_int(Obj x, IntView& v) { return view_integer_in(x, &v.z, &v.limb); }
 
 struct RatView {
     __mpq_struct q;
@@ -111,14 +106,7 @@ static mpq_srcptr view_rat(Obj x, RatView& v) {
         mpz_roinit_n(mpq_denref(&v.q), b->limbs + nn, b->den_size);
         return &v.q;
     }
-    if (is_fixnum(x)) {
-        long n = fixnum_value(x);
-        v.num = n < 0 ? mp_limb_t(-n) : mp_limb_t(n);
-        mpz_roinit_n(mpq_numref(&v.q), &v.num, n < 0 ? -1 : n > 0 ? 1 : 0);
-    } else {
-        long n = bignum_limb_count(x);
-        mpz_roinit_n(mpq_numref(&v.q), bignum_limbs(x), bignum_negative(x) ? -n : n);
-    }
+    view_integer_in(x, mpq_numref(&v.q), &v.num);
     v.den = 1;
     mpz_roinit_n(mpq_denref(&v.q), &v.den, 1);
     return &v.q;
@@ -462,27 +450,20 @@ Obj exact_expt(Obj base, Obj e, const char* name) {
     return r;
 }
 
-Obj exact_numerator(Obj x) {
-    if (!is_ratnum(x)) return x;
+// The numerator or the denominator of a fraction x.
+static Obj ratio_part(Obj x, bool numerator, const char* name) {
     RatView a;
-    Section s = enter("numerator");
-    mpz_set(Z0, mpq_numref(view_rat(x, a)));
+    Section s = enter(name);
+    mpq_srcptr q = view_rat(x, a);
+    mpz_set(Z0, numerator ? mpq_numref(q) : mpq_denref(q));
     keep_alive(x);
     Obj r = make_integer(Z0);
     leave(s);
     return r;
 }
 
-Obj exact_denominator(Obj x) {
-    if (!is_ratnum(x)) return make_fixnum(1);
-    RatView a;
-    Section s = enter("denominator");
-    mpz_set(Z0, mpq_denref(view_rat(x, a)));
-    keep_alive(x);
-    Obj r = make_integer(Z0);
-    leave(s);
-    return r;
-}
+Obj exact_numerator(Obj x) { return is_ratnum(x) ? ratio_part(x, true, "numerator") : x; }
+Obj exact_denominator(Obj x) { return is_ratnum(x) ? ratio_part(x, false, "denominator") : make_fixnum(1); }
 
 // floor, ceiling, truncate or round (halves to even) of an exact number.
 Obj exact_round(Obj x, RoundMode mode, const char* name) {
@@ -638,13 +619,6 @@ const char* exact_text(Obj x, int radix, long* len) {
     *len = long(k);
     leave(s);
     return buf;
-}
-
-static int digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
 }
 
 // Digits in radix with an optional sign into z; false when the text is

@@ -89,6 +89,10 @@ Obj parse_exact_decimal(const char* s, long len);
 // The routine of exact->inexact, for the math wrapper (flonum.cpp).
 double exact_to_inexact(double x);
 
+// The value of a digit character in radixes up to 16; 99 for any other
+// character (syntax.cpp).
+int digit_value(char c);
+
 // ---- parts of a number ----
 // Real part of a real number as a double.
 inline double num_re(Obj x) {

@@ -174,15 +174,23 @@ static bool round_up(char* d, int n) {
     return true;
 }
 
-int format_fixed(double x, int places, char* buf) {
-    if (int n = special_real(x, buf)) return n;
+// The sign of x into buf and the shortest digits of |x| with their
+// exponent and count ("0" for zero); returns the length of the sign.
+static int sign_and_digits(double x, char* buf, char* digits, int* e, int* count) {
     int n = 0;
     if (std::signbit(x)) buf[n++] = '-';
     x = std::fabs(x);
-    char digits[24];
-    int e = 0, count = 1;
+    *e = 0, *count = 1;
     if (x == 0.0) digits[0] = '0';
-    else count = shortest_digits(x, digits, &e);
+    else *count = shortest_digits(x, digits, e);
+    return n;
+}
+
+int format_fixed(double x, int places, char* buf) {
+    if (int n = special_real(x, buf)) return n;
+    char digits[24];
+    int e, count;
+    int n = sign_and_digits(x, buf, digits, &e, &count);
     if (places < 0) places = count - 1 - e > 0 ? count - 1 - e : 1;
     int whole = e >= 0 ? e + 1 : 1;  // digits before the point
     int total = whole + places;
@@ -205,13 +213,9 @@ int format_fixed(double x, int places, char* buf) {
 
 int format_scientific(double x, int places, char* buf) {
     if (int n = special_real(x, buf)) return n;
-    int n = 0;
-    if (std::signbit(x)) buf[n++] = '-';
-    x = std::fabs(x);
     char digits[24];
-    int e = 0, count = 1;
-    if (x == 0.0) digits[0] = '0';
-    else count = shortest_digits(x, digits, &e);
+    int e, count;
+    int n = sign_and_digits(x, buf, digits, &e, &count);
     if (places < 0) places = count > 1 ? count - 1 : 1;
     char out[FORMAT_MAX_DIGITS + 2];
     for (int p = 0; p <= places; ++p) out[p] = p < count ? digits[p] : '0';
@@ -229,7 +233,7 @@ int format_scientific(double x, int places, char* buf) {
 
 // ---- parsing ----
 
-static int digit_value(char c) {
+int digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
