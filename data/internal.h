@@ -1,6 +1,7 @@
 // What the files of data/ share with one another and no other folder calls.
 #pragma once
 #include "../storage/object.h"
+#include "../storage/signal.h"
 
 // Register the primitives of each file: lists.cpp, chars.cpp, strings.cpp,
 // vectors.cpp, bytevectors.cpp, sort.cpp, hashtab.cpp and srfi1.cpp;
@@ -36,6 +37,12 @@ Obj pair_at(Obj l, Obj k, const char* name);
 
 // The value a name is bound to (read at registration). May allocate.
 Obj registered_value(const char* name);
+
+// The arguments of (name s [start [end]]) into a[0..3), IMM_UNDEFINED for
+// the absent ones, a count outside 1..3 refused as take_args refuses it
+// with prim; s checked as a string (argument 1), and the range that start
+// (argument 2) and end give in it. May signal.
+Range string_range_args(Obj args, Obj* a, const char* name, Obj prim = 0);
 
 // How copy_into and shortest_block check and reach one kind of block.
 struct BlockKind {

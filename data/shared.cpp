@@ -15,6 +15,14 @@
 
 Obj registered_value(const char* name) { return symbol_value(intern(name, long(std::strlen(name)))); }
 
+// ---- arguments ----
+
+Range string_range_args(Obj args, Obj* a, const char* name, Obj prim) {
+    take_args(args, a, 1, 3, name, prim);
+    check_string(a[0], ERR_ARG1, name);
+    return check_range(string_length(a[0]), a[1], a[2], ERR_ARG2, name);
+}
+
 // ---- blocks: copying, and the shortest of several ----
 
 void copy_into(Obj to, Obj at, Obj from, Obj start, Obj end, const BlockKind& kind, const char* name) {

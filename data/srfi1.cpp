@@ -689,12 +689,18 @@ static Obj unfold_right(Obj args) {
     return l;
 }
 
+// The checks of (pair-fold kons knil list ...) and its right form; the
+// length of the shortest list.
+static long pair_fold_steps(Obj kons, Obj lists, const char* name) {
+    check_procedure(kons, ERR_ARG1, name);
+    if (lists == IMM_EMPTY_LIST) signal_error(lists, ERR_WRONG_NUM_ARGS, name);
+    return shortest_of(lists, ERR_ARG3, name);
+}
+
 // (pair-fold kons knil list ...): kons on the successive tails and the
 // accumulator; each tail's cdr is taken before kons may change it.
 static Obj pair_fold(Obj kons, Obj knil, Obj lists) {
-    check_procedure(kons, ERR_ARG1, "pair-fold");
-    if (lists == IMM_EMPTY_LIST) signal_error(lists, ERR_WRONG_NUM_ARGS, "pair-fold");
-    long n = shortest_of(lists, ERR_ARG3, "pair-fold");
+    long n = pair_fold_steps(kons, lists, "pair-fold");
     Obj acc = knil, tails = lists;
     for (long i = 0; i < n; ++i) {
         Obj next = next_tails(tails, "pair-fold");
@@ -706,9 +712,7 @@ static Obj pair_fold(Obj kons, Obj knil, Obj lists) {
 
 // From the right: the tails are gathered first.
 static Obj pair_fold_right(Obj kons, Obj knil, Obj lists) {
-    check_procedure(kons, ERR_ARG1, "pair-fold-right");
-    if (lists == IMM_EMPTY_LIST) signal_error(lists, ERR_WRONG_NUM_ARGS, "pair-fold-right");
-    long n = shortest_of(lists, ERR_ARG3, "pair-fold-right");
+    long n = pair_fold_steps(kons, lists, "pair-fold-right");
     Obj steps = IMM_EMPTY_LIST, tails = lists;
     for (long i = 0; i < n; ++i) {
         steps = cons(tails, steps);

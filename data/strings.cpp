@@ -110,9 +110,7 @@ static Obj string_set_x(Obj s, Obj k, Obj ch) {
 // (string-copy s [start [end]]): a fresh string, even an empty one.
 static Obj string_copy(Obj args) {
     Obj a[3];
-    take_args(args, a, 1, 3, "string-copy", string_copy_prim);
-    check_string(a[0], ERR_ARG1, "string-copy");
-    Range r = check_range(string_length(a[0]), a[1], a[2], ERR_ARG2, "string-copy");
+    Range r = string_range_args(args, a, "string-copy", string_copy_prim);
     Obj c = make_string_from(string_chars(a[0]) + r.start, r.end - r.start);
     keep_alive(a[0]);
     return c;
@@ -120,9 +118,7 @@ static Obj string_copy(Obj args) {
 
 static Obj string_to_list(Obj args) {
     Obj a[3];
-    take_args(args, a, 1, 3, "string->list", string_to_list_prim);
-    check_string(a[0], ERR_ARG1, "string->list");
-    Range r = check_range(string_length(a[0]), a[1], a[2], ERR_ARG2, "string->list");
+    Range r = string_range_args(args, a, "string->list", string_to_list_prim);
     Obj l = IMM_EMPTY_LIST;
     for (long i = r.end - 1; i >= r.start; --i) l = cons(make_char(string_bytes(a[0])[i]), l);
     return l;
@@ -485,9 +481,7 @@ static Obj string_count(Obj args) {
 // (string-reverse s [start [end]]): the range reversed, a new string.
 static Obj string_reverse(Obj args) {
     Obj a[3];
-    take_args(args, a, 1, 3, "string-reverse");
-    check_string(a[0], ERR_ARG1, "string-reverse");
-    Range r = check_range(string_length(a[0]), a[1], a[2], ERR_ARG2, "string-reverse");
+    Range r = string_range_args(args, a, "string-reverse");
     long n = r.end - r.start;
     if (n == 0) return empty_string;
     Obj t = make_string(n);

@@ -63,12 +63,17 @@ static Obj vector_set_x(Obj v, Obj k, Obj x) {
 
 // ---- ranges ----
 
+// The vector form of string_range_args: v checked as a vector.
+static Range vector_range_args(Obj args, Obj* a, const char* name, Obj prim = 0) {
+    take_args(args, a, 1, 3, name, prim);
+    check_vector(a[0], ERR_ARG1, name);
+    return check_range(vector_length(a[0]), a[1], a[2], ERR_ARG2, name);
+}
+
 // (vector->list v [start [end]])
 static Obj vector_to_list(Obj args) {
     Obj a[3];
-    take_args(args, a, 1, 3, "vector->list", vector_to_list_prim);
-    check_vector(a[0], ERR_ARG1, "vector->list");
-    Range r = check_range(vector_length(a[0]), a[1], a[2], ERR_ARG2, "vector->list");
+    Range r = vector_range_args(args, a, "vector->list", vector_to_list_prim);
     Obj l = IMM_EMPTY_LIST;
     for (long i = r.end - 1; i >= r.start; --i) l = cons(vector_elements(a[0])[i], l);
     return l;
@@ -77,9 +82,7 @@ static Obj vector_to_list(Obj args) {
 // (vector-copy v [start [end]])
 static Obj vector_copy(Obj args) {
     Obj a[3];
-    take_args(args, a, 1, 3, "vector-copy");
-    check_vector(a[0], ERR_ARG1, "vector-copy");
-    Range r = check_range(vector_length(a[0]), a[1], a[2], ERR_ARG2, "vector-copy");
+    Range r = vector_range_args(args, a, "vector-copy");
     Obj v = new_vector(r.end - r.start, "vector-copy");
     if (v != empty_vector)
         std::memcpy(vector_elements_for_stores(v), vector_elements(a[0]) + r.start, std::size_t(r.end - r.start) * sizeof(Obj));
@@ -178,9 +181,7 @@ static Obj vector_for_each(Obj proc, Obj v1, Obj vectors) {
 
 static Obj string_to_vector(Obj args) {
     Obj a[3];
-    take_args(args, a, 1, 3, "string->vector");
-    check_string(a[0], ERR_ARG1, "string->vector");
-    Range r = check_range(string_length(a[0]), a[1], a[2], ERR_ARG2, "string->vector");
+    Range r = string_range_args(args, a, "string->vector");
     long n = r.end - r.start;
     if (n == 0) return empty_vector;
     Obj v = alloc_vector(n, IMM_UNSPECIFIED, "string->vector");
@@ -191,9 +192,7 @@ static Obj string_to_vector(Obj args) {
 // Every element of the range must be a character; the vector is reported.
 static Obj vector_to_string(Obj args) {
     Obj a[3];
-    take_args(args, a, 1, 3, "vector->string");
-    check_vector(a[0], ERR_ARG1, "vector->string");
-    Range r = check_range(vector_length(a[0]), a[1], a[2], ERR_ARG2, "vector->string");
+    Range r = vector_range_args(args, a, "vector->string");
     for (long i = r.start; i < r.end; ++i)
         if (!is_char(vector_elements(a[0])[i])) signal_error(a[0], ERR_ARG1, "vector->string");
     long n = r.end - r.start;
