@@ -69,18 +69,7 @@ Obj path_beside(Obj file, Obj name) {
 
 // ---- reading a file's forms ----
 
-static std::FILE* open_source(Obj port, Obj path) {
-    bool outer = defer_interrupts();
-    std::FILE* f = fopen_collecting(path, "r");
-    int e = errno;
-    if (f) {
-        set_cdr(port, reinterpret_cast<Obj>(f));
-        set_car(port, car(port) | PORT_OPEN);
-    }
-    allow_interrupts(outer);
-    errno = e;
-    return f;
-}
+static std::FILE* open_source(const void* path) { return fopen_collecting(*static_cast<const Obj*>(path), "r"); }
 
 // What reading a file leaves to put back: (path line places).
 static void leave_source(Obj saved) {
@@ -106,7 +95,7 @@ static Obj read_forms(Obj port) {
 Obj read_source_forms(Obj path, bool fold, const char* who) {
     Obj port = make_port(nullptr, TC_PORT | PORT_INPUT | (fold ? PORT_FOLD_SET | PORT_FOLD : 0));
     sys_errno = 0;
-    if (!open_source(port, path)) {
+    if (!open_port_stream(port, open_source, &path)) {
         sys_errno = errno;
         signal_error(path, ERR_OPEN_FAILED, who);
     }

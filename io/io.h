@@ -32,6 +32,11 @@ void close_port(Obj port, const char* name = "close-output-port");
 // fopen of a string's name; when the descriptors have run out, collects
 // (closing unreachable ports) and tries once more. Sets errno as fopen.
 std::FILE* fopen_collecting(Obj name, const char* mode);
+// Opens the stream open(arg) gives and makes it port's, marking the port
+// open, with interrupts deferred so that no stream is left without the
+// cell that closes it; the stream, or null with errno as open left it.
+// May allocate.
+std::FILE* open_port_stream(Obj port, std::FILE* (*open)(const void*), const void* arg);
 // The system error number of a failed write on standard output, once one
 // has failed for good.
 extern int output_errno;

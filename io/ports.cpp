@@ -141,6 +141,19 @@ std::FILE* fopen_collecting(Obj name, const char* mode) {
     return f;
 }
 
+std::FILE* open_port_stream(Obj port, std::FILE* (*open)(const void*), const void* arg) {
+    bool outer = defer_interrupts();
+    std::FILE* f = open(arg);
+    int e = errno;
+    if (f) {
+        set_cdr(port, reinterpret_cast<Obj>(f));
+        set_car(port, car(port) | PORT_OPEN);
+    }
+    allow_interrupts(outer);
+    errno = e;
+    return f;
+}
+
 // The port cell is made first, closed, so a stream is never left open
 // without a cell that the collector can close it through. The stream's
 // buffer is allocated here, deferred, rather than by the first read,

@@ -38,15 +38,7 @@ void repl() {
 
 Obj open_load_port(std::FILE* (*open)(const void*), const void* arg) {
     Obj port = make_port(nullptr, TC_PORT | PORT_INPUT);
-    bool outer = defer_interrupts();
-    std::FILE* f = open(arg);
-    int e = errno;
-    if (f) {
-        set_cdr(port, reinterpret_cast<Obj>(f));
-        set_car(port, car(port) | PORT_OPEN);
-    }
-    allow_interrupts(outer);
-    errno = e;
+    open_port_stream(port, open, arg);
     return port;
 }
 
