@@ -4,12 +4,8 @@ line, a user initialisation file), every way a program ends and its exit
 status, the system's exit procedures, and arguments at the string limit."""
 import os, signal, subprocess, tempfile, time
 
-from sessionlib import kav, env_for, run, check, finish
+from sessionlib import kav, env_for, run, check, finish, write_file
 
-def write(path, text):
-    with open(path, "w") as f:
-        f.write(text)
-    return path
 
 # --help and --version answer at once, even with standard input left open.
 for opt, want in (("--help", "Usage: kav"), ("--version", "KAV version 3c12\n")):
@@ -59,8 +55,8 @@ check("- quit", (st, out) == (4, "1"), repr((st, out, err)))
 with tempfile.TemporaryDirectory() as d:
     # A "#!" script made executable and run by its name; the first line
     # still counts in the line numbers of reports.
-    prog = write(os.path.join(d, "hello"),
-                 '#!/usr/bin/env kav\n(display "hello ")\n(display (cddr (command-line)))\n(newline)\n(car 5)\n')
+    prog = write_file(d, "hello",
+                      '#!/usr/bin/env kav\n(display "hello ")\n(display (cddr (command-line)))\n(newline)\n(car 5)\n')
     os.chmod(prog, 0o755)
     path = os.path.dirname(kav) + os.pathsep + os.environ.get("PATH", "")
     st, out, err = run(["one", "two"], env={"PATH": path}, cmd=[prog])
@@ -69,8 +65,8 @@ with tempfile.TemporaryDirectory() as d:
     check("#! script status", st == 70, st)
     # A word count as a user writes one: lines by read-line, counts in a
     # hash table, written sorted, run as an executable script.
-    text = write(os.path.join(d, "words.txt"), "the cat and the hat\n\nThe end of the cat\nlast line, no newline")
-    wc = write(os.path.join(d, "wc"), """#!/usr/bin/env kav
+    text = write_file(d, "words.txt", "the cat and the hat\n\nThe end of the cat\nlast line, no newline")
+    wc = write_file(d, "wc", """#!/usr/bin/env kav
 (define (words line)
   (let loop ((cs (string->list line)) (word '()) (out '()))
     (define (flush) (if (null? word) out (cons (list->string (reverse word)) out)))
@@ -95,18 +91,18 @@ with tempfile.TemporaryDirectory() as d:
           "4 the\n2 cat\n1 and\n1 end\n1 hat\n1 last\n1 line\n1 newline\n1 no\n1 of\n", repr((st, out, err)))
 
     # Other first bytes are the program's, also from a pipe that cannot rewind.
-    block = write(os.path.join(d, "block.scm"), '#| a comment |#\n(display "block")\n')
+    block = write_file(d, "block.scm", '#| a comment |#\n(display "block")\n')
     st, out, err = run([block])
     check("#| first", (st, out, err) == (0, "block", ""), repr((st, out, err)))
     st, out, err = run(["/dev/stdin"], '#t (display "piped")\n')
     check("# first from a pipe", (st, out, err) == (0, "piped", ""), repr((st, out, err)))
 
     # A user initialisation file loads first, and the program then runs.
-    init = write(os.path.join(d, "init.kav"), '(define greeting "from init")\n')
-    use = write(os.path.join(d, "use.scm"), '(display greeting)\n')
+    init = write_file(d, "init.kav", '(define greeting "from init")\n')
+    use = write_file(d, "use.scm", '(display greeting)\n')
     st, out, err = run([use], "(display 'loop)", env={"KAV_INIT_PATH": init})
     check("user init then program", (st, out, err) == (0, "from init", ""), repr((st, out, err)))
-    bad_init = write(os.path.join(d, "bad.kav"), '(car 1)\n(define greeting "x")\n')
+    bad_init = write_file(d, "bad.kav", '(car 1)\n(define greeting "x")\n')
     st, out, err = run([use], "(display 'loop)", env={"KAV_INIT_PATH": bad_init})
     check("init error, program still runs", st == 70 and "line 1: ERROR: car" in err and "loop" not in out,
           repr((st, out, err)))
@@ -148,16 +144,16 @@ with tempfile.TemporaryDirectory() as d:
         ('(define (arithmetic-error) (display "h")) (vector-ref (vector) 1)', 70, "h"),
     ]
     for i, (text, want, want_out) in enumerate(cases):
-        f = write(os.path.join(d, f"case{i}.scm"), text + "\n")
+        f = write_file(d, f"case{i}.scm", text + "\n")
         st, out, err = run([f], '(display "LOOP")\n')
         check(f"program {text}", (st, out) == (want, want_out), repr((st, out, err)))
         st, out, err = run(["-e", text], '(display "LOOP")\n')
         check(f"-e {text}", (st, out) == (want, want_out), repr((st, out, err)))
 
     # A keyboard interrupt ends a program with 130, also when a handler runs.
-    spin = write(os.path.join(d, "spin.scm"),
-                 '(define (user-interrupt) (display "handled"))\n(display "spinning") (force-output)\n'
-                 '(define (f) (f))\n(f)\n')
+    spin = write_file(d, "spin.scm",
+                      '(define (user-interrupt) (display "handled"))\n(display "spinning") (force-output)\n'
+                      '(define (f) (f))\n(f)\n')
     p = subprocess.Popen([kav, spin], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          env=env_for())
     deadline = time.monotonic() + 30

@@ -8,7 +8,7 @@ include-library-declarations, eval in an environment of import sets, and
 the errors: a cycle, an unknown library, two bindings under one name, a
 library whose body fails."""
 import os, tempfile
-from sessionlib import run, check, finish
+from sessionlib import run, check, finish, write_file
 
 SHAPES = """(define-library (geometry shapes)
   (export area make-square square? (rename side square-side) counter bump! twice-area helper-of-shapes)
@@ -35,16 +35,8 @@ WORDS = """(define-library (text words)
 """
 
 
-def write(root, rel, text):
-    path = os.path.join(root, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-    return path
-
-
 def program(root, text, name="prog.scm"):
-    return write(root, name, "(import (scheme base) (scheme write))\n" + text)
+    return write_file(root, name, "(import (scheme base) (scheme write))\n" + text)
 
 
 def kav_file(path, args=(), env=None):
@@ -52,8 +44,8 @@ def kav_file(path, args=(), env=None):
 
 
 with tempfile.TemporaryDirectory() as d:
-    write(d, "geometry/shapes.sld", SHAPES)
-    write(d, "text/words.sld", WORDS)
+    write_file(d, "geometry/shapes.sld", SHAPES)
+    write_file(d, "text/words.sld", WORDS)
 
     # --- scopes ---
     prog = program(d, """(import (geometry shapes) (text words))
@@ -75,10 +67,10 @@ with tempfile.TemporaryDirectory() as d:
 
     # A body runs once, however many import it; a program's own definition
     # of a name a library keeps private changes nothing there.
-    write(d, "count/base.sld", """(define-library (count base) (export n) (import (scheme base) (scheme write))
+    write_file(d, "count/base.sld", """(define-library (count base) (export n) (import (scheme base) (scheme write))
   (begin (display "base runs ") (define n 1)))""")
-    write(d, "count/a.sld", """(define-library (count a) (export a) (import (scheme base) (count base)) (begin (define a (+ n 1))))""")
-    write(d, "count/b.sld", """(define-library (count b) (export b) (import (scheme base) (count base)) (begin (define b (+ n 2))))""")
+    write_file(d, "count/a.sld", """(define-library (count a) (export a) (import (scheme base) (count base)) (begin (define a (+ n 1))))""")
+    write_file(d, "count/b.sld", """(define-library (count b) (export b) (import (scheme base) (count base)) (begin (define b (+ n 2))))""")
     prog = program(d, """(define helper 'program)
 (import (count a) (count b) (count base) (geometry shapes))
 (write (list a b n helper (helper-of-shapes)))""")
@@ -128,13 +120,13 @@ v
             check(f"import {spec}", (st, got, err), (0, want, ""))
 
     # An import of two libraries exporting different bindings of one name.
-    write(d, "one/x.sld", "(define-library (one x) (export name) (import (scheme base)) (begin (define name 1)))")
-    write(d, "two/x.sld", "(define-library (two x) (export name) (import (scheme base)) (begin (define name 2)))")
+    write_file(d, "one/x.sld", "(define-library (one x) (export name) (import (scheme base)) (begin (define name 1)))")
+    write_file(d, "two/x.sld", "(define-library (two x) (export name) (import (scheme base)) (begin (define name 2)))")
     for text in ("(import (one x) (two x))", "(import (one x))\n(import (two x))"):
         st, out, err = kav_file(program(d, text + "\n(write name)\n", "clash.scm"))
         check(f"clash {text!r}", st == 70 and
               "ERROR: import: two different bindings imported under one name: name (one x) (two x)" in err, err)
-    write(d, "both/x.sld", "(define-library (both x) (export name) (import (scheme base) (one x) (two x)) (begin))")
+    write_file(d, "both/x.sld", "(define-library (both x) (export name) (import (scheme base) (one x) (two x)) (begin))")
     st, out, err = kav_file(program(d, "(import (both x))", "clash2.scm"))
     check("clash inside a library", "two different bindings imported under one name: name (one x) (two x)" in err, err)
     st, out, err = kav_file(program(d, "(import (one x) (only (one x) name) (prefix (two x) t:))\n(write (list name t:name))\n",
@@ -142,9 +134,9 @@ v
     check("same binding twice, the other prefixed", (st, out), (0, "(1 2)"))
 
     # --- errors ---
-    write(d, "cyc/a.sld", "(define-library (cyc a) (export a) (import (scheme base) (cyc b)) (begin (define a 1)))")
-    write(d, "cyc/b.sld", "(define-library (cyc b) (export b) (import (scheme base) (cyc c)) (begin (define b 1)))")
-    write(d, "cyc/c.sld", "(define-library (cyc c) (export c) (import (scheme base) (cyc a)) (begin (define c 1)))")
+    write_file(d, "cyc/a.sld", "(define-library (cyc a) (export a) (import (scheme base) (cyc b)) (begin (define a 1)))")
+    write_file(d, "cyc/b.sld", "(define-library (cyc b) (export b) (import (scheme base) (cyc c)) (begin (define b 1)))")
+    write_file(d, "cyc/c.sld", "(define-library (cyc c) (export c) (import (scheme base) (cyc a)) (begin (define c 1)))")
     st, out, err = kav_file(program(d, "(import (cyc a))", "cycle.scm"))
     check("cycle", st == 70 and
           "ERROR: import: libraries import each other in a cycle: (cyc a) (cyc b) (cyc c) (cyc a)" in err, err)
@@ -153,7 +145,7 @@ v
     check("unknown", st == 70 and
           f'ERROR: import: unknown library (no such): no no/such.sld or .scm in "{d}" "/nonexistent/p"' in err, err)
 
-    write(d, "bad/body.sld", """(define-library (bad body)
+    write_file(d, "bad/body.sld", """(define-library (bad body)
   (export f)
   (import (scheme base))
   (begin
@@ -164,7 +156,7 @@ v
     st, out, err = kav_file(program(d, "(import (bad body))", "badbody.scm"))
     bad = os.path.join(d, "bad/body.sld")
     check("body error names the file and line", st == 70 and f'"{bad}", line 7: ERROR: car: Wrong type in arg1 ()' in err, err)
-    write(d, "bad/call.sld", """(define-library (bad call)
+    write_file(d, "bad/call.sld", """(define-library (bad call)
   (export g)
   (import (scheme base))
   (begin
@@ -173,44 +165,44 @@ v
 """)
     st, out, err = kav_file(program(d, "(import (bad call))\n(g 5)\n", "badcall.scm"))
     check("backtrace names the library's file", f";   in g at {os.path.join(d, 'bad/call.sld')}:5" in err, err)
-    write(d, "bad/read.sld", "(define-library (bad read) (export x) (begin (define x (")
+    write_file(d, "bad/read.sld", "(define-library (bad read) (export x) (begin (define x (")
     st, out, err = kav_file(program(d, "(import (bad read))", "badread.scm"))
     check("read error names the library's file",
           f'"{os.path.join(d, "bad/read.sld")}", line 1: ERROR: ' in err and "end of file" in err, err)
-    write(d, "bad/export.sld", "(define-library (bad export) (export nowhere) (import (scheme base)) (begin))")
+    write_file(d, "bad/export.sld", "(define-library (bad export) (export nowhere) (import (scheme base)) (begin))")
     st, out, err = kav_file(program(d, "(import (bad export))", "badexport.scm"))
     check("export of nothing", "exports a name it does not define: (bad export) nowhere" in err, err)
-    write(d, "bad/name.sld", "(define-library (other name) (export x) (begin (define x 1)))")
+    write_file(d, "bad/name.sld", "(define-library (other name) (export x) (begin (define x 1)))")
     st, out, err = kav_file(program(d, "(import (bad name))", "badname.scm"))
     check("file without its library", "file does not define the library" in err, err)
 
     # --- several libraries in one file, include, cond-expand ---
-    write(d, "multi/one.sld", """(define-library (multi base) (export base) (import (scheme base)) (begin (define base 10)))
+    write_file(d, "multi/one.sld", """(define-library (multi base) (export base) (import (scheme base)) (begin (define base 10)))
 (define-library (multi one)
   (include-library-declarations "one-exports.scm")
   (import (scheme base) (multi base))
   (cond-expand (kav (include "one-body.scm")) (else (begin (define one 'other))))
   (cond-expand ((library (multi base)) (include-ci "one-ci.scm"))))
 """)
-    write(d, "multi/one-exports.scm", "(export one loud)")
-    write(d, "multi/one-body.scm", "(define one (+ base 1))\n")
-    write(d, "multi/one-ci.scm", "(define LOUD 'QUIET)\n")
+    write_file(d, "multi/one-exports.scm", "(export one loud)")
+    write_file(d, "multi/one-body.scm", "(define one (+ base 1))\n")
+    write_file(d, "multi/one-ci.scm", "(define LOUD 'QUIET)\n")
     prog = program(d, "(import (multi one))\n(write (list one loud))\n", "multi.scm")
     st, out, err = kav_file(prog)
     check("several libraries, include, cond-expand", (st, out, err), (0, "(11 quiet)", ""))
 
-    write(d, "inlib/lib.sld", """(define-library (inlib lib) (export get vec deep) (import (scheme base))
+    write_file(d, "inlib/lib.sld", """(define-library (inlib lib) (export get vec deep) (import (scheme base))
   (begin (define helper 'inlib) (include "lib-impl.scm")))""")
-    write(d, "inlib/lib-impl.scm", "(define (get) helper)\n(define (vec) `#(1 ,helper ,@(list (get))))\n"
+    write_file(d, "inlib/lib-impl.scm", "(define (get) helper)\n(define (vec) `#(1 ,helper ,@(list (get))))\n"
                                    "(define (deep) (include \"lib-deep.scm\") (list z))\n")
-    write(d, "inlib/lib-deep.scm", "(define z helper)\n")
+    write_file(d, "inlib/lib-deep.scm", "(define z helper)\n")
     st, out, err = kav_file(program(d, "(import (inlib lib))\n(define helper 'program)\n(write (list (get) (vec) (deep)))\n",
                                     "inlib.scm"))
     check("include in a library's body", (st, out, err), (0, "(inlib #(1 inlib inlib) (inlib))", ""))
 
-    write(d, "part.scm", "(define part-x 5)\n(define (part-f) (* 2 part-x))\n")
-    write(d, "inner/body.scm", "(define y 3)\n")
-    prog = write(d, "inc.scm", """(include "part.scm")
+    write_file(d, "part.scm", "(define part-x 5)\n(define (part-f) (* 2 part-x))\n")
+    write_file(d, "inner/body.scm", "(define y 3)\n")
+    prog = write_file(d, "inc.scm", """(include "part.scm")
 (define (g) (include "inner/body.scm") (* y (part-f)))
 (write (list part-x (g)))
 """)
@@ -236,11 +228,11 @@ v
 with tempfile.TemporaryDirectory() as d:
     # --- where libraries are found, and in which order ---
     for place in ("beside", "path1", "path2", "incl1", "incl2"):
-        write(d, f"{place}/where/am.sld",
+        write_file(d, f"{place}/where/am.sld",
               f"(define-library (where am) (export here) (import (scheme base)) (begin (define here '{place})))")
-        write(d, f"{place}/only/{place}.sld",
+        write_file(d, f"{place}/only/{place}.sld",
               f"(define-library (only {place}) (export it) (import (scheme base)) (begin (define it '{place})))")
-    prog = write(d, "beside/p.scm", "(import (scheme write) (where am) (only path2) (only incl2))\n(write (list here it))\n")
+    prog = write_file(d, "beside/p.scm", "(import (scheme write) (where am) (only path2) (only incl2))\n(write (list here it))\n")
     env = {"KAV_LIBRARY_PATH": f"{d}/path1:{d}/path2"}
     st, out, err = run(["-I", f"{d}/incl1", f"-I{d}/incl2", prog], env=env)
     check("found beside first", (st, out, err), (0, "(beside incl2)", ""))

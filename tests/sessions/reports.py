@@ -2,9 +2,9 @@
 """Error reports of whole programs: the culprit line after the trace, a
 handler variable that recovers on every call, and the -e options (several
 run in turn; an unclosed datum names its line)."""
-import os, tempfile
+import tempfile
 
-from sessionlib import run, check, finish
+from sessionlib import run, check, finish, write_file
 
 SAFE_QUOTIENT = """(define arithmetic-error #f)
 (define (safe-quotient a b)
@@ -13,34 +13,28 @@ SAFE_QUOTIENT = """(define arithmetic-error #f)
 """
 
 with tempfile.TemporaryDirectory() as d:
-    def program(name, text):
-        path = os.path.join(d, name)
-        with open(path, "w") as f:
-            f.write(text)
-        return path
-
-    p = program("safe.scm", SAFE_QUOTIENT + "(display (list (safe-quotient 7 2) (safe-quotient 1 0)))\n"
-                "(display (safe-quotient 1 0))\n(display (safe-quotient 8 2))\n")
+    p = write_file(d, "safe.scm", SAFE_QUOTIENT + "(display (list (safe-quotient 7 2) (safe-quotient 1 0)))\n"
+                   "(display (safe-quotient 1 0))\n(display (safe-quotient 8 2))\n")
     st, out, err = run([p])
     check("safe-quotient every time", (st, out, err) == (0, "(3 none)none4", ""), repr((st, out, err)))
     # after the handler has recovered, a later error is reported as itself
-    p = program("later.scm", SAFE_QUOTIENT + "(display (safe-quotient 1 0))\n(car 5)\n")
+    p = write_file(d, "later.scm", SAFE_QUOTIENT + "(display (safe-quotient 1 0))\n(car 5)\n")
     st, out, err = run([p])
     check("later error after recovery", st == 70 and out == "none" and
           err == f'\n"{p}", line 6: ERROR: car: Wrong type in arg1 5\n', repr((st, out, err)))
 
     # the culprit comes last, after the trace; a handler variable's procedure
     # that never ran is no active call
-    p = program("culprit.scm", '(define (arithmetic-error) (display "never"))\n'
-                '(define (greet p) (string-append "Hello, " (car p)))\n'
-                '(define (main) (list (greet "Grace")))\n(main)\n')
+    p = write_file(d, "culprit.scm", '(define (arithmetic-error) (display "never"))\n'
+                   '(define (greet p) (string-append "Hello, " (car p)))\n'
+                   '(define (main) (list (greet "Grace")))\n(main)\n')
     st, out, err = run([p])
     want = (f'\n"{p}", line 4: ERROR: car: Wrong type in arg1 (see errobj)\n'
             f';   in greet at {p}:2\n;   in main at {p}:3\n; object: "Grace"\n')
     check("culprit report", (st, out, err) == (70, "", want), repr((st, out, err)))
 
     # a wrong count in a program names the procedure
-    p = program("count.scm", "(define (area w h) (* w h))\n(define (room) (area 3))\n(room)\n")
+    p = write_file(d, "count.scm", "(define (area w h) (* w h))\n(define (room) (area 3))\n(room)\n")
     st, out, err = run([p])
     check("arity line", st == 70 and "\n; procedure area takes 2 arguments, given 1\n" in err and
           f";   in room at {p}:2\n" in err, repr((st, err)))

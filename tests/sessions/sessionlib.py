@@ -33,6 +33,16 @@ def run(args, stdin=b"", env=None, cmd=None, timeout=60, **options):
     return p.returncode, (p.stdout or b"").decode("latin-1"), p.stderr.decode("latin-1")
 
 
+def write_file(folder, name, text):
+    """Writes text to the file name in folder, making the folders name
+    holds; returns its path."""
+    path = os.path.join(folder, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
 def check(name, cond, detail=""):
     """Counts a check; a failed one is written at once with its detail."""
     global _checks, _fails

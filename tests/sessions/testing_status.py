@@ -3,9 +3,9 @@
 status 0, one with an unexpected failure (even inside a group that has
 ended, or outside any group) with status 1, and expected failures and
 skipped tests do not count; a program's own exit status is its own."""
-import os, tempfile
+import tempfile
 
-from sessionlib import run, check, finish
+from sessionlib import run, check, finish, write_file
 
 PASSING = """(test-begin "ok")
 (test-equal 4 (+ 2 2))
@@ -34,25 +34,19 @@ EXPLICIT = """(test-begin "x")
 """
 
 with tempfile.TemporaryDirectory() as d:
-    def program(name, text):
-        path = os.path.join(d, name)
-        with open(path, "w") as f:
-            f.write(text)
-        return path
-
-    status, out, err = run([program("pass.scm", PASSING)])
+    status, out, err = run([write_file(d, "pass.scm", PASSING)])
     check("passing status", status == 0, f"status {status} {out!r} {err!r}")
     check("passing summary", out == ";; ok: 1 passed, 0 failed, 1 expected failures, 1 skipped\n", repr(out))
 
-    status, out, err = run([program("fail.scm", FAILING)])
+    status, out, err = run([write_file(d, "fail.scm", FAILING)])
     check("failing status", status == 1, f"status {status} {err!r}")
     check("failing report", out.startswith("FAIL two and two (+ 2 2): expected 5, got 4\n"), repr(out))
     check("failing summary and the rest of the program", out.endswith(";; sums: 1 passed, 1 failed\ndone\n"), repr(out))
 
-    status, out, err = run([program("outside.scm", OUTSIDE)])
+    status, out, err = run([write_file(d, "outside.scm", OUTSIDE)])
     check("failure outside a group", status == 1 and out.startswith("FAIL alone"), f"{status} {out!r}")
 
-    status, out, err = run([program("explicit.scm", EXPLICIT)])
+    status, out, err = run([write_file(d, "explicit.scm", EXPLICIT)])
     check("the program's own exit status", status == 3, f"status {status}")
 
     status, out, err = run(["-e", '(test-assert #f)'])
