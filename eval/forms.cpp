@@ -215,11 +215,13 @@ static Obj unassigned_list(long n) {
     return l;
 }
 
-// The binding of a let* or letrec: (name init), checked.
+// The binding of a let* or letrec: (name init), checked. A name that is
+// no symbol would make a frame whose names are a list over one value (a
+// special form's name is reported by the caller).
 static Obj checked_binding(Obj c, Obj o, Obj marker) {
     if (!is_pair(c)) bad_form(o, ERR_ARG1, marker);
     Obj b = car(c);
-    if (!is_pair(b) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, marker);
+    if (!is_pair(b) || !is_symbol(car(b)) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, marker);
     return b;
 }
 

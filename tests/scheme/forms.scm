@@ -137,6 +137,9 @@ half-bad                            ;=> #[CLOSURE () (let ((a 1) (b)) a)]
 (let* () 7)                         ;=> 7
 (let* ((a 1)))                      ;error: let*: Wrong type in arg1 (see errobj)
 (let* ((a)) a)                      ;error: let*: Wrong type in arg1 (see errobj)
+(let* (((d () ()) 536870913)) d)    ;error: let*: Wrong type in arg1 (see errobj)
+(let* ((1 2)) 3)                    ;error: let*: Wrong type in arg1 (see errobj)
+(letrec (((d) 1)) d)                ;error: letrec: Wrong type in arg1 (see errobj)
 (letrec ((a (lambda () b)) (b 2)) (a))   ;=> 2
 (letrec ((a b) (b 1)) a)            ;=> #[undefined]
 (letrec ((ev? (lambda (n) (if (= n 0) #t (od? (- n 1))))) (od? (lambda (n) (if (= n 0) #f (ev? (- n 1)))))) (ev? 100))   ;=> #t

@@ -22,3 +22,6 @@
 ;; --- a lambda expression evaluated again once its body is memoized ---
 (define (make-getter) (lambda () car))
 (list (procedure? ((make-getter))) (procedure? ((make-getter))))  ;=> (#t #t)
+
+;; --- a let* whose name is a list, over a value that is a cell ---
+(let*(((d()())536870913))a)         ;error: let*: Wrong type in arg1 (see errobj)
