@@ -280,25 +280,34 @@ static Obj append_map(Obj f, Obj l1, Obj lists) {
     return finish_results(b, pending);
 }
 
+// The optional equality, argument 3, that rest holds; #f for equal?.
+static Obj optional_equality(Obj rest, const char* name) {
+    if (rest != IMM_EMPTY_LIST && cdr(rest) != IMM_EMPTY_LIST) signal_error(rest, ERR_WRONG_NUM_ARGS, name);
+    return rest == IMM_EMPTY_LIST ? IMM_FALSE : check_procedure(car(rest), ERR_ARG3, name);
+}
+
+// (= x y), or (equal? x y) when eq is #f.
+static bool same_under(Obj eq, Obj x, Obj y) {
+    return eq == IMM_FALSE ? equal(x, y) != IMM_FALSE : is_true(apply2(eq, x, y));
+}
+
 // The elements of l that are not (= x element); = defaults to equal?.
 static Obj list_delete(Obj x, Obj l, Obj rest) {
-    if (rest != IMM_EMPTY_LIST && cdr(rest) != IMM_EMPTY_LIST) signal_error(rest, ERR_WRONG_NUM_ARGS, "delete");
-    Obj eq = rest == IMM_EMPTY_LIST ? IMM_FALSE : check_procedure(car(rest), ERR_ARG3, "delete");
+    Obj eq = optional_equality(rest, "delete");
     long n = check_list(l, ERR_ARG2, "delete");
     ResultList b = start_results();
     Obj c = l;
     for (long i = 0; i < n; ++i, c = cdr(c)) {
         Obj e = next_elem(c, l, ERR_ARG2, "delete");
-        bool same = eq == IMM_FALSE ? equal(x, e) != IMM_FALSE : is_true(apply2(eq, x, e));
-        if (!same) add_result(b, e);
+        if (!same_under(eq, x, e)) add_result(b, e);
     }
     return finish_results(b);
 }
 
 // The first of every run of equal elements, in order; = is called with the
 // earlier element first.
-static Obj delete_duplicates(Obj l, Obj eq) {
-    if (eq != IMM_UNDEFINED) check_procedure(eq, ERR_ARG2, "delete-duplicates");
+static Obj delete_duplicates(Obj l, Obj given) {
+    Obj eq = given == IMM_UNDEFINED ? IMM_FALSE : check_procedure(given, ERR_ARG2, "delete-duplicates");
     long n = check_list(l, ERR_ARG1, "delete-duplicates");
     ResultList b = start_results();
     Obj c = l;
@@ -306,7 +315,7 @@ static Obj delete_duplicates(Obj l, Obj eq) {
         Obj e = next_elem(c, l, ERR_ARG1, "delete-duplicates");
         bool seen = false;
         for (Obj k = b.reversed; !seen && k != IMM_EMPTY_LIST; k = cdr(k))
-            seen = eq == IMM_UNDEFINED ? equal(car(k), e) != IMM_FALSE : is_true(apply2(eq, car(k), e));
+            seen = same_under(eq, car(k), e);
         if (!seen) add_result(b, e);
     }
     return finish_results(b);
@@ -314,10 +323,15 @@ static Obj delete_duplicates(Obj l, Obj eq) {
 
 // ---- folds ----
 
+// The folds' procedure (argument 1) and their lists, at least one.
+static void check_fold(Obj kons, Obj lists, const char* name) {
+    check_procedure(kons, ERR_ARG1, name);
+    if (lists == IMM_EMPTY_LIST) signal_error(lists, ERR_WRONG_NUM_ARGS, name);
+}
+
 // (fold kons knil list ...): (kons e ... acc) from the left.
 static Obj fold(Obj kons, Obj knil, Obj lists) {
-    check_procedure(kons, ERR_ARG1, "fold");
-    if (lists == IMM_EMPTY_LIST) signal_error(lists, ERR_WRONG_NUM_ARGS, "fold");
+    check_fold(kons, lists, "fold");
     MultiWalk w = start_walk(lists, ERR_ARG3, "fold");
     Obj acc = knil;
     for (long i = 0; i < w.steps; ++i)
@@ -327,8 +341,7 @@ static Obj fold(Obj kons, Obj knil, Obj lists) {
 
 // (fold-left f init list ...): (f acc e ...) from the left.
 static Obj fold_left(Obj f, Obj init, Obj lists) {
-    check_procedure(f, ERR_ARG1, "fold-left");
-    if (lists == IMM_EMPTY_LIST) signal_error(lists, ERR_WRONG_NUM_ARGS, "fold-left");
+    check_fold(f, lists, "fold-left");
     MultiWalk w = start_walk(lists, ERR_ARG3, "fold-left");
     Obj acc = init;
     for (long i = 0; i < w.steps; ++i)
@@ -339,8 +352,7 @@ static Obj fold_left(Obj f, Obj init, Obj lists) {
 // (fold-right kons knil list ...): (kons e ... acc) from the right. The
 // steps are gathered first, so the stack stays flat whatever the length.
 static Obj fold_right(Obj kons, Obj knil, Obj lists) {
-    check_procedure(kons, ERR_ARG1, "fold-right");
-    if (lists == IMM_EMPTY_LIST) signal_error(lists, ERR_WRONG_NUM_ARGS, "fold-right");
+    check_fold(kons, lists, "fold-right");
     MultiWalk w = start_walk(lists, ERR_ARG3, "fold-right");
     Obj steps = IMM_EMPTY_LIST;  // the element lists, last step first
     for (long i = 0; i < w.steps; ++i) steps = cons(step_walk(w, IMM_EMPTY_LIST, "fold-right"), steps);
@@ -689,18 +701,11 @@ static Obj unfold_right(Obj args) {
     return l;
 }
 
-// The checks of (pair-fold kons knil list ...) and its right form; the
-// length of the shortest list.
-static long pair_fold_steps(Obj kons, Obj lists, const char* name) {
-    check_procedure(kons, ERR_ARG1, name);
-    if (lists == IMM_EMPTY_LIST) signal_error(lists, ERR_WRONG_NUM_ARGS, name);
-    return shortest_of(lists, ERR_ARG3, name);
-}
-
 // (pair-fold kons knil list ...): kons on the successive tails and the
 // accumulator; each tail's cdr is taken before kons may change it.
 static Obj pair_fold(Obj kons, Obj knil, Obj lists) {
-    long n = pair_fold_steps(kons, lists, "pair-fold");
+    check_fold(kons, lists, "pair-fold");
+    long n = shortest_of(lists, ERR_ARG3, "pair-fold");
     Obj acc = knil, tails = lists;
     for (long i = 0; i < n; ++i) {
         Obj next = next_tails(tails, "pair-fold");
@@ -712,7 +717,8 @@ static Obj pair_fold(Obj kons, Obj knil, Obj lists) {
 
 // From the right: the tails are gathered first.
 static Obj pair_fold_right(Obj kons, Obj knil, Obj lists) {
-    long n = pair_fold_steps(kons, lists, "pair-fold-right");
+    check_fold(kons, lists, "pair-fold-right");
+    long n = shortest_of(lists, ERR_ARG3, "pair-fold-right");
     Obj steps = IMM_EMPTY_LIST, tails = lists;
     for (long i = 0; i < n; ++i) {
         steps = cons(tails, steps);
@@ -807,16 +813,14 @@ static Obj alist_copy(Obj alist) {
 
 // (alist-delete key alist [=]): the associations whose key is not (= key k).
 static Obj alist_delete(Obj key, Obj alist, Obj rest) {
-    if (rest != IMM_EMPTY_LIST && cdr(rest) != IMM_EMPTY_LIST) signal_error(rest, ERR_WRONG_NUM_ARGS, "alist-delete");
-    Obj eq = rest == IMM_EMPTY_LIST ? IMM_FALSE : check_procedure(car(rest), ERR_ARG3, "alist-delete");
+    Obj eq = optional_equality(rest, "alist-delete");
     long n = check_list(alist, ERR_ARG2, "alist-delete");
     ResultList r = start_results();
     Obj c = alist;
     for (long i = 0; i < n; ++i, c = cdr(c)) {
         Obj e = next_elem(c, alist, ERR_ARG2, "alist-delete");
         if (!is_pair(e)) signal_error(alist, ERR_ARG2, "alist-delete");
-        bool same = eq == IMM_FALSE ? equal(key, car(e)) != IMM_FALSE : is_true(apply2(eq, key, car(e)));
-        if (!same) add_result(r, e);
+        if (!same_under(eq, key, car(e))) add_result(r, e);
     }
     return finish_results(r);
 }

@@ -285,14 +285,30 @@ static Obj check_char_pred(Obj pred, int code, const char* name) {
     return is_char(pred) ? pred : check_procedure(pred, code, name);
 }
 
+// The arguments (s char-or-pred [start [end]]) checked, char-or-pred
+// optional when min is 1; the range of s.
+static Range criterion_range(Obj args, Obj* a, long min, const char* name) {
+    take_args(args, a, min, 4, name);
+    check_string(a[0], ERR_ARG1, name);
+    if (a[1] != IMM_UNDEFINED) check_char_pred(a[1], ERR_ARG2, name);
+    return check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, name);
+}
+
+// The arguments (s1 s2 [start1 [end1 [start2 [end2]]]]) checked; the
+// ranges of s1 and s2.
+static void two_ranges(Obj args, Obj* a, Range* r1, Range* r2, const char* name) {
+    take_args(args, a, 2, 6, name);
+    check_string(a[0], ERR_ARG1, name);
+    check_string(a[1], ERR_ARG2, name);
+    *r1 = check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, name);
+    *r2 = check_range(string_length(a[1]), a[4], a[5], ERR_ARG5, name);
+}
+
 // (string-index s char-or-pred [start [end]]): the first index that
 // matches, or #f.
 static Obj string_index(Obj args) {
     Obj a[4];
-    take_args(args, a, 2, 4, "string-index");
-    check_string(a[0], ERR_ARG1, "string-index");
-    check_char_pred(a[1], ERR_ARG2, "string-index");
-    Range r = check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, "string-index");
+    Range r = criterion_range(args, a, 2, "string-index");
     for (long i = r.start; i < r.end; ++i)
         if (char_matches(a[1], string_bytes(a[0])[i])) return make_fixnum(i);
     return IMM_FALSE;
@@ -302,11 +318,8 @@ static Obj string_index(Obj args) {
 // where the range of s2 first occurs within the range of s1, or #f.
 static Obj string_contains(Obj args) {
     Obj a[6];
-    take_args(args, a, 2, 6, "string-contains");
-    check_string(a[0], ERR_ARG1, "string-contains");
-    check_string(a[1], ERR_ARG2, "string-contains");
-    Range r1 = check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, "string-contains");
-    Range r2 = check_range(string_length(a[1]), a[4], a[5], ERR_ARG5, "string-contains");
+    Range r1, r2;
+    two_ranges(args, a, &r1, &r2, "string-contains");
     long m = r2.end - r2.start;
     const unsigned char* hay = string_bytes(a[0]);
     const unsigned char* needle = string_bytes(a[1]) + r2.start;
@@ -395,11 +408,8 @@ static bool same_bytes(const unsigned char* p, const unsigned char* q, long n, c
 // begins (suffix: ends) the range of s2.
 static Obj prefix_test(Obj args, bool suffix, const unsigned char* fold, const char* name) {
     Obj a[6];
-    take_args(args, a, 2, 6, name);
-    check_string(a[0], ERR_ARG1, name);
-    check_string(a[1], ERR_ARG2, name);
-    Range r1 = check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, name);
-    Range r2 = check_range(string_length(a[1]), a[4], a[5], ERR_ARG5, name);
+    Range r1, r2;
+    two_ranges(args, a, &r1, &r2, name);
     long n = r1.end - r1.start;
     if (n > r2.end - r2.start) return IMM_FALSE;
     const unsigned char* q = string_bytes(a[1]) + (suffix ? r2.end - n : r2.start);
@@ -413,19 +423,11 @@ static Obj string_suffix_ci_p(Obj args) { return prefix_test(args, true, upcase_
 
 static Obj string_null_p(Obj s) { return make_bool(string_length(check_string(s, ERR_ARG1, "string-null?")) == 0); }
 
-// The arguments (s [char-or-pred [start [end]]]) checked; the range of s.
-static Range criterion_range(Obj args, Obj* a, const char* name) {
-    take_args(args, a, 1, 4, name);
-    check_string(a[0], ERR_ARG1, name);
-    if (a[1] != IMM_UNDEFINED) check_char_pred(a[1], ERR_ARG2, name);
-    return check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, name);
-}
-
 // The range with the matching characters taken off its left end, right
 // end, or both; predicates are called from the outside in.
 static Obj trim(Obj args, bool left, bool right, const char* name) {
     Obj a[4];
-    Range r = criterion_range(args, a, name);
+    Range r = criterion_range(args, a, 1, name);
     long i = r.start, j = r.end;
     while (left && i < j && criterion_matches(a[1], string_bytes(a[0])[i], is_space_byte)) ++i;
     while (right && j > i && criterion_matches(a[1], string_bytes(a[0])[j - 1], is_space_byte)) --j;
@@ -468,10 +470,7 @@ static Obj string_pad_right(Obj args) { return pad(args, true, "string-pad-right
 // (string-count s char-or-pred [start [end]])
 static Obj string_count(Obj args) {
     Obj a[4];
-    take_args(args, a, 2, 4, "string-count");
-    check_string(a[0], ERR_ARG1, "string-count");
-    check_char_pred(a[1], ERR_ARG2, "string-count");
-    Range r = check_range(string_length(a[0]), a[2], a[3], ERR_ARG3, "string-count");
+    Range r = criterion_range(args, a, 2, "string-count");
     long k = 0;
     for (long i = r.start; i < r.end; ++i)
         if (char_matches(a[1], string_bytes(a[0])[i])) ++k;
@@ -494,7 +493,7 @@ static Obj string_reverse(Obj args) {
 // token characters, in order.
 static Obj string_tokenize(Obj args) {
     Obj a[4];
-    Range r = criterion_range(args, a, "string-tokenize");
+    Range r = criterion_range(args, a, 1, "string-tokenize");
     ResultList tokens = start_results();
     long i = r.start;
     while (i < r.end) {
