@@ -51,6 +51,8 @@ extern Obj gc_roots[8];
 
 // Symbol of char-code-limit, whose value integer->char reads.
 extern Obj char_code_limit_symbol;
+// Symbol errobj, which holds the last error's object (set by the top level).
+extern Obj errobj_symbol;
 
 // ---- allocation ----
 // Slow path of new_cell: the free list, the next run, else a collection
@@ -269,8 +271,8 @@ inline ContinuationBlock* continuation_block(Obj k) { return reinterpret_cast<Co
 Obj intern(const char* bytes, long len);
 // Always adds a symbol for a constant name (start-up only). May allocate.
 Obj intern_builtin_name(const char* name);
-// A symbol whose global value is value, or 0 (a search of the whole table,
-// for reports). Neither allocates nor signals.
+// A symbol other than errobj whose global value is value, or 0 (a search of
+// the whole table, for reports). Neither allocates nor signals.
 Obj symbol_bound_to(Obj value);
 // Bucket of a name in the symbol table.
 unsigned symbol_hash(const char* bytes, long len);

@@ -152,12 +152,16 @@ void enter_form_names() {
     }
 }
 
+Obj errobj_symbol = IMM_UNDEFINED;
+
+// errobj holds whatever the last error was about, so it names nothing.
 Obj symbol_bound_to(Obj value) {
     Obj table = symbol_table;
     long n = vector_length(table);
     for (long h = 0; h < n; ++h)
         for (Obj l = vector_elements(table)[h]; is_pair(l); l = cdr(l))
-            if (is_symbol_cell(car(l)) && symbol_value(car(l)) == value) return car(l);
+            if (is_symbol_cell(car(l)) && car(l) != errobj_symbol && symbol_value(car(l)) == value)
+                return car(l);
     return 0;
 }
 

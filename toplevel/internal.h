@@ -7,7 +7,6 @@
 #include "toplevel.h"
 
 // ---- top level state ----
-extern Obj errobj_symbol;         // the symbol errobj
 extern Obj load_pathname_symbol;  // the symbol *load-pathname*
 extern Obj error_expression;
 extern Obj error_environment;

@@ -23,7 +23,6 @@
 #include "internal.h"
 #include "toplevel.h"
 
-Obj errobj_symbol = IMM_UNDEFINED;
 Obj load_pathname_symbol = IMM_UNDEFINED;
 
 static sigjmp_buf restart_point;

@@ -102,6 +102,10 @@ errobj                                          ;=> "Grace"
 ;.. ; procedure area takes 2 arguments, given 1
 ;.. ; in expression: (... #@area 1)
 ;.. ; in top level environment.
+;; errobj then holds the closure, and names nothing
+(define (volume a b) (* a b))
+(volume 1)                                      ;~ ; procedure volume takes 2 arguments, given 1
+(volume 1 2 3)                                  ;~ ; procedure volume takes 2 arguments, given 3
 (define (at-least-two a b . more) a)
 (at-least-two 1)                                ;~ ; procedure at-least-two takes at least 2 arguments, given 1
 ((lambda (x) x))                                ;~ ; procedure lambda takes 1 argument, given 0
