@@ -15,7 +15,7 @@ static Obj num_exp(Obj z) {
 }
 
 // The principal value: a negative real gives ln|x| + pi i.
-static Obj num_log(Obj z) {
+static Obj natural_log(Obj z) {
     if (is_exact_number(z) && !is_fixnum(z)) {
         bool negative = exact_sign(z) < 0;
         double l = exact_log(negative ? exact_neg(z, "log") : z);
@@ -33,6 +33,15 @@ static Obj num_log(Obj z) {
     double sq = a * a + b * b;
     fp_check(sq, 0.0);
     return make_flonum(m_log(m_sqrt(sq)), m_atan2(b, a));
+}
+
+// (log z b) is the logarithm of z to the base b.
+static Obj num_log(Obj z, Obj base) {
+    if (base == IMM_UNDEFINED) return natural_log(z);
+    if (!is_number(z)) signal_error(z, ERR_ARG1, "log");
+    if (!is_number(base)) signal_error(base, ERR_ARG2, "log");
+    Obj num = natural_log(z);
+    return flo_div(num, natural_log(base));
 }
 
 // Repeated squaring with the multiplication of *, so an exact base stays
@@ -78,7 +87,7 @@ static Obj expt(Obj x, Obj y) {
     if (!is_flonum(y)) signal_error(y, ERR_ARG2, "expt");
     if (is_immediate(x) && !is_fixnum(x)) signal_error(x, ERR_ARG1, "expt");
     if (is_real_number(x) && num_re(x) >= 0.0) return real_power(num_re(x), y);
-    return num_exp(num_mul(y, num_log(x), "expt"));
+    return num_exp(num_mul(y, natural_log(x), "expt"));
 }
 
 // (atan y) as the one-argument functions take it; (atan y x) is the angle
@@ -119,7 +128,6 @@ Obj r7rs_math(double (*f)(double), Obj v, const char* name) {
 
 static const PrimEntry<PK_ARGS1> transcend_args1[] = {
     {"exp", num_exp},
-    {"log", num_log},
     {nullptr, nullptr},
 };
 
@@ -129,6 +137,7 @@ static const PrimEntry<PK_ARGS2> transcend_args2[] = {
 };
 
 static const PrimEntry<PK_ARGS2_OPT> transcend_args2_opt[] = {
+    {"log", num_log},
     {"atan", num_atan},
     {nullptr, nullptr},
 };

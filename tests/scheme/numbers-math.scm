@@ -67,6 +67,10 @@
 (exp (log (make-rectangular 3.0 4.0))) ;=> +3.0+3.999999999999999i
 (exp 'a)                            ;error: exp: Wrong type in arg1 a
 (log "x")                           ;error: log: Wrong type in arg1 (see errobj)
+(log 8 2)                           ;=> +3.0
+(log -8 2)                          ;=> +3.0+4.532360141827194i
+(log 8 'a)                          ;error: log: Wrong type in arg2 a
+(log 'a 2)                          ;error: log: Wrong type in arg1 a
 
 ;; --- expt with an exact exponent ---
 (expt 2 10)                         ;=> 1024
