@@ -124,7 +124,7 @@ static void check_control(Obj control, Obj args, int first_code, int depth);
 static void check_argument(const Directive& d, Obj control, Obj x, Obj* rest, long code, int depth) {
     switch (d.letter) {
     case 'x': case 'o': case 'b':
-        if (!is_fixnum(x)) wrong_type_in_arg(x, code, "format");
+        if (!is_exact_integer(x)) wrong_type_in_arg(x, code, "format");
         break;
     case 'd':
         if (!is_number(x)) wrong_type_in_arg(x, code, "format");
@@ -226,24 +226,26 @@ static void put_padded_object(Out& o, Obj x, bool writing, const Directive& d, P
 }
 
 // ~d ~x ~o ~b: the digits in the radix, a + before a positive number with @.
+// The text of an exact number past the fixnums stays in the numbers'
+// shared buffer, which writing to a port does not touch.
 static void put_integer(Out& o, Obj x, int radix, const Directive& d) {
     char text[NUMBER_BUFFER_SIZE + 2];
     long n;
+    const char* t = text + 1;
     if (is_fixnum(x)) {
         n = format_integer(fixnum_value(x), radix, text + 1);
     } else if (is_flonum(x)) {
         n = format_flonum(x, text + 1);
+    } else if (is_exact_number(x)) {
+        t = exact_text(x, radix, &n);
     } else {
         Obj s = printed(x, true);
         return put_padded(o, string_chars(s), string_length(s), param(d, 0, 0), pad_char(d), true);
     }
-    const char* t = text + 1;
-    if (d.at && is_fixnum(x) && fixnum_value(x) >= 0) {
-        text[0] = '+';
-        t = text;
-        ++n;
-    }
-    put_padded(o, t, n, param(d, 0, 0), pad_char(d), true);
+    bool plus = d.at && !is_flonum(x) && t[0] != '-';
+    for (long i = n + plus; i < param(d, 0, 0); ++i) put_char(o, pad_char(d));
+    if (plus) put_char(o, '+');
+    put_text(o, t, n);
 }
 
 // A real in fixed notation, or in exponent notation without places when

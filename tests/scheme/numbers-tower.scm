@@ -195,6 +195,10 @@
 (= #i#x10 16)                                ;=> #t
 (inexact? #i123456789012345678901234567890)  ;=> #t
 (string->number "#e1.5.5")                   ;=> #f
+;; format's integer directives take the same text
+(format #f "~x|~o|~b" (expt 2 70) (expt 2 33) (- (expt 2 31)))  ;=> "400000000000000000|100000000000|-10000000000000000000000000000000"
+(format #f "~25d|~@d|~@d|~@d" (expt 2 70) (expt 2 70) 1/3 -1/2)  ;=> "   1180591620717411303424|+1180591620717411303424|+1/3|-1/2"
+(format #f "~x" 1/2)                         ;error: format: Wrong type in arg3 (see errobj)
 
 ;; --- bitwise operations on big negative numbers: two's complement ---
 (bitwise-and (expt 2 100) (- (expt 2 64)))   ;=> 1267650600228229401496703205376
