@@ -291,18 +291,22 @@ static bool same_under(Obj eq, Obj x, Obj y) {
     return eq == IMM_FALSE ? equal(x, y) != IMM_FALSE : is_true(apply2(eq, x, y));
 }
 
-// The elements of l that are not (= x element); = defaults to equal?.
-static Obj list_delete(Obj x, Obj l, Obj rest) {
-    Obj eq = optional_equality(rest, "delete");
-    long n = check_list(l, ERR_ARG2, "delete");
+// The elements of l that are not (= x element), or with assoc the
+// associations whose key is not (= x key); = defaults to equal?.
+static Obj delete_from(Obj x, Obj l, Obj rest, bool assoc, const char* name) {
+    Obj eq = optional_equality(rest, name);
+    long n = check_list(l, ERR_ARG2, name);
     ResultList b = start_results();
     Obj c = l;
     for (long i = 0; i < n; ++i, c = cdr(c)) {
-        Obj e = next_elem(c, l, ERR_ARG2, "delete");
-        if (!same_under(eq, x, e)) add_result(b, e);
+        Obj e = next_elem(c, l, ERR_ARG2, name);
+        if (assoc && !is_pair(e)) signal_error(l, ERR_ARG2, name);
+        if (!same_under(eq, x, assoc ? car(e) : e)) add_result(b, e);
     }
     return finish_results(b);
 }
+
+static Obj list_delete(Obj x, Obj l, Obj rest) { return delete_from(x, l, rest, false, "delete"); }
 
 // The first of every run of equal elements, in order; = is called with the
 // earlier element first.
@@ -811,41 +815,28 @@ static Obj alist_copy(Obj alist) {
     return b.head;
 }
 
-// (alist-delete key alist [=]): the associations whose key is not (= key k).
-static Obj alist_delete(Obj key, Obj alist, Obj rest) {
-    Obj eq = optional_equality(rest, "alist-delete");
-    long n = check_list(alist, ERR_ARG2, "alist-delete");
-    ResultList r = start_results();
-    Obj c = alist;
-    for (long i = 0; i < n; ++i, c = cdr(c)) {
-        Obj e = next_elem(c, alist, ERR_ARG2, "alist-delete");
-        if (!is_pair(e)) signal_error(alist, ERR_ARG2, "alist-delete");
-        if (!same_under(eq, key, car(e))) add_result(r, e);
-    }
-    return finish_results(r);
-}
+// (alist-delete key alist [=])
+static Obj alist_delete(Obj key, Obj alist, Obj rest) { return delete_from(key, alist, rest, true, "alist-delete"); }
 
 // ---- lists as sets ----
 // The equality comes first and is called with an element of the earlier
 // list first.
 
-// Whether every element of a is in b.
-static bool subset(Obj eq, Obj a, Obj b, const char* name) {
-    long n = check_list(a, ERR_ARG2, name);
-    Obj c = a;
+// Whether every element of from (argument from_code) is in into (argument
+// into_code), into's element passed first when swapped.
+static bool all_in(Obj eq, Obj from, int from_code, Obj into, int into_code, bool swapped, const char* name) {
+    long n = check_list(from, from_code, name);
+    Obj c = from;
     for (long i = 0; i < n; ++i, c = cdr(c))
-        if (!has_member(eq, next_elem(c, a, ERR_ARG2, name), b, false, ERR_ARG3, name)) return false;
+        if (!has_member(eq, next_elem(c, from, from_code, name), into, swapped, into_code, name)) return false;
     return true;
 }
 
+// Whether every element of a is in b.
+static bool subset(Obj eq, Obj a, Obj b, const char* name) { return all_in(eq, a, ERR_ARG2, b, ERR_ARG3, false, name); }
+
 // Whether every element of b is in a, a's element passed first.
-static bool superset(Obj eq, Obj a, Obj b, const char* name) {
-    long n = check_list(b, ERR_ARG3, name);
-    Obj c = b;
-    for (long i = 0; i < n; ++i, c = cdr(c))
-        if (!has_member(eq, next_elem(c, b, ERR_ARG3, name), a, true, ERR_ARG2, name)) return false;
-    return true;
-}
+static bool superset(Obj eq, Obj a, Obj b, const char* name) { return all_in(eq, b, ERR_ARG3, a, ERR_ARG2, true, name); }
 
 static Obj lset_compare(Obj args, bool both, const char* name) {
     count_args(args, 1, LONG_MAX, name);
