@@ -161,13 +161,24 @@ static Obj make_rational(mpq_srcptr q) {
     return make_obj(c);
 }
 
+// Z0 (Q0) as the result of the computation s, which is left.
+static Obj integer_result(Section s) {
+    Obj r = make_integer(Z0);
+    leave(s);
+    return r;
+}
+
+static Obj rational_result(Section s) {
+    Obj r = make_rational(Q0);
+    leave(s);
+    return r;
+}
+
 Obj make_exact_long(long v) {
     if (fixnum_fits(v)) return make_fixnum(v);
     Section s = enter("exact arithmetic");
     mpz_set_si(Z0, v);
-    Obj r = make_integer(Z0);
-    leave(s);
-    return r;
+    return integer_result(s);
 }
 
 // ---- conversions to and from doubles ----
@@ -232,9 +243,7 @@ Obj exact_from_double(double d) {
     if (d == std::floor(d) && d >= double(FIXNUM_MIN) && d <= double(FIXNUM_MAX)) return make_fixnum(long(d));
     Section s = enter("exact");
     mpq_set_d(Q0, d);
-    Obj r = make_rational(Q0);
-    leave(s);
-    return r;
+    return rational_result(s);
 }
 
 // The natural logarithm of a positive exact number, without overflowing
@@ -262,9 +271,7 @@ static Obj int_op(IntOp op, Obj x, Obj y, const char* name) {
     Section s = enter(name);
     op(Z0, view_int(x, a), view_int(y, b));
     keep_alive(x), keep_alive(y);
-    Obj r = make_integer(Z0);
-    leave(s);
-    return r;
+    return integer_result(s);
 }
 
 static Obj rat_op(RatOp op, Obj x, Obj y, const char* name) {
@@ -272,9 +279,7 @@ static Obj rat_op(RatOp op, Obj x, Obj y, const char* name) {
     Section s = enter(name);
     op(Q0, view_rat(x, a), view_rat(y, b));
     keep_alive(x), keep_alive(y);
-    Obj r = make_rational(Q0);
-    leave(s);
-    return r;
+    return rational_result(s);
 }
 
 // Bits of the magnitude (numerator and denominator together): a bound
@@ -324,9 +329,7 @@ Obj exact_neg(Obj x, const char* name) {
     Section s = enter(name);
     mpq_neg(Q0, view_rat(x, a));
     keep_alive(x);
-    Obj r = make_rational(Q0);
-    leave(s);
-    return r;
+    return rational_result(s);
 }
 
 int exact_sign(Obj x) {
@@ -445,9 +448,7 @@ Obj exact_expt(Obj base, Obj e, const char* name) {
     if (mpz_sgn(Z1) < 0) mpz_neg(Z0, Z0), mpz_neg(Z1, Z1);
     mpq_set_num(Q0, Z0);  // powers of numbers prime to each other stay so
     mpq_set_den(Q0, Z1);
-    Obj r = make_rational(Q0);
-    leave(s);
-    return r;
+    return rational_result(s);
 }
 
 // The numerator or the denominator of a fraction x.
@@ -457,9 +458,7 @@ static Obj ratio_part(Obj x, bool numerator, const char* name) {
     mpq_srcptr q = view_rat(x, a);
     mpz_set(Z0, numerator ? mpq_numref(q) : mpq_denref(q));
     keep_alive(x);
-    Obj r = make_integer(Z0);
-    leave(s);
-    return r;
+    return integer_result(s);
 }
 
 Obj exact_numerator(Obj x) { return is_ratnum(x) ? ratio_part(x, true, "numerator") : x; }
@@ -485,9 +484,7 @@ Obj exact_round(Obj x, RoundMode mode, const char* name) {
     }
     }
     keep_alive(x);
-    Obj r = make_integer(Z0);
-    leave(s);
-    return r;
+    return integer_result(s);
 }
 
 // ---- bits (two's complement, as GMP treats negative integers) ----
@@ -506,9 +503,7 @@ Obj exact_lognot(Obj x, const char* name) {
     Section s = enter(name);
     mpz_com(Z0, view_int(x, a));
     keep_alive(x);
-    Obj r = make_integer(Z0);
-    leave(s);
-    return r;
+    return integer_result(s);
 }
 
 // x * 2^n, floored for a negative n.
@@ -522,9 +517,7 @@ Obj exact_shift(Obj x, long n, const char* name) {
     if (n > 0) mpz_mul_2exp(Z0, view_int(x, a), mp_bitcnt_t(n));
     else mpz_fdiv_q_2exp(Z0, view_int(x, a), mp_bitcnt_t(-n));
     keep_alive(x);
-    Obj r = make_integer(Z0);
-    leave(s);
-    return r;
+    return integer_result(s);
 }
 
 // Bits that differ from the sign: ones of x >= 0, zeros of x < 0.
@@ -710,9 +703,7 @@ Obj parse_exact_decimal(const char* s, long len) {
     mpq_set_num(Q0, Z0);
     mpq_set_den(Q0, Z1);
     mpq_canonicalize(Q0);
-    Obj r = make_rational(Q0);
-    leave(sec);
-    return r;
+    return rational_result(sec);
 }
 
 // ---- hashing ----
