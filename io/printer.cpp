@@ -179,7 +179,8 @@ static bool needs_bars(const char* p, std::size_t n) {
     }
     for (std::size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c <= 32 || c == 127 || c == '(' || c == ')' || c == '"' || c == ';' || c == '|') return true;
+        if (c <= 32 || c == 127 || c == '(' || c == ')' || c == '"' || c == ';' || c == '|' || c == '[' || c == ']')
+            return true;
     }
     return false;
 }

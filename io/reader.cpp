@@ -43,7 +43,8 @@ const CharName char_names[CHAR_NAME_COUNT] = {
 };
 
 // What a byte does to a token: part of it, or ends it (a blank or newline
-// consumed, anything else pushed back). R7RS adds the bar to the enders.
+// consumed, anything else pushed back). R7RS adds the bar and the square
+// brackets to the enders.
 enum TokenClass : unsigned char { TOKEN_PART, TOKEN_BLANK, TOKEN_NEWLINE, TOKEN_END };
 struct TokenClasses {
     TokenClass of[256];
@@ -52,7 +53,7 @@ struct TokenClasses {
         for (const char* c = blanks; *c; ++c) of[static_cast<unsigned char>(*c)] = TOKEN_BLANK;
         for (const char* c = enders; *c; ++c) of[static_cast<unsigned char>(*c)] = TOKEN_END;
         of[static_cast<unsigned char>('\n')] = TOKEN_NEWLINE;
-        if (r7rs) of[static_cast<unsigned char>('|')] = TOKEN_END;
+        if (r7rs) of[static_cast<unsigned char>('|')] = of[static_cast<unsigned char>('[')] = of[static_cast<unsigned char>(']')] = TOKEN_END;
     }
 };
 static constexpr TokenClasses dialect_classes(false);
@@ -237,18 +238,27 @@ static Obj read_from(int b, std::FILE* f);
 
 static Obj read_datum(std::FILE* f) { return read_from(skip_atmosphere(f, "read"), f); }
 
-// Elements up to the closing parenthesis; name ("list" or "vector") names
-// the end-of-file error. The tail grows in place, so length costs no stack.
-static Obj read_list(std::FILE* f, const char* name) {
+// In R7RS mode a list opened by a square bracket closes with one, as other
+// Schemes read them; a closer of the other kind is an error.
+static bool ends_list(int b, int close) {
+    if (b == close) return true;
+    if (r7rs_mode && (b == ')' || b == ']')) signal_read_error(make_char(unsigned(b)), "list closed by the wrong bracket", "");
+    return false;
+}
+
+// Elements up to the closing parenthesis (or close); name ("list" or
+// "vector") names the end-of-file error. The tail grows in place, so
+// length costs no stack.
+static Obj read_list(std::FILE* f, const char* name, int close = ')') {
     Obj head = IMM_EMPTY_LIST;
     Obj tail = IMM_EMPTY_LIST;
     for (;;) {
         int b = skip_atmosphere(f, name);
-        if (b == ')') return head;
+        if (ends_list(b, close)) return head;
         Obj x = read_from(b, f);
         if (x == FORM_DOT) {
             Obj y = read_datum(f);
-            if (skip_atmosphere(f, name) != ')') signal_read_error(IMM_UNDEFINED, "missing close paren", "");
+            if (!ends_list(skip_atmosphere(f, name), close)) signal_read_error(IMM_UNDEFINED, "missing close paren", "");
             if (tail == IMM_EMPTY_LIST) return y;
             set_cdr(tail, y);
             return head;
@@ -273,10 +283,10 @@ long list_line(Obj x) {
     return line ? *line : 0;
 }
 
-static Obj read_code_list(std::FILE* f) {
-    if (!noting_places) return read_list(f, "list");
+static Obj read_code_list(std::FILE* f, int close = ')') {
+    if (!noting_places) return read_list(f, "list", close);
     long line = input_line_number;
-    Obj x = read_list(f, "list");
+    Obj x = read_list(f, "list", close);
     if (is_pair(x)) {
         note_place(x, line);
         if (keeping_list_lines && line <= 0x7FFFFFFF) {
@@ -574,6 +584,12 @@ static Obj read_from(int b, std::FILE* f) {
     check_stack("read");
     for (;;) {
         if (b & HASH) return read_hash(b & 0xFF, f);
+        if (r7rs_mode && b == '[') return read_code_list(f, ']');
+        if (r7rs_mode && b == ']') {
+            signal_warning("unexpected \"]\"", "");
+            b = skip_atmosphere(f, "read");
+            continue;
+        }
         switch (b) {
         case '(': return read_code_list(f);
         case ')':

@@ -53,6 +53,8 @@
 ;r7rs=> |a\t\\|
 (string->symbol (string #\x1 #\x7f #\xe9))   ;r7rs=> |\x1;\x7f;é|
 (display (string->symbol "a b"))             ;=> a b#[unspecified]
+(map string->symbol '("a[b" "]"))            ;=> (a[b ])
+;r7rs=> (|a[b| |]|)
 (let ((s (string->symbol "x |y| z"))) (eq? s (read (open-input-string (call-with-output-string (lambda (p) (write s p)))))))
 ;=> #f
 ;r7rs=> #t

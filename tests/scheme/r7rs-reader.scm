@@ -92,6 +92,18 @@
 (eq? '|abc| 'abc)                            ;=> #f
 ;r7rs=> #t
 
+;; --- square brackets: in R7RS mode parentheses that close with their kind ---
+(let ([x 1] [y 2]) (+ x y))                  ;error: let: Wrong type in arg1 (see errobj)
+;r7rs=> 3
+'([a b] c)                                   ;=> ([a b] c)
+;r7rs=> ((a b) c)
+'(#(1 [2 3]) a[b] [c . d])                   ;=> (#(1 [2 3]) a[b] [c . d])
+;r7rs=> (#(1 (2 3)) a (b) (c . d))
+(read (open-input-string "[a b)"))           ;=> [a
+;r7rs-error: list closed by the wrong bracket #\)
+(read (open-input-string "(a b]"))           ;error: list: end of file in the datum begun at character 1
+;r7rs-error: list closed by the wrong bracket #\]
+
 ;; --- directives ---
 (let ((p (open-input-string "#!fold-case ABC #!no-fold-case ABC"))) (let* ((a (read p)) (b (read p))) (list a b)))
 ;=> (abc ABC)
