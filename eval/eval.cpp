@@ -80,6 +80,7 @@ Spine fresh_spine(const Obj* vals, long n) {
 struct CheckedCall {
     Obj site;
     Obj code;
+    BodyEntry* entry;  // the record of the code's body, once looked up
 };
 static CheckedCall checked_calls[CHECKED_CALL_SLOTS];
 
@@ -103,6 +104,7 @@ static inline __attribute__((always_inline)) void check_call_args(Obj proc, Obj 
     Obj code = closure_code(proc);
     if (e.site == x && e.code == code) return;
     check_closure_args(proc, a, x, env);
+    e.entry = nullptr;
     // A keyboard interrupt may come between the stores: the entry names no
     // site until both of its words are right.
     e.site = 0;
@@ -345,6 +347,19 @@ static_assert((make_local_ref(1, 2, true) & 0x7F) == FW_LOCAL_REF);
 static_assert(FW_LATE_MARKERS == 14 && (FORM_DOT & 0x7F) >> 3 == 14 && (IMM_UNSPECIFIED & 0x7F) >> 3 == 14 &&
               (make_char('a') & 0x7F) >> 3 == 14 && (FORM_SET >> 3 & 15) == 13);
 
+// The record of the body of code called at x, through the site's entry in
+// the cache of checked calls when it is still the site's; null when bodies
+// are not decoded.
+static inline __attribute__((always_inline)) BodyEntry* callee_entry(Obj code, Obj x) {
+    CheckedCall& e = checked_calls[(x >> 4) & (CHECKED_CALL_SLOTS - 1)];
+    bool mine = e.site == x && e.code == code;
+    if (mine && e.entry) return e.entry;
+    if (!nodes_enabled) return nullptr;
+    BodyEntry* be = body_entry(cdr(code));
+    if (mine) e.entry = be;
+    return be;
+}
+
 // The frame of a call x of the closure proc: the count checked, then the
 // arguments evaluated in env, left to right.
 static inline __attribute__((always_inline)) Obj closure_frame(Obj proc, Obj code, Obj x, Obj env) {
@@ -459,7 +474,8 @@ loop:
                     code = closure_code(proc);
                     env = closure_frame(proc, code, x, env);
                     if (active_calls != &rec) rec.proc = 0;
-                    goto run_body;
+                    be = callee_entry(code, x);
+                    goto run_entry;
                 }
                 goto call;
             }
@@ -591,7 +607,8 @@ call:
         code = closure_code(proc);
         env = closure_frame(proc, code, x, env);
         rec.proc = proc;
-        goto run_body;
+        be = callee_entry(code, x);
+        goto run_entry;
     }
     a = cdr(x);
     p = q = IMM_UNDEFINED;
@@ -620,9 +637,11 @@ call:
     }
     RETURN(call_procedure(proc, n, p, q, a, x, env));
 run_body:  // code's frame env made
+    be = nodes_enabled ? body_entry(cdr(code)) : nullptr;
+run_entry:  // and be the record of its body
     rec.up = outer;
     active_calls = &rec;
-    if (nodes_enabled && (be = body_entry(cdr(code)))) {
+    if (be) {
     run_tree:
         if (Node* t = body_tree(be)) {
             Obj r = run_tree(t, env);

@@ -50,8 +50,11 @@ struct Node {
     Obj expect;  // the fast-path primitive the operator held
     Operand arg[3];
     Node* kid[2];  // if: the consequent and the alternative (0: none)
-    Node** seq;    // a body: its statements, then its last form
+    Node** seq;    // a body or begin: its statements, then its last form
+    Operand* ops;  // and, or: the operands; cond: the tests
     long count;
+    bool body;     // a closure's body, not a form in it
+    bool inner;    // part of its parent's position (a cond clause's body)
     // a closure call's callee last seen: its code and its body's record
     Obj cache_code;
     BodyEntry* cache_entry;
@@ -208,12 +211,20 @@ static bool note_exposed(Obj c) {
 
 // Whether the position in the car of holder reads a noted cell: the
 // holder, or a cell of the spine of the form there, as far as a node reads it.
+static bool spine_exposed(Obj c) {
+    for (std::size_t k = 0; is_list_cell(c); ++k, c = cdr(c))
+        if (k > NODE_EXPOSE_LIMIT || is_exposed(c)) return true;  // too long to tell: as if noted
+    return false;
+}
+
 static bool reads_exposed(Obj holder) {
     if (!exposed_used) return false;
     if (is_exposed(holder)) return true;
-    Obj c = car(holder);
-    for (int k = 0; is_list_cell(c) && k < 5; ++k, c = cdr(c))
-        if (is_exposed(c)) return true;
+    Obj x = car(holder);
+    if (spine_exposed(x)) return true;
+    if (is_list_cell(x) && car(x) == FORM_COND)  // its clauses' cells too
+        for (Obj c = cdr(x); is_list_cell(c); c = cdr(c))
+            if (spine_exposed(car(c))) return true;
     return false;
 }
 
@@ -231,7 +242,9 @@ static void retire_nodes(bool all) {
         for (Chunk* c = e->chunks; c; c = c->next)
             for (std::size_t off = 0; off + sizeof(Node) <= c->used; off += (sizeof(Node) + 15) & ~std::size_t(15)) {
                 auto* n = reinterpret_cast<Node*>(c->bytes + off);
-                if (n->run == run_seq) {
+                if (n->inner) {
+                    continue;  // its parent's position holds it
+                } else if (n->body) {
                     bool hit = all;
                     for (Obj b = n->holder; !hit && is_list_cell(b); b = cdr(b)) hit = is_exposed(b);
                     if (hit) n->run = run_list_seq;
@@ -394,6 +407,7 @@ static inline __attribute__((always_inline)) Obj any_operand(const Operand& o, O
 
 static Node* decode(Obj holder, Ctx ctx, BodyEntry* e, int depth);
 static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth);
+static bool decode_sequence(Obj b, Ctx last, BodyEntry* e, int depth, Node*** seq, long* count);
 
 static Obj run_list(Node* n, Obj env);
 
@@ -676,6 +690,48 @@ static Obj run_if_compare(Node* n, Obj env) {
     return k->run(k, env);
 }
 
+// begin: its statements, then its last form.
+static Obj run_begin(Node* n, Obj env) {
+    Node** k = n->seq;
+    Node** last = k + n->count - 1;
+    for (; k != last; ++k) (*k)->run(*k, env);
+    return (*last)->run(*last, env);
+}
+
+// and, or: the operands but the last, then the last as a node (kid[0]).
+template <bool AND>
+static Obj run_and_or(Node* n, Obj env) {
+    const Operand* o = n->ops;
+    for (long i = 0; i < n->count; ++i) {
+        Obj v = any_operand(o[i], env);
+        if ((v == IMM_FALSE) == AND) return v;
+    }
+    return n->kid[0]->run(n->kid[0], env);
+}
+
+// cond without =>: each test in turn; the body of the first true one (seq
+// holds the bodies, 0 for a clause of a test alone).
+static Obj run_cond(Node* n, Obj env) {
+    for (long i = 0; i < n->count; ++i) {
+        Obj t = any_operand(n->ops[i], env);
+        if (t == IMM_FALSE) continue;
+        Node* b = n->seq[i];
+        if (!b) return t;
+        return b->run(b, env);
+    }
+    return IMM_UNSPECIFIED;
+}
+
+// A primitive of three arguments through a global that still holds one.
+static Obj run_prim3(Node* n, Obj env) {
+    Obj proc = symbol_value(n->op);
+    if (__builtin_expect(!is_cell_pointer(proc) || type_code(proc) != PK_ARGS3, 0)) return fallback(n, env);
+    Obj p = any_operand(n->arg[0], env);
+    Obj q = any_operand(n->arg[1], env);
+    Obj r = any_operand(n->arg[2], env);
+    return reinterpret_cast<Prim3>(primitive_routine(proc))(p, q, r);
+}
+
 // ---- choosing handlers ----
 
 template <int OP, int KA>
@@ -886,6 +942,8 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
             } else {
                 run = prim2_handler(ops[0].kind, ops[1].kind);
             }
+        } else if (count == 3 && type_code(proc) == PK_ARGS3) {
+            run = run_prim3;
         } else if (count == 1) {
             for (int i = 0; i < KP_COUNT; ++i)
                 if (known_prims[i] == proc) known = i;
@@ -962,6 +1020,70 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
         return n;
     }
     if (is_global_ref(first) || is_local_ref(first)) return decode_call(holder, x, ctx, e, depth);
+    Ctx last = ctx == CTX_TAIL ? CTX_TAIL : CTX_VALUE;
+    if (first == FORM_BEGIN) {
+        Node** seq;
+        long count;
+        if (!decode_sequence(cdr(x), last, e, depth + 1, &seq, &count)) return nullptr;
+        Node* n = new_node(e, holder, ctx, run_begin);
+        n->seq = seq;
+        n->count = count;
+        return n;
+    }
+    if (first == FORM_AND || first == FORM_OR) {
+        long count = 0;
+        Obj c = cdr(x);
+        for (; is_list_cell(c); c = cdr(c)) ++count;
+        if (c != IMM_EMPTY_LIST || count == 0) return nullptr;
+        auto* ops = static_cast<Operand*>(take_bytes(e->arrays, sizeof(Operand) * std::size_t(count)));
+        if (!ops) return nullptr;
+        c = cdr(x);
+        for (long i = 0; i < count - 1; ++i, c = cdr(c)) ops[i] = decode_operand(c, e, depth + 1);
+        Node* n = new_node(e, holder, ctx, first == FORM_AND ? run_and_or<true> : run_and_or<false>);
+        n->ops = ops;
+        n->count = count - 1;
+        n->kid[0] = decode(c, last, e, depth + 1);
+        return n;
+    }
+    if (first == FORM_COND) {
+        long count = 0;
+        Obj c = cdr(x);
+        for (; is_list_cell(c); c = cdr(c)) {
+            Obj clause = car(c);
+            if (!is_list_cell(clause)) return nullptr;
+            Obj b = cdr(clause);
+            if (b != IMM_EMPTY_LIST && (!is_list_cell(b) || car(b) == FORM_ARROW)) return nullptr;
+            ++count;
+        }
+        if (c != IMM_EMPTY_LIST || count == 0) return nullptr;
+        auto* ops = static_cast<Operand*>(take_bytes(e->arrays, sizeof(Operand) * std::size_t(count)));
+        auto** bodies = static_cast<Node**>(take_bytes(e->arrays, sizeof(Node*) * std::size_t(count)));
+        if (!ops || !bodies) return nullptr;
+        c = cdr(x);
+        for (long i = 0; i < count; ++i, c = cdr(c)) {
+            Obj clause = car(c);
+            ops[i] = decode_operand(clause, e, depth + 1);
+            bodies[i] = nullptr;
+            if (cdr(clause) == IMM_EMPTY_LIST) continue;
+            Node** seq;
+            long n;
+            if (!decode_sequence(cdr(clause), last, e, depth + 1, &seq, &n)) return nullptr;
+            if (n == 1 && cdr(cdr(clause)) == IMM_EMPTY_LIST) {
+                bodies[i] = seq[0];
+            } else {
+                Node* b = new_node(e, clause, ctx, run_begin);
+                b->inner = true;
+                b->seq = seq;
+                b->count = n;
+                bodies[i] = b;
+            }
+        }
+        Node* n = new_node(e, holder, ctx, run_cond);
+        n->ops = ops;
+        n->seq = bodies;
+        n->count = count;
+        return n;
+    }
     return nullptr;
 }
 
@@ -974,27 +1096,40 @@ static Node* decode(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
 
 // The tree of the body list b: null when it cannot run from one, as a
 // body that may define, which is scanned at every call.
+// The statements of the list b and its last form (in the context last),
+// into a new array; false when b is no proper list.
+static bool decode_sequence(Obj b, Ctx last, BodyEntry* e, int depth, Node*** seq, long* count) {
+    long n = 0;
+    Obj c = b;
+    for (; is_list_cell(c); c = cdr(c))
+        if (is_cell_pointer(car(c)) || cdr(c) == IMM_EMPTY_LIST) ++n;
+    if (c != IMM_EMPTY_LIST || n == 0) return false;
+    auto** s = static_cast<Node**>(take_bytes(e->arrays, sizeof(Node*) * std::size_t(n)));
+    if (!s) return false;
+    long i = 0;
+    for (c = b; cdr(c) != IMM_EMPTY_LIST; c = cdr(c))
+        if (is_cell_pointer(car(c))) s[i++] = decode(c, CTX_STATEMENT, e, depth);
+    s[i] = decode(c, last, e, depth);
+    *seq = s;
+    *count = n;
+    return true;
+}
+
+// The tree of the body list b: null when it cannot run from one, as a
+// body that may define, which is scanned at every call.
 static Node* decode_body_list(Obj b, BodyEntry* e) {
     if (!is_list_cell(b)) return nullptr;
     if (cdr(b) == IMM_EMPTY_LIST) return decode(b, CTX_TAIL, e, 0);
     if (may_define(car(b))) return nullptr;
-    long count = 0;
-    Obj c = b;
-    for (; is_list_cell(c); c = cdr(c)) {
+    for (Obj c = b; is_list_cell(c); c = cdr(c))
         if (is_exposed(c)) return nullptr;
-        if (is_cell_pointer(car(c)) || cdr(c) == IMM_EMPTY_LIST) ++count;
-    }
-    if (c != IMM_EMPTY_LIST) return nullptr;
-    auto** seq = static_cast<Node**>(take_bytes(e->arrays, sizeof(Node*) * std::size_t(count)));
-    if (!seq) return nullptr;
-    long i = 0;
-    for (c = b; cdr(c) != IMM_EMPTY_LIST; c = cdr(c))
-        if (is_cell_pointer(car(c))) seq[i++] = decode(c, CTX_STATEMENT, e, 0);
-    seq[i] = decode(c, CTX_TAIL, e, 0);
-    if (count == 1) return seq[0];
+    Node** seq;
+    long count;
+    if (!decode_sequence(b, CTX_TAIL, e, 0, &seq, &count)) return nullptr;
     Node* n = new_node(e, b, CTX_TAIL, run_seq);
     n->seq = seq;
     n->count = count;
+    n->body = true;
     return n;
 }
 

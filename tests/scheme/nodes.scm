@@ -99,3 +99,28 @@ r                                   ;=> #[CLOSURE (x) (if (#@> #@0+0 0) (#@* #@0
 (ev 1000001)                        ;=> #f
 (define (deep n) (if (= n 0) 0 (+ 1 (deep (- n 1)))))
 (list (deep 10) (deep 1000) (deep 100000)) ;=> (10 1000 100000)
+
+;; --- cond, and, or, begin and three-argument primitives ---
+(define (classify x) (cond ((assv x '((1 . one))) => cdr) ((< x 0) 'negative) ((memv x '(2 3))) (else (display "big ") 'big)))
+(list (classify 1) (classify -4) (classify 2) (classify 9))
+;=> big (one negative (2 3) big)
+(define (grade x) (cond ((< x 0) 'negative) ((memv x '(2 3))) ((= x 5) (display "five ") 'five) (else 'other)))
+(list (grade -1) (grade 3) (grade 5) (grade 7) (grade 5))
+;=> five five (negative (3) five other five)
+(define (both a b) (and (pair? a) (pair? b) (list (car a) (car b))))
+(define (either a b) (or (and (number? a) a) b (begin (display "none ") #f)))
+(list (both '(1) '(2)) (both 1 '(2)) (either 1 2) (either 'x 2) (either 'x #f) (both '(3) '(4)))
+;=> none ((1 2) #f 1 2 #f (3 4))
+(define (fill v i x) (begin (vector-set! v i x) (vector-set! v (+ i 1) x) v))
+(list (fill (make-vector 3 0) 0 'a) (fill (make-vector 3 0) 1 'b) (fill (make-vector 3 0) 0 'c))
+;=> (#(a a 0) #(0 b b) #(c c 0))
+(fill (make-vector 3 0) 2 'd)
+;error: vector-set!: Argument out of range 3
+(define old-vs vector-set! )
+(define (vector-set! v i x) (old-vs v i (list x)))
+(fill (make-vector 3 0) 0 'e)       ;=> #((e) (e) 0)
+(define vector-set! old-vs)
+(fill (make-vector 3 0) 0 'f)       ;=> #(f f 0)
+(define (g2 n) (cond ((= n 0) (undefined-thing)) (else n)))
+(list (g2 1) (g2 2) (g2 3))         ;=> (1 2 3)
+(g2 0)                              ;error: unbound variable:  undefined-thing
