@@ -445,14 +445,16 @@ static inline __attribute__((always_inline)) Obj run_loop(Obj x, Obj env, Obj pr
     Obj p, q, a, code;
     BodyEntry* be;
     int n;
-    if constexpr (ENTRY == AT_BODY || ENTRY == AT_LIST_BODY) {
+    if constexpr (ENTRY == AT_LIST_BODY) {  // x the code, proc the record's
+        rec.proc = proc;
+        code = x;
+        rec.up = outer;
+        active_calls = &rec;
+        goto list_body;
+    }
+    if constexpr (ENTRY == AT_BODY) {
         rec.proc = proc;
         code = closure_code(proc);
-        if constexpr (ENTRY == AT_LIST_BODY) {
-            rec.up = outer;
-            active_calls = &rec;
-            goto list_body;
-        }
         goto run_body;
     }
     if constexpr (ENTRY == AT_BODY_EXPR) {
@@ -542,11 +544,7 @@ loop:
             }
         }
         case FORM_LAMBDA >> 3 & 15:
-            if (!is_list_cell(o) || !is_pair(o) || !is_list_cell(cdr(o)) || !is_code_pair(cdr(o)))
-                bad_form(o, ERR_ARG1, FORM_LAMBDA);
-            check_bound_names_once(o, FORM_LAMBDA);
-            ready_body(o, env);
-            RETURN(make_closure(o, env));
+            RETURN(eval_lambda(o, env));
         case FORM_DEFINE >> 3 & 15:
             RETURN(form_define(o, env));
         case FORM_SET >> 3 & 15:
@@ -643,7 +641,7 @@ run_entry:  // and be the record of its body
     active_calls = &rec;
     if (be) {
     run_tree:
-        if (Node* t = body_tree(be)) {
+        if (Node* t = be ? body_tree(be) : nullptr) {
             Obj r = run_tree(t, env);
             keep_alive(code);  // the body, and so its tree, lives while the tree runs
             if (r) RETURN(r);
@@ -652,7 +650,8 @@ run_entry:  // and be the record of its body
                 x = tail_request.x;
                 goto loop;
             }
-            proc = rec.proc = tail_request.proc;
+            proc = tail_request.proc;
+            if (!tail_request.keep) rec.proc = proc;  // else a let's body, part of this call
             code = closure_code(proc);
             be = tail_request.entry;
             goto run_tree;
@@ -671,7 +670,14 @@ static Obj eval_loop(Obj x, Obj env, Obj proc) { return run_loop<AT_EXPR>(x, env
 
 Obj run_closure_body(Obj proc, Obj frame) { return run_loop<AT_BODY>(closure_code(proc), frame, proc); }
 
-Obj run_list_body(Obj proc, Obj frame) { return run_loop<AT_LIST_BODY>(0, frame, proc); }
+Obj run_list_body(Obj code, Obj frame, Obj proc) { return run_loop<AT_LIST_BODY>(code, frame, proc); }
+
+Obj eval_lambda(Obj o, Obj env) {
+    if (!is_list_cell(o) || !is_pair(o) || !is_list_cell(cdr(o)) || !is_code_pair(cdr(o))) bad_form(o, ERR_ARG1, FORM_LAMBDA);
+    check_bound_names_once(o, FORM_LAMBDA);
+    ready_body(o, env);
+    return make_closure(o, env);
+}
 
 Obj run_body_expr(Obj x, Obj env, Obj proc) { return run_loop<AT_BODY_EXPR>(x, env, proc); }
 

@@ -115,8 +115,11 @@ inline Obj call_one(Obj proc, Obj p, Obj x, Obj env) {
 // of the closure proc in its frame, without a tree; the expression x of
 // the body of proc in env, in a tail position. Both run as parts of the
 // call of proc, in its record of active calls. May allocate, may signal.
-Obj run_list_body(Obj proc, Obj frame);
+Obj run_list_body(Obj code, Obj frame, Obj proc);
 Obj run_body_expr(Obj x, Obj env, Obj proc);
+// The closure of the lambda form whose operands are o, made in env as the
+// loop makes it. May allocate, may signal.
+Obj eval_lambda(Obj o, Obj env);
 
 // ---- decoded bodies (nodes.cpp) ----
 // A body's record: its call count and, from its second call on, the tree
@@ -153,10 +156,13 @@ inline Node* body_tree(BodyEntry* e) {
 // position is left to the caller in tail_request. May allocate, may signal.
 Obj run_tree(Node* t, Obj env);
 // A call left for the caller: the closure proc (with its body's record) in
-// its frame env, or, when proc is 0, the expression x in env.
+// its frame env, or, when proc is 0, the expression x in env. With keep
+// set, proc is a lambda applied where it stands, whose body is part of the
+// call running it: the record of active calls stays as it is.
 struct TailRequest {
     Obj x, env, proc;
     BodyEntry* entry;
+    bool keep;
 };
 extern TailRequest tail_request;
 // Notes that a program may hold the cells of code under x (pairs and

@@ -222,6 +222,7 @@ static bool reads_exposed(Obj holder) {
     if (is_exposed(holder)) return true;
     Obj x = car(holder);
     if (spine_exposed(x)) return true;
+    if (is_list_cell(x) && spine_exposed(car(x))) return true;  // a lambda applied where it stands
     if (is_list_cell(x) && car(x) == FORM_COND)  // its clauses' cells too
         for (Obj c = cdr(x); is_list_cell(c); c = cdr(c))
             if (spine_exposed(car(c))) return true;
@@ -469,21 +470,20 @@ static Obj run_seq(Node* n, Obj env) {
     return (*last)->run(*last, env);
 }
 
-// The body of the closure proc run in its frame, and the calls it leaves
-// in its tail positions, until one gives a value; in the chain of active
-// calls as the eval loop keeps it.
-static Obj enter_body(BodyEntry* be, Obj proc, Obj frame) {
+// The body of code run in its frame, and the calls it leaves in its tail
+// positions, until one gives a value; in the chain of active calls as the
+// eval loop keeps it, under proc (0 for a lambda applied where it stands).
+static Obj enter_body(BodyEntry* be, Obj proc, Obj code, Obj frame) {
     const Activation* outer = active_calls;
     Activation rec;
     rec.proc = proc;
     rec.up = outer;
     active_calls = &rec;
-    Obj code = closure_code(proc);
     for (;;) {
-        Node* t = body_tree(be);
+        Node* t = be ? body_tree(be) : nullptr;
         if (!t) {
             active_calls = outer;  // the loop's activation takes the call over
-            return run_list_body(proc, frame);
+            return run_list_body(code, frame, rec.proc);
         }
         Obj r = t->run(t, frame);
         keep_alive(code);  // the body, and so its tree, lives while the tree runs
@@ -492,12 +492,12 @@ static Obj enter_body(BodyEntry* be, Obj proc, Obj frame) {
             return r;
         }
         active_calls = outer;
-        if (!tail_request.proc) return run_body_expr(tail_request.x, tail_request.env, proc);
+        if (!tail_request.proc) return run_body_expr(tail_request.x, tail_request.env, rec.proc);
         active_calls = &rec;
-        proc = rec.proc = tail_request.proc;
+        if (!tail_request.keep) rec.proc = tail_request.proc;
+        code = closure_code(tail_request.proc);
         frame = tail_request.env;
         be = tail_request.entry;
-        code = closure_code(proc);
     }
 }
 
@@ -572,9 +572,72 @@ static Obj run_call(Node* n, Obj env) {
         tail_request.env = frame;
         tail_request.proc = proc;
         tail_request.entry = be;
+        tail_request.keep = false;
         return 0;
     } else {
-        return enter_body(be, proc, frame);
+        return enter_body(be, proc, code, frame);
+    }
+}
+
+// A lambda applied where it stands (what a let becomes) with N operands,
+// whose count its formals take: the closure made as the loop makes it,
+// the frame, then the body, which in a tail position is part of the call
+// around it and otherwise runs under a record of no procedure.
+template <int N, bool TAIL>
+static Obj run_let(Node* n, Obj env) {
+    if constexpr (!TAIL) check_eval_stack(car(n->holder), env);
+    Obj proc = eval_lambda(cdr(car(car(n->holder))), env);
+    Obj code = closure_code(proc);
+    Obj body = cdr(code);
+    BodyEntry* be;
+    if (__builtin_expect(body == n->cache_code && n->cache_epoch == node_epoch, 1)) {
+        be = n->cache_entry;
+    } else {
+        be = body_entry(body);  // null without memory: the loop runs the body
+        if (be) {
+            n->cache_epoch = 0;
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            n->cache_code = body;
+            n->cache_entry = be;
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            n->cache_epoch = node_epoch;
+        }
+    }
+    Obj args = IMM_EMPTY_LIST;
+    if constexpr (N >= 1) {
+        Obj v = any_operand(n->arg[0], env);
+        Obj tail = args = cons(v, IMM_EMPTY_LIST);
+        if constexpr (N >= 2) {
+            Obj vals[2];
+            vals[0] = v;
+            v = any_operand(n->arg[1], env);
+            tail = link_arg(v, vals, 1, tail, args);
+            if constexpr (N >= 3) {
+                vals[1] = v;
+                v = any_operand(n->arg[2], env);
+                link_arg(v, vals, 2, tail, args);
+            }
+        }
+    }
+    Obj frame = acons(car(code), args, closure_env(proc));
+    if constexpr (TAIL) {
+        tail_request.env = frame;
+        tail_request.proc = proc;
+        tail_request.entry = be;
+        tail_request.keep = true;
+        return 0;
+    } else {
+        return enter_body(be, 0, code, frame);
+    }
+}
+
+template <bool TAIL>
+static Handler let_n(long n) {
+    switch (n) {
+    case 0: return run_let<0, TAIL>;
+    case 1: return run_let<1, TAIL>;
+    case 2: return run_let<2, TAIL>;
+    default: return run_let<3, TAIL>;
     }
 }
 
@@ -1021,6 +1084,18 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
     }
     if (is_global_ref(first) || is_local_ref(first)) return decode_call(holder, x, ctx, e, depth);
     Ctx last = ctx == CTX_TAIL ? CTX_TAIL : CTX_VALUE;
+    if (is_cell_pointer(first) && car(first) == FORM_LAMBDA) {
+        Obj o = cdr(first);
+        if (!is_list_cell(o) || !is_pair(o) || !is_list_cell(cdr(o))) return nullptr;
+        long count = 0;
+        Obj a = cdr(x);
+        for (; is_list_cell(a) && count <= 3; a = cdr(a)) ++count;
+        if (a != IMM_EMPTY_LIST || count > 3 || !takes_args(car(o), cdr(x))) return nullptr;
+        Node* n = new_node(e, holder, ctx, ctx == CTX_TAIL ? let_n<true>(count) : let_n<false>(count));
+        a = cdr(x);
+        for (long i = 0; i < count; ++i, a = cdr(a)) n->arg[i] = decode_operand(a, e, depth + 1);
+        return n;
+    }
     if (first == FORM_BEGIN) {
         Node** seq;
         long count;

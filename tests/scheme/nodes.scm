@@ -124,3 +124,19 @@ r                                   ;=> #[CLOSURE (x) (if (#@> #@0+0 0) (#@* #@0
 (define (g2 n) (cond ((= n 0) (undefined-thing)) (else n)))
 (list (g2 1) (g2 2) (g2 3))         ;=> (1 2 3)
 (g2 0)                              ;error: unbound variable:  undefined-thing
+
+;; --- lets and their records of active calls ---
+(load "nodes-lets.scm")             ;=> #t
+(define (trace thunk) (guard (e (#t (map car (error-object-backtrace e)))) (thunk)))
+(list (trace (lambda () (tail-let 1))) (trace (lambda () (tail-let 2))) (trace (lambda () (tail-let 3))))
+;=> ((fail) (fail) (fail))
+(list (trace (lambda () (arg-let 1))) (trace (lambda () (arg-let 2))) (trace (lambda () (arg-let 3))))
+;=> ((fail arg-let) (fail arg-let) (fail arg-let))
+(list (trace (lambda () (nested 1))) (trace (lambda () (nested 2))) (trace (lambda () (nested 3))))
+;=> ((fail nested) (fail nested) (fail nested))
+(list (trace (lambda () (looping 3))) (trace (lambda () (looping 4))) (trace (lambda () (looping 5))))
+;=> ((fail) (fail) (fail))
+(nested 7)
+;=> ERROR: car: Wrong type in arg1 7
+;.. ;   in fail at nodes-lets.scm:3
+;.. ;   in nested at nodes-lets.scm:6
