@@ -33,9 +33,10 @@ using Handler = Obj (*)(Node*, Obj);
 // How a position's value is used: as a value, as the value of the body or
 // form around it in a tail position, or as a statement of a body.
 enum Ctx : unsigned char { CTX_VALUE, CTX_TAIL, CTX_STATEMENT };
-// An operand read in its parent's handler: a local, a global's value, a
-// constant, or the value of a node of its own.
-enum OperandKind : unsigned char { OK_LOCAL, OK_GLOBAL, OK_CONST, OK_NODE };
+// An operand read in its parent's handler: a local (the first or second
+// of the innermost frame, or any), a global's value, a constant, or the
+// value of a node of its own.
+enum OperandKind : unsigned char { OK_LOCAL, OK_GLOBAL, OK_CONST, OK_NODE, OK_LOCAL0, OK_LOCAL1 };
 
 struct Operand {
     Obj word;  // the local reference, the symbol or the constant
@@ -389,9 +390,27 @@ static __attribute__((noinline)) Obj fallback(Node* n, Obj env) {
     }
 }
 
+// The first and second variables of the innermost frame, as lookup_local
+// finds them.
+static inline __attribute__((always_inline)) Obj first_local(Obj ref, Obj env) {
+    Obj v = cdr(car(env));
+    if (__builtin_expect(!is_cell(v), 0)) damaged_environment(ref);
+    return car(v);
+}
+
+static inline __attribute__((always_inline)) Obj second_local(Obj ref, Obj env) {
+    Obj c = cdr(car(env));
+    if (__builtin_expect(!is_cell(c), 0)) damaged_environment(ref);
+    Obj v = cdr(c);
+    if (__builtin_expect(!is_cell(v), 0)) damaged_environment(ref);
+    return car(v);
+}
+
 template <int K>
 static inline __attribute__((always_inline)) Obj operand(const Operand& o, Obj env) {
     if constexpr (K == OK_LOCAL) return *lookup_local(o.word, env);
+    else if constexpr (K == OK_LOCAL0) return first_local(o.word, env);
+    else if constexpr (K == OK_LOCAL1) return second_local(o.word, env);
     else if constexpr (K == OK_GLOBAL) return symbol_value(o.word);
     else if constexpr (K == OK_CONST) return o.word;
     else return o.node->run(o.node, env);
@@ -400,6 +419,8 @@ static inline __attribute__((always_inline)) Obj operand(const Operand& o, Obj e
 static inline __attribute__((always_inline)) Obj any_operand(const Operand& o, Obj env) {
     switch (o.kind) {
     case OK_LOCAL: return *lookup_local(o.word, env);
+    case OK_LOCAL0: return first_local(o.word, env);
+    case OK_LOCAL1: return second_local(o.word, env);
     case OK_GLOBAL: return symbol_value(o.word);
     case OK_CONST: return o.word;
     default: return o.node->run(o.node, env);
@@ -801,6 +822,8 @@ template <int OP, int KA>
 static Handler fixnum_b(int kb) {
     switch (kb) {
     case OK_LOCAL: return run_fixnum<OP, KA, OK_LOCAL>;
+    case OK_LOCAL0: return run_fixnum<OP, KA, OK_LOCAL0>;
+    case OK_LOCAL1: return run_fixnum<OP, KA, OK_LOCAL1>;
     case OK_GLOBAL: return run_fixnum<OP, KA, OK_GLOBAL>;
     case OK_CONST: return run_fixnum<OP, KA, OK_CONST>;
     default: return run_fixnum<OP, KA, OK_NODE>;
@@ -811,6 +834,8 @@ template <int OP>
 static Handler fixnum_a(int ka, int kb) {
     switch (ka) {
     case OK_LOCAL: return fixnum_b<OP, OK_LOCAL>(kb);
+    case OK_LOCAL0: return fixnum_b<OP, OK_LOCAL0>(kb);
+    case OK_LOCAL1: return fixnum_b<OP, OK_LOCAL1>(kb);
     case OK_GLOBAL: return fixnum_b<OP, OK_GLOBAL>(kb);
     case OK_CONST: return fixnum_b<OP, OK_CONST>(kb);
     default: return fixnum_b<OP, OK_NODE>(kb);
@@ -833,6 +858,8 @@ template <int KA>
 static Handler prim2_b(int kb) {
     switch (kb) {
     case OK_LOCAL: return run_prim2<KA, OK_LOCAL>;
+    case OK_LOCAL0: return run_prim2<KA, OK_LOCAL0>;
+    case OK_LOCAL1: return run_prim2<KA, OK_LOCAL1>;
     case OK_GLOBAL: return run_prim2<KA, OK_GLOBAL>;
     case OK_CONST: return run_prim2<KA, OK_CONST>;
     default: return run_prim2<KA, OK_NODE>;
@@ -842,6 +869,8 @@ static Handler prim2_b(int kb) {
 static Handler prim2_handler(int ka, int kb) {
     switch (ka) {
     case OK_LOCAL: return prim2_b<OK_LOCAL>(kb);
+    case OK_LOCAL0: return prim2_b<OK_LOCAL0>(kb);
+    case OK_LOCAL1: return prim2_b<OK_LOCAL1>(kb);
     case OK_GLOBAL: return prim2_b<OK_GLOBAL>(kb);
     case OK_CONST: return prim2_b<OK_CONST>(kb);
     default: return prim2_b<OK_NODE>(kb);
@@ -851,6 +880,8 @@ static Handler prim2_handler(int ka, int kb) {
 static Handler prim1_handler(int ka) {
     switch (ka) {
     case OK_LOCAL: return run_prim1<OK_LOCAL>;
+    case OK_LOCAL0: return run_prim1<OK_LOCAL0>;
+    case OK_LOCAL1: return run_prim1<OK_LOCAL1>;
     case OK_GLOBAL: return run_prim1<OK_GLOBAL>;
     case OK_CONST: return run_prim1<OK_CONST>;
     default: return run_prim1<OK_NODE>;
@@ -861,6 +892,8 @@ template <int P>
 static Handler known_handler_of(int ka) {
     switch (ka) {
     case OK_LOCAL: return run_known<P, OK_LOCAL>;
+    case OK_LOCAL0: return run_known<P, OK_LOCAL0>;
+    case OK_LOCAL1: return run_known<P, OK_LOCAL1>;
     case OK_GLOBAL: return run_known<P, OK_GLOBAL>;
     case OK_CONST: return run_known<P, OK_CONST>;
     default: return run_known<P, OK_NODE>;
@@ -881,6 +914,8 @@ template <int OP, int KA, bool NEG>
 static Handler if_compare_b(int kb) {
     switch (kb) {
     case OK_LOCAL: return run_if_compare<OP, KA, OK_LOCAL, NEG>;
+    case OK_LOCAL0: return run_if_compare<OP, KA, OK_LOCAL0, NEG>;
+    case OK_LOCAL1: return run_if_compare<OP, KA, OK_LOCAL1, NEG>;
     case OK_GLOBAL: return run_if_compare<OP, KA, OK_GLOBAL, NEG>;
     case OK_CONST: return run_if_compare<OP, KA, OK_CONST, NEG>;
     default: return run_if_compare<OP, KA, OK_NODE, NEG>;
@@ -891,6 +926,8 @@ template <int OP, bool NEG>
 static Handler if_compare_a(int ka, int kb) {
     switch (ka) {
     case OK_LOCAL: return if_compare_b<OP, OK_LOCAL, NEG>(kb);
+    case OK_LOCAL0: return if_compare_b<OP, OK_LOCAL0, NEG>(kb);
+    case OK_LOCAL1: return if_compare_b<OP, OK_LOCAL1, NEG>(kb);
     case OK_GLOBAL: return if_compare_b<OP, OK_GLOBAL, NEG>(kb);
     case OK_CONST: return if_compare_b<OP, OK_CONST, NEG>(kb);
     default: return if_compare_b<OP, OK_NODE, NEG>(kb);
@@ -914,6 +951,8 @@ static bool is_compare_node(const Node* n) { return n && n->fast_op >= FAST_LT; 
 static Handler if_handler(int kt) {
     switch (kt) {
     case OK_LOCAL: return run_if<OK_LOCAL>;
+    case OK_LOCAL0: return run_if<OK_LOCAL0>;
+    case OK_LOCAL1: return run_if<OK_LOCAL1>;
     case OK_GLOBAL: return run_if<OK_GLOBAL>;
     case OK_CONST: return run_if<OK_CONST>;
     default: return run_if<OK_NODE>;
@@ -924,6 +963,8 @@ template <bool LOCAL, bool TAIL, int K0>
 static Handler call_two_kinds(int k1) {
     switch (k1) {
     case OK_LOCAL: return run_call<LOCAL, 2, TAIL, K0, OK_LOCAL>;
+    case OK_LOCAL0: return run_call<LOCAL, 2, TAIL, K0, OK_LOCAL0>;
+    case OK_LOCAL1: return run_call<LOCAL, 2, TAIL, K0, OK_LOCAL1>;
     case OK_GLOBAL: return run_call<LOCAL, 2, TAIL, K0, OK_GLOBAL>;
     case OK_CONST: return run_call<LOCAL, 2, TAIL, K0, OK_CONST>;
     default: return run_call<LOCAL, 2, TAIL, K0, OK_NODE>;
@@ -937,6 +978,8 @@ static Handler call_n(long n, int k0, int k1) {
     case 1:
         switch (k0) {
         case OK_LOCAL: return run_call<LOCAL, 1, TAIL, OK_LOCAL, -1>;
+        case OK_LOCAL0: return run_call<LOCAL, 1, TAIL, OK_LOCAL0, -1>;
+        case OK_LOCAL1: return run_call<LOCAL, 1, TAIL, OK_LOCAL1, -1>;
         case OK_GLOBAL: return run_call<LOCAL, 1, TAIL, OK_GLOBAL, -1>;
         case OK_CONST: return run_call<LOCAL, 1, TAIL, OK_CONST, -1>;
         default: return run_call<LOCAL, 1, TAIL, OK_NODE, -1>;
@@ -944,6 +987,8 @@ static Handler call_n(long n, int k0, int k1) {
     case 2:
         switch (k0) {
         case OK_LOCAL: return call_two_kinds<LOCAL, TAIL, OK_LOCAL>(k1);
+        case OK_LOCAL0: return call_two_kinds<LOCAL, TAIL, OK_LOCAL0>(k1);
+        case OK_LOCAL1: return call_two_kinds<LOCAL, TAIL, OK_LOCAL1>(k1);
         case OK_GLOBAL: return call_two_kinds<LOCAL, TAIL, OK_GLOBAL>(k1);
         case OK_CONST: return call_two_kinds<LOCAL, TAIL, OK_CONST>(k1);
         default: return call_two_kinds<LOCAL, TAIL, OK_NODE>(k1);
@@ -962,7 +1007,12 @@ static Handler call_handler(bool local, bool tail, long n, int k0, int k1) {
 // The operand in the car of holder.
 static Operand decode_operand(Obj holder, BodyEntry* e, int depth) {
     Obj x = car(holder);
-    if (is_local_ref(x)) return {x, nullptr, OK_LOCAL};
+    if (is_local_ref(x)) {
+        bool near = local_ref_depth(x) == 0 && !local_ref_rest(x);
+        if (near && local_ref_pos(x) == 0) return {x, nullptr, OK_LOCAL0};
+        if (near && local_ref_pos(x) == 1) return {x, nullptr, OK_LOCAL1};
+        return {x, nullptr, OK_LOCAL};
+    }
     if (is_immediate(x)) return {x, nullptr, OK_CONST};
     if (x & 1) return {global_ref_symbol(x), nullptr, OK_GLOBAL};
     if (car(x) == FORM_QUOTE && is_list_cell(cdr(x))) return {car(cdr(x)), nullptr, OK_CONST};
