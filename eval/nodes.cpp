@@ -36,7 +36,7 @@ enum Ctx : unsigned char { CTX_VALUE, CTX_TAIL, CTX_STATEMENT };
 // An operand read in its parent's handler: a local (the first or second
 // of the innermost frame, or any), a global's value, a constant, or the
 // value of a node of its own.
-enum OperandKind : unsigned char { OK_LOCAL, OK_GLOBAL, OK_CONST, OK_NODE, OK_LOCAL0, OK_LOCAL1 };
+enum OperandKind : unsigned char { OK_LOCAL, OK_GLOBAL, OK_CONST, OK_NODE, OK_LOCAL0, OK_LOCAL1, OK_LOCAL2 };
 
 struct Operand {
     Obj word;  // the local reference, the symbol or the constant
@@ -398,6 +398,25 @@ static inline __attribute__((always_inline)) Obj first_local(Obj ref, Obj env) {
     return car(v);
 }
 
+static inline __attribute__((always_inline)) Obj third_local(Obj ref, Obj env) {
+    Obj c = cdr(car(env));
+    if (__builtin_expect(!is_cell(c), 0)) damaged_environment(ref);
+    c = cdr(c);
+    if (__builtin_expect(!is_cell(c), 0)) damaged_environment(ref);
+    Obj v = cdr(c);
+    if (__builtin_expect(!is_cell(v), 0)) damaged_environment(ref);
+    return car(v);
+}
+
+// The first variable of the frame around the innermost.
+static inline __attribute__((always_inline)) Obj outer_first(Obj ref, Obj env) {
+    Obj e = cdr(env);
+    if (__builtin_expect(!is_cell(e), 0)) damaged_environment(ref);
+    Obj v = cdr(car(e));
+    if (__builtin_expect(!is_cell(v), 0)) damaged_environment(ref);
+    return car(v);
+}
+
 static inline __attribute__((always_inline)) Obj second_local(Obj ref, Obj env) {
     Obj c = cdr(car(env));
     if (__builtin_expect(!is_cell(c), 0)) damaged_environment(ref);
@@ -421,6 +440,7 @@ static inline __attribute__((always_inline)) Obj any_operand(const Operand& o, O
     case OK_LOCAL: return *lookup_local(o.word, env);
     case OK_LOCAL0: return first_local(o.word, env);
     case OK_LOCAL1: return second_local(o.word, env);
+    case OK_LOCAL2: return third_local(o.word, env);
     case OK_GLOBAL: return symbol_value(o.word);
     case OK_CONST: return o.word;
     default: return o.node->run(o.node, env);
@@ -460,6 +480,9 @@ static Obj run_list(Node* n, Obj env) {
 }
 
 static Obj run_local(Node* n, Obj env) { return *lookup_local(n->op, env); }
+static Obj run_local0(Node* n, Obj env) { return first_local(n->op, env); }
+static Obj run_local1(Node* n, Obj env) { return second_local(n->op, env); }
+static Obj run_local2(Node* n, Obj env) { return third_local(n->op, env); }
 static Obj run_global(Node* n, Obj) { return symbol_value(n->op); }
 static Obj run_const(Node* n, Obj) { return n->op; }
 
@@ -563,9 +586,9 @@ static inline __attribute__((always_inline)) Obj call_operand(const Operand& o, 
 // A call of a closure with N operands (of kinds K0 and K1, or any when
 // negative), through a local or a global; in a tail position the frame is
 // left to the caller. The frame is consed as the eval loop conses it.
-template <bool LOCAL, int N, bool TAIL, int K0, int K1>
+template <int LOCAL, int N, bool TAIL, int K0, int K1>
 static Obj run_call(Node* n, Obj env) {
-    Obj proc = LOCAL ? *lookup_local(n->op, env) : symbol_value(n->op);
+    Obj proc = LOCAL == 2 ? outer_first(n->op, env) : LOCAL ? *lookup_local(n->op, env) : symbol_value(n->op);
     if (__builtin_expect(!is_closure(proc), 0)) return fallback(n, env);
     Obj code = closure_code(proc);
     if (__builtin_expect(code != n->cache_code || n->cache_epoch != node_epoch, 0))
@@ -818,6 +841,11 @@ static Obj run_prim3(Node* n, Obj env) {
 
 // ---- choosing handlers ----
 
+// The kind a handler template takes an operand as: the third variable of
+// the innermost frame is read the general way there.
+static inline int tk(int kind) { return kind == OK_LOCAL2 ? OK_LOCAL : kind; }
+
+
 template <int OP, int KA>
 static Handler fixnum_b(int kb) {
     switch (kb) {
@@ -843,6 +871,7 @@ static Handler fixnum_a(int ka, int kb) {
 }
 
 static Handler fixnum_handler(int op, int ka, int kb) {
+    ka = tk(ka), kb = tk(kb);
     switch (op) {
     case FAST_ADD: return fixnum_a<FAST_ADD>(ka, kb);
     case FAST_SUB: return fixnum_a<FAST_SUB>(ka, kb);
@@ -867,6 +896,7 @@ static Handler prim2_b(int kb) {
 }
 
 static Handler prim2_handler(int ka, int kb) {
+    ka = tk(ka), kb = tk(kb);
     switch (ka) {
     case OK_LOCAL: return prim2_b<OK_LOCAL>(kb);
     case OK_LOCAL0: return prim2_b<OK_LOCAL0>(kb);
@@ -878,6 +908,7 @@ static Handler prim2_handler(int ka, int kb) {
 }
 
 static Handler prim1_handler(int ka) {
+    ka = tk(ka);
     switch (ka) {
     case OK_LOCAL: return run_prim1<OK_LOCAL>;
     case OK_LOCAL0: return run_prim1<OK_LOCAL0>;
@@ -901,6 +932,7 @@ static Handler known_handler_of(int ka) {
 }
 
 static Handler known_handler(int p, int ka) {
+    ka = tk(ka);
     switch (p) {
     case KP_CAR: return known_handler_of<KP_CAR>(ka);
     case KP_CDR: return known_handler_of<KP_CDR>(ka);
@@ -936,6 +968,7 @@ static Handler if_compare_a(int ka, int kb) {
 
 template <bool NEG>
 static Handler if_compare_op(int op, int ka, int kb) {
+    ka = tk(ka), kb = tk(kb);
     switch (op) {
     case FAST_LT: return if_compare_a<FAST_LT, NEG>(ka, kb);
     case FAST_GT: return if_compare_a<FAST_GT, NEG>(ka, kb);
@@ -949,6 +982,7 @@ static Handler if_compare_op(int op, int ka, int kb) {
 static bool is_compare_node(const Node* n) { return n && n->fast_op >= FAST_LT; }
 
 static Handler if_handler(int kt) {
+    kt = tk(kt);
     switch (kt) {
     case OK_LOCAL: return run_if<OK_LOCAL>;
     case OK_LOCAL0: return run_if<OK_LOCAL0>;
@@ -959,7 +993,7 @@ static Handler if_handler(int kt) {
     }
 }
 
-template <bool LOCAL, bool TAIL, int K0>
+template <int LOCAL, bool TAIL, int K0>
 static Handler call_two_kinds(int k1) {
     switch (k1) {
     case OK_LOCAL: return run_call<LOCAL, 2, TAIL, K0, OK_LOCAL>;
@@ -971,7 +1005,7 @@ static Handler call_two_kinds(int k1) {
     }
 }
 
-template <bool LOCAL, bool TAIL>
+template <int LOCAL, bool TAIL>
 static Handler call_n(long n, int k0, int k1) {
     switch (n) {
     case 0: return run_call<LOCAL, 0, TAIL, -1, -1>;
@@ -997,9 +1031,13 @@ static Handler call_n(long n, int k0, int k1) {
     }
 }
 
-static Handler call_handler(bool local, bool tail, long n, int k0, int k1) {
-    if (local) return tail ? call_n<true, true>(n, k0, k1) : call_n<true, false>(n, k0, k1);
-    return tail ? call_n<false, true>(n, k0, k1) : call_n<false, false>(n, k0, k1);
+// local: 0 through a global, 1 through a local, 2 through the first
+// variable of the frame around the innermost (a named let's own name).
+static Handler call_handler(int local, bool tail, long n, int k0, int k1) {
+    k0 = tk(k0), k1 = tk(k1);
+    if (local == 2) return tail ? call_n<2, true>(n, k0, k1) : call_n<2, false>(n, k0, k1);
+    if (local) return tail ? call_n<1, true>(n, k0, k1) : call_n<1, false>(n, k0, k1);
+    return tail ? call_n<0, true>(n, k0, k1) : call_n<0, false>(n, k0, k1);
 }
 
 // ---- decoding ----
@@ -1011,6 +1049,7 @@ static Operand decode_operand(Obj holder, BodyEntry* e, int depth) {
         bool near = local_ref_depth(x) == 0 && !local_ref_rest(x);
         if (near && local_ref_pos(x) == 0) return {x, nullptr, OK_LOCAL0};
         if (near && local_ref_pos(x) == 1) return {x, nullptr, OK_LOCAL1};
+        if (near && local_ref_pos(x) == 2) return {x, nullptr, OK_LOCAL2};
         return {x, nullptr, OK_LOCAL};
     }
     if (is_immediate(x)) return {x, nullptr, OK_CONST};
@@ -1040,11 +1079,12 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
     Obj expect = 0;
     int fast = -1, known = -1;
     if (is_local_ref(first)) {
-        run = call_handler(true, ctx == CTX_TAIL, count, ops[0].kind, ops[1].kind);
+        bool outer = local_ref_depth(first) == 1 && local_ref_pos(first) == 0 && !local_ref_rest(first);
+        run = call_handler(outer ? 2 : 1, ctx == CTX_TAIL, count, ops[0].kind, ops[1].kind);
     } else {
         Obj proc = symbol_value(global_ref_symbol(first));
         if (is_closure(proc)) {
-            run = call_handler(false, ctx == CTX_TAIL, count, ops[0].kind, ops[1].kind);
+            run = call_handler(0, ctx == CTX_TAIL, count, ops[0].kind, ops[1].kind);
         } else if (!is_direct(proc)) {
             return nullptr;
         } else if (count == 2) {
@@ -1086,7 +1126,12 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
     if (depth > NODE_DEPTH_LIMIT || reads_exposed(holder)) return nullptr;
     Obj x = car(holder);
     if (is_local_ref(x)) {
-        Node* n = new_node(e, holder, ctx, run_local);
+        Handler run = run_local;
+        if (local_ref_depth(x) == 0 && !local_ref_rest(x)) {
+            unsigned pos = local_ref_pos(x);
+            run = pos == 0 ? run_local0 : pos == 1 ? run_local1 : pos == 2 ? run_local2 : run_local;
+        }
+        Node* n = new_node(e, holder, ctx, run);
         n->op = x;
         return n;
     }
