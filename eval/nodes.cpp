@@ -33,10 +33,10 @@ using Handler = Obj (*)(Node*, Obj);
 // How a position's value is used: as a value, as the value of the body or
 // form around it in a tail position, or as a statement of a body.
 enum Ctx : unsigned char { CTX_VALUE, CTX_TAIL, CTX_STATEMENT };
-// An operand read in its parent's handler: a local (the first or second
-// of the innermost frame, or any), a global's value, a constant, or the
-// value of a node of its own.
-enum OperandKind : unsigned char { OK_LOCAL, OK_GLOBAL, OK_CONST, OK_NODE, OK_LOCAL0, OK_LOCAL1, OK_LOCAL2 };
+// An operand read in its parent's handler: a local (the first, second or
+// third of the innermost frame, the first of an outer one, or any), a
+// global's value, a constant, or the value of a node of its own.
+enum OperandKind : unsigned char { OK_LOCAL, OK_GLOBAL, OK_CONST, OK_NODE, OK_LOCAL0, OK_LOCAL1, OK_LOCAL2, OK_OUTER };
 
 struct Operand {
     Obj word;  // the local reference, the symbol or the constant
@@ -408,6 +408,17 @@ static inline __attribute__((always_inline)) Obj third_local(Obj ref, Obj env) {
     return car(v);
 }
 
+// The first variable of an outer frame.
+static inline __attribute__((always_inline)) Obj outer_local(Obj ref, Obj env) {
+    for (unsigned d = local_ref_depth(ref); d > 0; --d) {
+        env = cdr(env);
+        if (__builtin_expect(!is_cell(env), 0)) damaged_environment(ref);
+    }
+    Obj v = cdr(car(env));
+    if (__builtin_expect(!is_cell(v), 0)) damaged_environment(ref);
+    return car(v);
+}
+
 // The first variable of the frame around the innermost.
 static inline __attribute__((always_inline)) Obj outer_first(Obj ref, Obj env) {
     Obj e = cdr(env);
@@ -430,6 +441,7 @@ static inline __attribute__((always_inline)) Obj operand(const Operand& o, Obj e
     if constexpr (K == OK_LOCAL) return *lookup_local(o.word, env);
     else if constexpr (K == OK_LOCAL0) return first_local(o.word, env);
     else if constexpr (K == OK_LOCAL1) return second_local(o.word, env);
+    else if constexpr (K == OK_OUTER) return outer_local(o.word, env);
     else if constexpr (K == OK_GLOBAL) return symbol_value(o.word);
     else if constexpr (K == OK_CONST) return o.word;
     else return o.node->run(o.node, env);
@@ -441,6 +453,7 @@ static inline __attribute__((always_inline)) Obj any_operand(const Operand& o, O
     case OK_LOCAL0: return first_local(o.word, env);
     case OK_LOCAL1: return second_local(o.word, env);
     case OK_LOCAL2: return third_local(o.word, env);
+    case OK_OUTER: return outer_local(o.word, env);
     case OK_GLOBAL: return symbol_value(o.word);
     case OK_CONST: return o.word;
     default: return o.node->run(o.node, env);
@@ -850,6 +863,7 @@ template <int OP, int KA>
 static Handler fixnum_b(int kb) {
     switch (kb) {
     case OK_LOCAL: return run_fixnum<OP, KA, OK_LOCAL>;
+    case OK_OUTER: return run_fixnum<OP, KA, OK_OUTER>;
     case OK_LOCAL0: return run_fixnum<OP, KA, OK_LOCAL0>;
     case OK_LOCAL1: return run_fixnum<OP, KA, OK_LOCAL1>;
     case OK_GLOBAL: return run_fixnum<OP, KA, OK_GLOBAL>;
@@ -862,6 +876,7 @@ template <int OP>
 static Handler fixnum_a(int ka, int kb) {
     switch (ka) {
     case OK_LOCAL: return fixnum_b<OP, OK_LOCAL>(kb);
+    case OK_OUTER: return fixnum_b<OP, OK_OUTER>(kb);
     case OK_LOCAL0: return fixnum_b<OP, OK_LOCAL0>(kb);
     case OK_LOCAL1: return fixnum_b<OP, OK_LOCAL1>(kb);
     case OK_GLOBAL: return fixnum_b<OP, OK_GLOBAL>(kb);
@@ -887,6 +902,7 @@ template <int KA>
 static Handler prim2_b(int kb) {
     switch (kb) {
     case OK_LOCAL: return run_prim2<KA, OK_LOCAL>;
+    case OK_OUTER: return run_prim2<KA, OK_OUTER>;
     case OK_LOCAL0: return run_prim2<KA, OK_LOCAL0>;
     case OK_LOCAL1: return run_prim2<KA, OK_LOCAL1>;
     case OK_GLOBAL: return run_prim2<KA, OK_GLOBAL>;
@@ -899,6 +915,7 @@ static Handler prim2_handler(int ka, int kb) {
     ka = tk(ka), kb = tk(kb);
     switch (ka) {
     case OK_LOCAL: return prim2_b<OK_LOCAL>(kb);
+    case OK_OUTER: return prim2_b<OK_OUTER>(kb);
     case OK_LOCAL0: return prim2_b<OK_LOCAL0>(kb);
     case OK_LOCAL1: return prim2_b<OK_LOCAL1>(kb);
     case OK_GLOBAL: return prim2_b<OK_GLOBAL>(kb);
@@ -911,6 +928,7 @@ static Handler prim1_handler(int ka) {
     ka = tk(ka);
     switch (ka) {
     case OK_LOCAL: return run_prim1<OK_LOCAL>;
+    case OK_OUTER: return run_prim1<OK_OUTER>;
     case OK_LOCAL0: return run_prim1<OK_LOCAL0>;
     case OK_LOCAL1: return run_prim1<OK_LOCAL1>;
     case OK_GLOBAL: return run_prim1<OK_GLOBAL>;
@@ -923,6 +941,7 @@ template <int P>
 static Handler known_handler_of(int ka) {
     switch (ka) {
     case OK_LOCAL: return run_known<P, OK_LOCAL>;
+    case OK_OUTER: return run_known<P, OK_OUTER>;
     case OK_LOCAL0: return run_known<P, OK_LOCAL0>;
     case OK_LOCAL1: return run_known<P, OK_LOCAL1>;
     case OK_GLOBAL: return run_known<P, OK_GLOBAL>;
@@ -946,6 +965,7 @@ template <int OP, int KA, bool NEG>
 static Handler if_compare_b(int kb) {
     switch (kb) {
     case OK_LOCAL: return run_if_compare<OP, KA, OK_LOCAL, NEG>;
+    case OK_OUTER: return run_if_compare<OP, KA, OK_OUTER, NEG>;
     case OK_LOCAL0: return run_if_compare<OP, KA, OK_LOCAL0, NEG>;
     case OK_LOCAL1: return run_if_compare<OP, KA, OK_LOCAL1, NEG>;
     case OK_GLOBAL: return run_if_compare<OP, KA, OK_GLOBAL, NEG>;
@@ -958,6 +978,7 @@ template <int OP, bool NEG>
 static Handler if_compare_a(int ka, int kb) {
     switch (ka) {
     case OK_LOCAL: return if_compare_b<OP, OK_LOCAL, NEG>(kb);
+    case OK_OUTER: return if_compare_b<OP, OK_OUTER, NEG>(kb);
     case OK_LOCAL0: return if_compare_b<OP, OK_LOCAL0, NEG>(kb);
     case OK_LOCAL1: return if_compare_b<OP, OK_LOCAL1, NEG>(kb);
     case OK_GLOBAL: return if_compare_b<OP, OK_GLOBAL, NEG>(kb);
@@ -985,6 +1006,7 @@ static Handler if_handler(int kt) {
     kt = tk(kt);
     switch (kt) {
     case OK_LOCAL: return run_if<OK_LOCAL>;
+    case OK_OUTER: return run_if<OK_OUTER>;
     case OK_LOCAL0: return run_if<OK_LOCAL0>;
     case OK_LOCAL1: return run_if<OK_LOCAL1>;
     case OK_GLOBAL: return run_if<OK_GLOBAL>;
@@ -997,6 +1019,7 @@ template <int LOCAL, bool TAIL, int K0>
 static Handler call_two_kinds(int k1) {
     switch (k1) {
     case OK_LOCAL: return run_call<LOCAL, 2, TAIL, K0, OK_LOCAL>;
+    case OK_OUTER: return run_call<LOCAL, 2, TAIL, K0, OK_OUTER>;
     case OK_LOCAL0: return run_call<LOCAL, 2, TAIL, K0, OK_LOCAL0>;
     case OK_LOCAL1: return run_call<LOCAL, 2, TAIL, K0, OK_LOCAL1>;
     case OK_GLOBAL: return run_call<LOCAL, 2, TAIL, K0, OK_GLOBAL>;
@@ -1012,6 +1035,7 @@ static Handler call_n(long n, int k0, int k1) {
     case 1:
         switch (k0) {
         case OK_LOCAL: return run_call<LOCAL, 1, TAIL, OK_LOCAL, -1>;
+        case OK_OUTER: return run_call<LOCAL, 1, TAIL, OK_OUTER, -1>;
         case OK_LOCAL0: return run_call<LOCAL, 1, TAIL, OK_LOCAL0, -1>;
         case OK_LOCAL1: return run_call<LOCAL, 1, TAIL, OK_LOCAL1, -1>;
         case OK_GLOBAL: return run_call<LOCAL, 1, TAIL, OK_GLOBAL, -1>;
@@ -1021,6 +1045,7 @@ static Handler call_n(long n, int k0, int k1) {
     case 2:
         switch (k0) {
         case OK_LOCAL: return call_two_kinds<LOCAL, TAIL, OK_LOCAL>(k1);
+        case OK_OUTER: return call_two_kinds<LOCAL, TAIL, OK_OUTER>(k1);
         case OK_LOCAL0: return call_two_kinds<LOCAL, TAIL, OK_LOCAL0>(k1);
         case OK_LOCAL1: return call_two_kinds<LOCAL, TAIL, OK_LOCAL1>(k1);
         case OK_GLOBAL: return call_two_kinds<LOCAL, TAIL, OK_GLOBAL>(k1);
@@ -1050,6 +1075,7 @@ static Operand decode_operand(Obj holder, BodyEntry* e, int depth) {
         if (near && local_ref_pos(x) == 0) return {x, nullptr, OK_LOCAL0};
         if (near && local_ref_pos(x) == 1) return {x, nullptr, OK_LOCAL1};
         if (near && local_ref_pos(x) == 2) return {x, nullptr, OK_LOCAL2};
+        if (local_ref_pos(x) == 0 && !local_ref_rest(x)) return {x, nullptr, OK_OUTER};
         return {x, nullptr, OK_LOCAL};
     }
     if (is_immediate(x)) return {x, nullptr, OK_CONST};
