@@ -425,6 +425,35 @@ static inline __attribute__((always_inline)) Obj leaf_value(Obj e, Obj env) {
 
 const Activation* active_calls = nullptr;
 
+// What run_decoded gives when a body is the list evaluator's to run.
+inline constexpr Obj NO_TREE = 1;
+
+// The body of code, whose frame env is, run from its tree, with the calls
+// it leaves in its tail positions (found through the call site, rec the
+// loop's record of the call): the value; 0 for an expression left in a
+// tail position (tail_request); or NO_TREE for a body the list evaluator
+// is to run (its first call, or one without a tree), whose code and frame
+// are left in tail_request.x and env. Out of the loop, so that the loop's
+// own frame, which every evaluation nests, stays small.
+static __attribute__((noinline)) Obj run_decoded(Obj code, Obj env, Obj site, Activation* rec) {
+    BodyEntry* be = callee_entry(code, site);
+    for (;;) {
+        Node* t = be ? body_tree(be) : nullptr;
+        if (!t) {
+            tail_request.x = code;
+            tail_request.env = env;
+            return NO_TREE;
+        }
+        Obj r = run_tree(t, env);
+        keep_alive(code);  // the body, and so its tree, lives while the tree runs
+        if (r || !tail_request.proc) return r;
+        if (!tail_request.keep) rec->proc = tail_request.proc;  // else a let's body, part of this call
+        code = closure_code(tail_request.proc);
+        env = tail_request.env;
+        be = tail_request.entry;
+    }
+}
+
 // How the loop is entered: at an expression; at the body of the closure
 // proc, whose frame env is (from apply, or from a tree that leaves it a
 // body it does not run from a tree); or at the expression x of the body of
@@ -443,7 +472,6 @@ static inline __attribute__((always_inline)) Obj run_loop(Obj x, Obj env, Obj pr
     Activation rec;
     if constexpr (ENTRY == AT_EXPR || ENTRY == AT_BODY) check_eval_stack(x, env);  // else the tree has checked
     Obj p, q, a, code;
-    BodyEntry* be;
     int n;
     if constexpr (ENTRY == AT_LIST_BODY) {  // x the code, proc the record's
         rec.proc = proc;
@@ -476,8 +504,7 @@ loop:
                     code = closure_code(proc);
                     env = closure_frame(proc, code, x, env);
                     if (active_calls != &rec) rec.proc = 0;
-                    be = callee_entry(code, x);
-                    goto run_entry;
+                    goto run_body;
                 }
                 goto call;
             }
@@ -605,8 +632,7 @@ call:
         code = closure_code(proc);
         env = closure_frame(proc, code, x, env);
         rec.proc = proc;
-        be = callee_entry(code, x);
-        goto run_entry;
+        goto run_body;
     }
     a = cdr(x);
     p = q = IMM_UNDEFINED;
@@ -634,28 +660,20 @@ call:
         if (Obj r = fast_fixnum(proc, p, q)) RETURN(r);
     }
     RETURN(call_procedure(proc, n, p, q, a, x, env));
-run_body:  // code's frame env made
-    be = nodes_enabled ? body_entry(cdr(code)) : nullptr;
-run_entry:  // and be the record of its body
+run_body:  // code's frame env made, x the call (or code itself from apply)
     rec.up = outer;
     active_calls = &rec;
-    if (be) {
-    run_tree:
-        if (Node* t = be ? body_tree(be) : nullptr) {
-            Obj r = run_tree(t, env);
-            keep_alive(code);  // the body, and so its tree, lives while the tree runs
+    if (nodes_enabled) {
+        Obj r = run_decoded(code, env, x, &rec);
+        if (r != NO_TREE) {
             if (r) RETURN(r);
             env = tail_request.env;
-            if (!tail_request.proc) {
-                x = tail_request.x;
-                goto loop;
-            }
-            proc = tail_request.proc;
-            if (!tail_request.keep) rec.proc = proc;  // else a let's body, part of this call
-            code = closure_code(proc);
-            be = tail_request.entry;
-            goto run_tree;
+            x = tail_request.x;
+            goto loop;
         }
+        code = tail_request.x;
+        env = tail_request.env;
+        proc = 0;  // not needed past here: the record has the call's procedure
     }
 list_body:
     __attribute__((unused));
