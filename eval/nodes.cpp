@@ -613,7 +613,9 @@ static Obj run_call(Node* n, Obj env) {
         Obj v = call_operand<K0>(n->arg[0], env);
         Obj tail = args = cons(v, IMM_EMPTY_LIST);
         if constexpr (N >= 2) {
-            Obj vals[2] = {v, 0};  // no stale word for the collector to find
+            Obj vals[2];
+            vals[0] = v;
+            if constexpr (N == 2) vals[1] = 0;  // no stale word for the collector to find
             v = call_operand<K1>(n->arg[1], env);
             tail = link_arg(v, vals, 1, tail, args);
             if constexpr (N >= 3) {
@@ -664,7 +666,9 @@ static Obj run_let(Node* n, Obj env) {
         Obj v = any_operand(n->arg[0], env);
         Obj tail = args = cons(v, IMM_EMPTY_LIST);
         if constexpr (N >= 2) {
-            Obj vals[2] = {v, 0};  // no stale word for the collector to find
+            Obj vals[2];
+            vals[0] = v;
+            if constexpr (N == 2) vals[1] = 0;  // no stale word for the collector to find
             v = any_operand(n->arg[1], env);
             tail = link_arg(v, vals, 1, tail, args);
             if constexpr (N >= 3) {
