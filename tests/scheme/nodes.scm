@@ -140,3 +140,21 @@ r                                   ;=> #[CLOSURE (x) (if (#@> #@0+0 0) (#@* #@0
 ;=> ERROR: car: Wrong type in arg1 7
 ;.. ;   in fail at nodes-lets.scm:3
 ;.. ;   in nested at nodes-lets.scm:6
+
+;; --- start-up structure changed between calls ---
+(define (fst l) (car l))
+(define (has? f) (if (memq f *features*) #t #f))
+(list (fst '(1 2)) (fst '(3 4)) (has? 'extra) (has? 'extra))   ;=> (1 3 #f #f)
+(define old-car car)
+(define car cadr)                   ;warning: redefining built-in car
+(gc)
+(fst '(1 2))                        ;=> 2
+(define (car l) (old-car (cddr l)))
+(fst '(1 2 3))                      ;=> 3
+(define car old-car)
+(fst '(1 2))                        ;=> 1
+(set-cdr! *features* (cons 'extra (cdr *features*)))
+(gc)
+(list (has? 'extra) (has? 'extra) (cadr *features*))   ;=> (#t #t extra)
+(set-cdr! *features* (cddr *features*))
+(list (has? 'extra) (has? (car *features*)))   ;=> (#f #t)

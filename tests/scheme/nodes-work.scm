@@ -1,0 +1,58 @@
+;; Figures that must not depend on whether a closure's body runs from its
+;; decoded tree: the cells each call takes and their order, and a long
+;; tail loop's flat stack. Each procedure runs twice before its rows, so
+;; the rows run decoded trees; the differential run gives the same file
+;; with decoding off.
+
+;; --- cons work of decoded calls: what the list evaluator takes ---
+(define (add3 a b c) (+ a b c))
+(define (pair-let n) (let ((x (* n 2))) (list n x)))
+(define (do-list n) (do ((i 0 (+ i 1)) (acc '() (cons i acc))) ((= i n) acc)))
+(define (named n) (let loop ((i 0) (a '())) (if (< i n) (loop (+ i 1) (cons i a)) a)))
+(define (rest . r) r)
+(define (opt a . r) (cons a r))
+(define (adder x) (lambda (y) (+ x y)))
+(define (stars x) (let* ((a x) (b (+ a 1))) (list a b)))
+(define (parity x) (letrec ((ev? (lambda (n) (if (= n 0) #t (od? (- n 1))))) (od? (lambda (n) (if (= n 0) #f (ev? (- n 1)))))) (ev? x)))
+(define (bump x) (set! x (+ x 1)) x)
+(define (warm) (list (add3 1 2 3) (pair-let 1) (do-list 3) (named 3) (rest 1 2) (opt 1 2 3) (adder 1) (stars 1) (parity 4) (bump 1) ((adder 1) 2)))
+(warm)
+(warm)
+(verbose 1)
+(add3 1 2 3)                        ;~ gc) 5 cons work
+(pair-let 1)                        ;~ gc) 9 cons work
+(do-list 3)                         ;~ gc) 24 cons work
+(named 3)                           ;~ gc) 28 cons work
+(rest 1 2)                          ;~ gc) 4 cons work
+(opt 1 2 3)                         ;~ gc) 6 cons work
+(adder 1)                           ;~ gc) 4 cons work
+(stars 1)                           ;~ gc) 9 cons work
+(parity 4)                          ;~ gc) 28 cons work
+(bump 1)                            ;~ gc) 3 cons work
+((adder 1) 2)                       ;~ gc) 7 cons work
+(verbose #f)
+
+;; --- object-hash order of the cells decoded calls take ---
+(define (two) (let ((a (cons 1 2)) (b (cons 3 4))) (list a b)))
+(define (three x) (list (vector x) (cons x x) (string #\a)))
+(define (distances l) (let ((h (map object-hash l))) (map (lambda (x) (- x (car h))) h)))
+(list (two) (two) (three 1) (three 2))
+(distances (list (two) (two) (two)))  ;=> (0 11 22)
+(distances (three 3))               ;=> (0 1 3)
+(distances (apply append (list (two) (two))))  ;=> (0 2 11 13)
+
+;; --- a 10^7-step tail loop through decoded and list code ---
+;; A named let, a do loop inside it, calls through globals back into the
+;; procedure that holds the loop, and a branch first taken at the end, whose
+;; position is still list code: the stack stays flat all the way (a
+;; growing one would overflow long before the end).
+(define (spin i acc)
+  (let loop ((i i) (acc acc))
+    (cond ((= i 0) acc)
+          ((= (remainder i 1000) 0) (hop i (do ((j 0 (+ j 1)) (s acc (+ s 1))) ((= j 3) s))))
+          ((< i 3) (late i acc))
+          (else (loop (- i 1) (+ acc 1))))))
+(define (hop i acc) (skip (- i 1) acc))
+(define (skip i acc) (spin i acc))
+(define (late i acc) (if (odd? i) (spin (- i 1) (+ acc 10)) ((lambda (k) (spin (- i 1) k)) (+ acc 100))))
+(spin 10000000 0)                   ;=> 10020108
