@@ -596,18 +596,11 @@ static inline __attribute__((always_inline)) Obj call_operand(const Operand& o, 
     else return operand<K>(o, env);
 }
 
-// A call of a closure with N operands (of kinds K0 and K1, or any when
-// negative), through a local or a global; in a tail position the frame is
-// left to the caller. The frame is consed as the eval loop conses it.
-template <int LOCAL, int N, bool TAIL, int K0, int K1>
-static Obj run_call(Node* n, Obj env) {
-    Obj proc = LOCAL == 2 ? outer_first(n->op, env) : LOCAL ? *lookup_local(n->op, env) : symbol_value(n->op);
-    if (__builtin_expect(!is_closure(proc), 0)) return fallback(n, env);
-    Obj code = closure_code(proc);
-    if (__builtin_expect(code != n->cache_code || n->cache_epoch != node_epoch, 0))
-        if (!fill_cache(n, code)) return fallback(n, env);
-    BodyEntry* be = n->cache_entry;  // before the operands, which may run this node again
-    if constexpr (!TAIL) check_eval_stack(car(n->holder), env);
+// The values of a call's N operands (the first two of kinds K0 and K1, or
+// any when negative) as its argument list, consed as they come, as the
+// eval loop conses them, with a spine of its own on a re-entry.
+template <int N, int K0, int K1>
+static inline __attribute__((always_inline)) Obj operand_list(Node* n, Obj env) {
     Obj args = IMM_EMPTY_LIST;
     if constexpr (N >= 1) {
         Obj v = call_operand<K0>(n->arg[0], env);
@@ -625,16 +618,39 @@ static Obj run_call(Node* n, Obj env) {
             }
         }
     }
-    Obj frame = acons(car(code), args, closure_env(proc));
+    return args;
+}
+
+// A call's frame made: in a tail position handed back to the loop, else
+// its body entered. KEEP: the body is part of the call around it (a let),
+// so the record of active calls names no procedure of its own.
+template <bool TAIL, bool KEEP>
+static inline __attribute__((always_inline)) Obj run_frame(BodyEntry* be, Obj proc, Obj code, Obj frame) {
     if constexpr (TAIL) {
         tail_request.env = frame;
         tail_request.proc = proc;
         tail_request.entry = be;
-        tail_request.keep = false;
+        tail_request.keep = KEEP;
         return 0;
     } else {
-        return enter_body(be, proc, code, frame);
+        return enter_body(be, KEEP ? 0 : proc, code, frame);
     }
+}
+
+// A call of a closure with N operands (of kinds K0 and K1, or any when
+// negative), through a local or a global; in a tail position the frame is
+// left to the caller. The frame is consed as the eval loop conses it.
+template <int LOCAL, int N, bool TAIL, int K0, int K1>
+static Obj run_call(Node* n, Obj env) {
+    Obj proc = LOCAL == 2 ? outer_first(n->op, env) : LOCAL ? *lookup_local(n->op, env) : symbol_value(n->op);
+    if (__builtin_expect(!is_closure(proc), 0)) return fallback(n, env);
+    Obj code = closure_code(proc);
+    if (__builtin_expect(code != n->cache_code || n->cache_epoch != node_epoch, 0))
+        if (!fill_cache(n, code)) return fallback(n, env);
+    BodyEntry* be = n->cache_entry;  // before the operands, which may run this node again
+    if constexpr (!TAIL) check_eval_stack(car(n->holder), env);
+    Obj args = operand_list<N, K0, K1>(n, env);
+    return run_frame<TAIL, false>(be, proc, code, acons(car(code), args, closure_env(proc)));
 }
 
 // A lambda applied where it stands (what a let becomes) with N operands,
@@ -661,33 +677,8 @@ static Obj run_let(Node* n, Obj env) {
             n->cache_epoch = node_epoch;
         }
     }
-    Obj args = IMM_EMPTY_LIST;
-    if constexpr (N >= 1) {
-        Obj v = any_operand(n->arg[0], env);
-        Obj tail = args = cons(v, IMM_EMPTY_LIST);
-        if constexpr (N >= 2) {
-            Obj vals[2];
-            vals[0] = v;
-            if constexpr (N == 2) vals[1] = 0;  // no stale word for the collector to find
-            v = any_operand(n->arg[1], env);
-            tail = link_arg(v, vals, 1, tail, args);
-            if constexpr (N >= 3) {
-                vals[1] = v;
-                v = any_operand(n->arg[2], env);
-                link_arg(v, vals, 2, tail, args);
-            }
-        }
-    }
-    Obj frame = acons(car(code), args, closure_env(proc));
-    if constexpr (TAIL) {
-        tail_request.env = frame;
-        tail_request.proc = proc;
-        tail_request.entry = be;
-        tail_request.keep = true;
-        return 0;
-    } else {
-        return enter_body(be, 0, code, frame);
-    }
+    Obj args = operand_list<N, -1, -1>(n, env);
+    return run_frame<TAIL, true>(be, proc, code, acons(car(code), args, closure_env(proc)));
 }
 
 template <bool TAIL>
