@@ -15,6 +15,7 @@
 // its body's code in a stack word of the activation that runs it.
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -150,7 +151,16 @@ static void free_chunks(Chunk* c) {
     }
 }
 
+#ifdef KAV_GC_STRESS
+static std::size_t watch_size, watch_used;  // the stress build's watches (below)
+static bool rebuild_watches(std::size_t size, const BodyEntry* dropping);
+static void stop_watching();
+#endif
+
 static void free_entry(BodyEntry* e) {
+#ifdef KAV_GC_STRESS
+    if (watch_used && !rebuild_watches(watch_size, e)) stop_watching();
+#endif
     free_chunks(e->chunks);
     free_chunks(e->arrays);
     std::free(e);
@@ -233,6 +243,105 @@ static bool reads_exposed(Obj holder) {
 static Obj run_list(Node* n, Obj env);
 static Obj run_seq(Node* n, Obj env);
 static Obj run_list_seq(Node* n, Obj env);
+
+#ifdef KAV_GC_STRESS
+// ---- the stress build's watch on code trees depend on ----
+// Every word a published node read when it was decoded (its position in
+// its holder's car, the cdrs of its form's spine) maps to the node; a
+// store into one while the node still runs from its tree, into a cell no
+// program was given, is a path by which code changed under a tree: abort.
+struct Watch {
+    const Obj* word;
+    Node* node;
+};
+static Watch* watches;
+static Node** pending;  // the nodes of the tree being decoded
+static std::size_t pending_cap, pending_used;
+
+static bool is_retired(Node* n) { return n->run == run_list || n->run == run_list_seq; }
+
+static void stop_watching() {
+    watched_store_check = nullptr;
+    std::free(watches);
+    watches = nullptr;
+    watch_size = watch_used = 0;
+}
+
+// The watches kept, into a table of size; those of nodes of dropping go.
+static bool rebuild_watches(std::size_t size, const BodyEntry* dropping) {
+    auto* t = static_cast<Watch*>(std::calloc(size, sizeof(Watch)));
+    if (!t) return false;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < watch_size; ++i) {
+        Watch w = watches[i];
+        if (!w.word || (dropping && w.node->owner == dropping)) continue;
+        std::size_t j = slot_of(Obj(w.word), size);
+        while (t[j].word) j = (j + 1) & (size - 1);
+        t[j] = w;
+        ++used;
+    }
+    std::free(watches);
+    watches = t;
+    watch_size = size;
+    watch_used = used;
+    return true;
+}
+
+static void add_watch(const Obj* word, Node* n) {
+    if ((watch_used + 1) * 2 > watch_size && !rebuild_watches(watch_size ? watch_size * 2 : 1024, nullptr)) {
+        stop_watching();
+        return;
+    }
+    std::size_t i = slot_of(Obj(word), watch_size);
+    while (watches[i].word && watches[i].word != word) i = (i + 1) & (watch_size - 1);
+    if (!watches[i].word) ++watch_used;
+    watches[i] = {word, n};
+}
+
+static bool is_exposed(Obj c);
+
+static void check_watched_store(const Obj* word) {
+    if (!nodes_enabled || !watch_used) return;
+    for (std::size_t i = slot_of(Obj(word), watch_size);; i = (i + 1) & (watch_size - 1)) {
+        if (!watches[i].word) return;
+        if (watches[i].word != word) continue;
+        if (is_retired(watches[i].node) || is_exposed(Obj(word) & ~Obj(sizeof(Cell) - 1))) return;
+        std::fprintf(stderr, "kav: a store reached code that a decoded tree depends on\n");
+        std::abort();
+    }
+}
+
+static void note_pending(Node* n) {
+    if (pending_used == pending_cap) {
+        std::size_t want = pending_cap ? pending_cap * 2 : 256;
+        auto* grown = static_cast<Node**>(std::realloc(pending, want * sizeof(Node*)));
+        if (!grown) {
+            stop_watching();
+            return;
+        }
+        pending = grown;
+        pending_cap = want;
+    }
+    pending[pending_used++] = n;
+}
+
+// The tree just published watches its words (from, copied into to, as to).
+static void publish_watches(Node* from, Node* to) {
+    if (!watched_store_check) {
+        pending_used = 0;
+        return;
+    }
+    for (std::size_t k = 0; k < pending_used && watched_store_check; ++k) {
+        Node* n = pending[k] == from ? to : pending[k];
+        if (n->inner || is_retired(n)) continue;
+        add_watch(&car(n->holder), n);
+        std::size_t steps = 0;
+        for (Obj c = n->body ? n->holder : car(n->holder); is_list_cell(c) && steps < NODE_EXPOSE_LIMIT; c = cdr(c), ++steps)
+            add_watch(&cdr(c), n);
+    }
+    pending_used = 0;
+}
+#endif
 
 // Every node that reads a noted cell (or every node, when all is set)
 // runs its position by the list evaluator from now on. A handler running
@@ -361,6 +470,9 @@ static Node* new_node(BodyEntry* e, Obj holder, Ctx ctx, Handler run) {
     n->fast_op = -1;
     n->known = -1;
     n->owner = e;
+#ifdef KAV_GC_STRESS
+    note_pending(n);
+#endif
     return n;
 }
 
@@ -475,9 +587,15 @@ static __attribute__((noinline)) void redecode(Node* n) {
     }
     bool outer = defer_interrupts();
     decode_failed = false;
+#ifdef KAV_GC_STRESS
+    pending_used = 0;
+#endif
     Node* d = decode_position(n->holder, n->ctx, n->owner, 0);
     if (d && !decode_failed) {
         *n = *d;  // whole, interrupts deferred: no handler sees it half made
+#ifdef KAV_GC_STRESS
+        publish_watches(d, n);
+#endif
     } else {
         n->retry = n->retry >= NODE_RETRY_LIMIT ? UINT_MAX : n->retry * 2;
     }
@@ -1326,7 +1444,13 @@ Node* decode_body(BodyEntry* e) {
     if (!nodes_enabled) return nullptr;
     bool outer = defer_interrupts();  // a tree is published whole or not at all
     decode_failed = false;
+#ifdef KAV_GC_STRESS
+    pending_used = 0;
+#endif
     Node* t = decode_body_list(e->body, e);
+#ifdef KAV_GC_STRESS
+    if (t && !decode_failed) publish_watches(nullptr, nullptr);
+#endif
     if (t && !decode_failed) e->root = t;
     else e->retry = e->calls >= NODE_RETRY_LIMIT ? UINT_MAX : e->calls * 2, t = nullptr;
     allow_interrupts(outer);
@@ -1339,6 +1463,9 @@ void init_nodes() {
         else if (!std::strcmp(s, "on")) nodes_enabled = true;
     }
     add_after_marking(drop_dead_bodies);
+#ifdef KAV_GC_STRESS
+    watched_store_check = check_watched_store;
+#endif
     static const char* const names[KP_COUNT] = {"car", "cdr", "not", "null?", "pair?"};
     for (int i = 0; i < KP_COUNT; ++i) known_prims[i] = symbol_value(intern(names[i], long(std::strlen(names[i]))));
 }

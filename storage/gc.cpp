@@ -434,6 +434,9 @@ void add_root(Obj* slot) {
 // cell in startup_range.written (note_store), and a collection clears the
 // note of each cell it finds referring only to start-up cells.
 StartupRange startup_range = {0, 0, nullptr};
+#ifdef KAV_GC_STRESS
+void (*watched_store_check)(const Obj* w) = nullptr;
+#endif
 static long collections = 0;
 
 static inline bool is_startup_cell(Obj v) { return v - startup_range.lo < startup_range.bytes; }

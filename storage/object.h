@@ -85,9 +85,17 @@ inline __attribute__((always_inline)) void note_store(const Obj* w) {
     Obj offset = Obj(w) - startup_range.lo;
     if (__builtin_expect(offset < startup_range.bytes, 0)) startup_range.written[offset / sizeof(Cell)] = 1;
 }
+#ifdef KAV_GC_STRESS
+// The stress build's check that no store reaches a word of code a decoded
+// tree depends on (set by eval/nodes.cpp; null when nothing is watched).
+extern void (*watched_store_check)(const Obj* w);
+#endif
 // Stores v in the cell word at w.
 inline __attribute__((always_inline)) void store_word(Obj* w, Obj v) {
     note_store(w);
+#ifdef KAV_GC_STRESS
+    if (watched_store_check) watched_store_check(w);
+#endif
     *w = v;
 }
 // The words of a cell, to read. Every store into a cell goes through
