@@ -576,20 +576,9 @@ loop:
             RETURN(form_define(o, env));
         case FORM_SET >> 3 & 15:
             RETURN(form_set(o, env));
-        case FORM_COND >> 3 & 15: {
-            TailCall t = form_cond(x, o, env);
-            if (t.proc) {  // the receiver of a => clause, called in the tail
-                proc = rec.proc = t.proc;
-                code = closure_code(proc);
-                env = t.env;
-                goto run_body;
-            }
-            if (!t.holder) RETURN(t.value);
-            env = t.env;
-            TAIL(t.holder);
-        }
+        case FORM_COND >> 3 & 15:
         case FORM_CASE >> 3 & 15: {
-            TailCall t = form_case(x, o, env);
+            TailCall t = (c >> 3) == (FORM_COND >> 3 & 15) ? form_cond(x, o, env) : form_case(x, o, env);
             if (t.proc) {  // the receiver of a => clause, called in the tail
                 proc = rec.proc = t.proc;
                 code = closure_code(proc);
