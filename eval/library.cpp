@@ -53,7 +53,7 @@ static Obj libraries_vector = 0;
 enum LibraryField : long {
     LIB_NAME,
     LIB_STATE,    // fixnum: LIB_DEFINED, LIB_READYING or LIB_READY
-    LIB_SPECS,    // the export specs, as (internal . external)
+    LIB_DECLARED, // the exports declared, as (internal . external)
     LIB_IMPORTS,  // the import sets, in order
     LIB_BODY,     // the body's forms, each (form file . line)
     LIB_EXPORTS,  // once ready: (external binding . library name) for each export
@@ -101,7 +101,7 @@ static bool same_name(Obj a, Obj b) {
     return a == b;
 }
 
-// An identifier of an export or import spec; the special forms' names count.
+// An identifier in an export or an import set; the special forms' names count.
 static bool is_identifier(Obj x) { return is_symbol(x) && x != FORM_DOT; }
 
 // An error object whose report shows the irritants in full, however long.
@@ -144,7 +144,7 @@ static Obj private_symbol(Obj sym) {
 
 // What the declarations of one library gather.
 struct Declarations {
-    ListBuilder specs, imports, body;
+    ListBuilder declared, imports, body;
     Obj file;
     long line;   // for forms whose own line is not known
     bool lines;  // the lines of the forms were kept as they were read
@@ -154,12 +154,12 @@ static void take_exports(Obj d, Declarations& s) {
     for (Obj l = cdr(d); is_pair(l); l = cdr(l)) {
         Obj e = car(l);
         if (is_identifier(e)) {
-            add_elem(s.specs, cons(e, e));
+            add_elem(s.declared, cons(e, e));
         } else if (list_length(e) == 3 && car(e) == sym_rename && is_identifier(car(cdr(e))) &&
                    is_identifier(car(cdr(cdr(e))))) {
-            add_elem(s.specs, cons(car(cdr(e)), car(cdr(cdr(e)))));
+            add_elem(s.declared, cons(car(cdr(e)), car(cdr(cdr(e)))));
         } else {
-            library_error("malformed export spec", e, "define-library");
+            library_error("malformed export", e, "define-library");
         }
     }
 }
@@ -241,7 +241,7 @@ static void define_library(Obj form, Obj file, Obj root, long line, bool lines) 
     Obj lib = alloc_vector(LIB_FIELDS, IMM_FALSE, "define-library");
     vector_store(lib, LIB_NAME, name);
     vector_store(lib, LIB_STATE, make_fixnum(LIB_DEFINED));
-    vector_store(lib, LIB_SPECS, s.specs.head);
+    vector_store(lib, LIB_DECLARED, s.declared.head);
     vector_store(lib, LIB_IMPORTS, s.imports.head);
     vector_store(lib, LIB_BODY, s.body.head);
     vector_store(lib, LIB_EXPORTS, IMM_EMPTY_LIST);
@@ -765,7 +765,7 @@ static Obj ready_body(Obj lib) {
     for (Obj l = field(lib, LIB_BODY); is_pair(l); l = cdr(l))
         if (is_pair(car(car(l)))) rename_code(car(car(l)), r);
     ListBuilder exports;
-    for (Obj l = field(lib, LIB_SPECS); is_pair(l); l = cdr(l)) {
+    for (Obj l = field(lib, LIB_DECLARED); is_pair(l); l = cdr(l)) {
         Obj internal = car(car(l)), external = cdr(car(l));
         Obj e = entry_in(map, internal);
         Obj binding = e ? car(cdr(e)) : internal;

@@ -21,13 +21,13 @@ long tests_failed = 0;
 
 // ---- the runner's state ----
 // groups: one vector #(name expected-count tests-run) per open group,
-// innermost first. skips and expected failures: lists of #(specifier
+// innermost first. skips and expected failures: lists of #(selector
 // depth remaining): a string names the tests it matches, a count the
 // number of tests it matches from the next one on.
 enum { G_NAME, G_EXPECTED, G_RUN, G_SIZE };
-enum { S_SPEC, S_DEPTH, S_LEFT, S_SIZE };
+enum { S_SELECTOR, S_DEPTH, S_LEFT, S_SIZE };
 // All of it in one vector, a root: the groups, the skip and expected
-// failure specifiers, the mark of a caught error and its handler.
+// failure selectors, the mark of a caught error and its handler.
 enum { ST_GROUPS, ST_SKIPS, ST_XFAILS, ST_CAUGHT, ST_HANDLER, ST_RUNNER, ST_SIZE };
 static Obj test_state = IMM_FALSE;
 static Obj state(int i) { return vector_elements(test_state)[i]; }
@@ -44,11 +44,11 @@ static Obj the_output() { return current_ports[CURRENT_OUTPUT]; }
 static void put(const char* text) { print_text(text, port_stream(the_output())); }
 static void put_obj(Obj x, bool writing) { print_obj(x, port_stream(the_output()), writing); }
 
-// ---- specifiers ----
+// ---- selectors ----
 
-static Obj check_specifier(Obj spec, const char* name) {
-    if (!is_string(spec) && !(is_fixnum(spec) && fixnum_value(spec) >= 0)) signal_error(spec, ERR_ARG1, name);
-    return spec;
+static Obj check_selector(Obj selector, const char* name) {
+    if (!is_string(selector) && !(is_fixnum(selector) && fixnum_value(selector) >= 0)) signal_error(selector, ERR_ARG1, name);
+    return selector;
 }
 
 // A fresh vector of n slots, each #f.
@@ -60,23 +60,23 @@ static Obj slots(long n) {
 
 static bool same_name(Obj a, Obj b) { return is_string(a) && is_string(b) && equal(a, b) != IMM_FALSE; }
 
-static Obj make_spec(Obj spec) {
+static Obj make_selector(Obj selector) {
     Obj v = slots(S_SIZE);
-    vector_store(v, S_SPEC, spec);
+    vector_store(v, S_SELECTOR, selector);
     vector_store(v, S_DEPTH, make_fixnum(depth()));
-    vector_store(v, S_LEFT, is_fixnum(spec) ? spec : IMM_FALSE);
+    vector_store(v, S_LEFT, is_fixnum(selector) ? selector : IMM_FALSE);
     return v;
 }
 
-// Whether one of the specifiers matches the test named name (#f when it
-// has none); every count specifier counts this test.
-static bool matches(Obj specs, Obj name) {
+// Whether one of the selectors matches the test named name (#f when it
+// has none); every count selector counts this test.
+static bool matches(Obj selectors, Obj name) {
     bool hit = false;
-    for (Obj l = specs; is_pair(l); l = cdr(l)) {
+    for (Obj l = selectors; is_pair(l); l = cdr(l)) {
         Obj v = car(l);
-        Obj spec = vector_elements(v)[S_SPEC];
-        if (is_string(spec)) {
-            if (same_name(spec, name)) hit = true;
+        Obj selector = vector_elements(v)[S_SELECTOR];
+        if (is_string(selector)) {
+            if (same_name(selector, name)) hit = true;
             continue;
         }
         long left = fixnum_value(vector_elements(v)[S_LEFT]);
@@ -88,10 +88,10 @@ static bool matches(Obj specs, Obj name) {
     return hit;
 }
 
-// The specifiers made at depth d or deeper are dropped when it ends.
-static Obj drop_specs(Obj specs, long d) {
+// The selectors made at depth d or deeper are dropped when it ends.
+static Obj drop_selectors(Obj selectors, long d) {
     Obj kept = IMM_EMPTY_LIST;
-    for (Obj l = specs; is_pair(l); l = cdr(l))
+    for (Obj l = selectors; is_pair(l); l = cdr(l))
         if (fixnum_value(vector_elements(car(l))[S_DEPTH]) < d) kept = cons(car(l), kept);
     Obj r = IMM_EMPTY_LIST;
     for (; is_pair(kept); kept = cdr(kept)) r = cons(car(kept), r);
@@ -149,8 +149,8 @@ static void end_group() {
     Obj g = car(state(ST_GROUPS));
     Obj name = vector_elements(g)[G_NAME], expected = vector_elements(g)[G_EXPECTED];
     Obj run = vector_elements(g)[G_RUN];
-    set_state(ST_SKIPS, drop_specs(state(ST_SKIPS), depth()));
-    set_state(ST_XFAILS, drop_specs(state(ST_XFAILS), depth()));
+    set_state(ST_SKIPS, drop_selectors(state(ST_SKIPS), depth()));
+    set_state(ST_XFAILS, drop_selectors(state(ST_XFAILS), depth()));
     set_state(ST_GROUPS, cdr(state(ST_GROUPS)));
     count_in_group();
     if (expected != IMM_FALSE && expected != run) {
@@ -178,13 +178,13 @@ static Obj test_end(Obj name) {
     return IMM_UNSPECIFIED;
 }
 
-static Obj test_skip(Obj spec) {
-    set_state(ST_SKIPS, cons(make_spec(check_specifier(spec, "test-skip")), state(ST_SKIPS)));
+static Obj test_skip(Obj selector) {
+    set_state(ST_SKIPS, cons(make_selector(check_selector(selector, "test-skip")), state(ST_SKIPS)));
     return IMM_UNSPECIFIED;
 }
 
-static Obj test_expect_fail(Obj spec) {
-    set_state(ST_XFAILS, cons(make_spec(check_specifier(spec, "test-expect-fail")), state(ST_XFAILS)));
+static Obj test_expect_fail(Obj selector) {
+    set_state(ST_XFAILS, cons(make_selector(check_selector(selector, "test-expect-fail")), state(ST_XFAILS)));
     return IMM_UNSPECIFIED;
 }
 
@@ -321,7 +321,7 @@ static Obj test_run(Obj args) {
 }
 
 // (test-group-run name thunk): the thunk as a group named name, unless a
-// skip specifier matches the name; the group ends however the thunk is left.
+// skip selector matches the name; the group ends however the thunk is left.
 static void group_before(Obj name) { begin_group(name, IMM_FALSE); }
 static void group_after(Obj) {
     if (is_pair(state(ST_GROUPS))) end_group();

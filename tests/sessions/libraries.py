@@ -109,15 +109,15 @@ v
         ("(rename (geometry shapes) (volume v))", "1", "ERROR: import: not exported by (geometry shapes) volume"),
         ("(only (geometry shapes) 5)", "1", "ERROR: import: malformed import set (only (geometry shapes) 5)"),
     ]
-    for i, (spec, expr, want) in enumerate(cases):
-        prog = program(d, f"(import {spec})\n(write {expr})\n", f"set{i}.scm")
+    for i, (import_set, expr, want) in enumerate(cases):
+        prog = program(d, f"(import {import_set})\n(write {expr})\n", f"set{i}.scm")
         st, out, err = kav_file(prog)
         got = out if st == 0 else err.strip().split("\n")[0].split(": ", 1)[-1]
         if want.startswith("ERROR"):
             got = err.strip().split("\n")[0]
-            check(f"import {spec}", want in got, got)
+            check(f"import {import_set}", want in got, got)
         else:
-            check(f"import {spec}", (st, got, err), (0, want, ""))
+            check(f"import {import_set}", (st, got, err), (0, want, ""))
 
     # An import of two libraries exporting different bindings of one name.
     write_file(d, "one/x.sld", "(define-library (one x) (export name) (import (scheme base)) (begin (define name 1)))")
