@@ -208,8 +208,7 @@ void rewrite_let(Obj x, Obj o) {
     allow_interrupts(outer);
 }
 
-// A fresh list of n unassigned values for a letrec frame.
-static Obj unassigned_list(long n) {
+Obj unassigned_list(long n) {
     Obj l = IMM_EMPTY_LIST;
     while (n-- > 0) l = cons(IMM_UNDEFINED, l);
     return l;
@@ -218,7 +217,7 @@ static Obj unassigned_list(long n) {
 // The binding of a let* or letrec: (name init), checked. A name that is
 // no symbol would make a frame whose names are a list over one value (a
 // special form's name is reported by the caller).
-static Obj checked_binding(Obj c, Obj o, Obj marker) {
+Obj checked_binding(Obj c, Obj o, Obj marker) {
     if (!is_pair(c)) bad_form(o, ERR_ARG1, marker);
     Obj b = car(c);
     if (!is_pair(b) || !is_symbol(car(b)) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, marker);
@@ -280,56 +279,29 @@ TailCall form_let(Obj first, Obj o, Obj env) {
         return {body_head(cdr(o), env, FORM_LET), env, 0};
     }
     if (!is_list_cell(cdr(o))) bad_form(o, ERR_ARG1, first);
-    if (first == FORM_LET_STAR) {
-        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
-            Obj b = checked_binding(cl, o, first);
-            if (is_form_marker(car(b))) special_name_bound(car(b), first);
-            Obj v = eval_car(cdr(b), env);
-            env = acons(car(b), v, env);
-        }
-    } else {
-        check_bound_names_once(o, first);
-        Obj names = IMM_EMPTY_LIST;
-        long count = 0;
-        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl), ++count) names = cons(car(checked_binding(cl, o, first)), names);
-        env = acons(names, unassigned_list(count), env);
-        Obj vals = IMM_EMPTY_LIST;
-        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) vals = cons(eval_car(cdr(car(cl)), env), vals);
-        set_cdr(car(env), vals);
-    }
+    env = binding_frames(first, o, env, [](long, Obj b, Obj frame) { return eval_car(cdr(b), frame); });
     ready_body(o, env);
     return {body_head(cdr(o), env, first), env, 0};
 }
 
-TailCall form_do(Obj o, Obj env) {
-    if (!is_list_cell(o) || !is_list_cell(cdr(o)) || !is_code_pair(car(cdr(o)))) bad_form(o, ERR_ARG1, FORM_DO);
-    check_bound_names_once(o, FORM_DO);
-    Obj vars = IMM_EMPTY_LIST, vals = IMM_EMPTY_LIST;
-    for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
-        if (!is_pair(cl)) bad_form(o, ERR_ARG1, FORM_DO);
-        Obj b = car(cl);
-        if (!is_list_cell(b) || !is_pair(b) || !is_symbol_cell(car(b))) bad_form(o, ERR_ARG1, FORM_DO);
-        if (!is_list_cell(cdr(b)) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, FORM_DO);
-        vars = cons(car(b), vars);
-        if (is_immediate(cdr(cdr(b)))) set_cdr(cdr(b), cons(car(b), IMM_EMPTY_LIST));
-        vals = cons(eval_car(cdr(b), env), vals);
-    }
-    Obj outer = env;
-    Obj tc = car(cdr(o));
-    for (;;) {
-        env = acons(vars, vals, outer);
-        if (is_true(eval_car(tc, env))) {
-            if (cdr(tc) == IMM_EMPTY_LIST) return {0, env, IMM_UNSPECIFIED};
-            return {body_head(cdr(tc), env, FORM_DO), env, 0};
-        }
+namespace {
+// A do's parts run by the list evaluator.
+struct ListDo {
+    Obj o;
+    Obj init(long, Obj b, Obj env) { return eval_car(cdr(b), env); }
+    bool test(Obj env) { return is_true(eval_car(car(cdr(o)), env)); }
+    void statements(Obj env) {
         for (Obj b = cdr(cdr(o)); is_list_cell(b); b = cdr(b))
             if (is_cell_pointer(car(b))) eval_statement(car(b), env);
-        vals = IMM_EMPTY_LIST;
-        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl)) {
-            Obj step = cdr(cdr(car(cl)));
-            if (!is_list_cell(step)) bad_form(o, ERR_ARG1, FORM_DO);
-            vals = cons(eval_car(step, env), vals);
-        }
     }
-}
+    Obj step(long, Obj holder, Obj env) { return eval_car(holder, env); }
+};
+}  // namespace
 
+TailCall form_do(Obj o, Obj env) {
+    ListDo ev = {o};
+    env = do_loop(o, env, ev);
+    Obj tc = car(cdr(o));
+    if (cdr(tc) == IMM_EMPTY_LIST) return {0, env, IMM_UNSPECIFIED};
+    return {body_head(cdr(tc), env, FORM_DO), env, 0};
+}

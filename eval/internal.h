@@ -452,3 +452,70 @@ TailCall form_cond(Obj x, Obj o, Obj env);
 TailCall form_case(Obj x, Obj o, Obj env);
 TailCall form_let(Obj first, Obj o, Obj env);
 TailCall form_do(Obj o, Obj env);
+
+// The binding cell c of a let* or letrec o: (name init), checked.
+Obj checked_binding(Obj c, Obj o, Obj marker);
+// A fresh list of n unassigned values for a letrec frame.
+Obj unassigned_list(long n);
+
+// The frames of the bindings of a let* or letrec (first its marker) o
+// = (bindings . body) around env, each init's value given by
+// init(k, binding, env) for the k-th binding: the frame the body runs in.
+// The list evaluator and decoded bodies share it, so both check and
+// allocate alike.
+template <class Init>
+Obj binding_frames(Obj first, Obj o, Obj env, Init&& init) {
+    long k = 0;
+    if (first == FORM_LET_STAR) {
+        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl), ++k) {
+            Obj b = checked_binding(cl, o, first);
+            if (is_form_marker(car(b))) special_name_bound(car(b), first);
+            Obj v = init(k, b, env);
+            env = acons(car(b), v, env);
+        }
+        return env;
+    }
+    check_bound_names_once(o, first);
+    Obj names = IMM_EMPTY_LIST;
+    for (Obj cl = car(o); is_cell(cl); cl = cdr(cl), ++k) names = cons(car(checked_binding(cl, o, first)), names);
+    env = acons(names, unassigned_list(k), env);
+    Obj vals = IMM_EMPTY_LIST;
+    k = 0;
+    for (Obj cl = car(o); is_cell(cl); cl = cdr(cl), ++k) vals = cons(init(k, car(cl), env), vals);
+    set_cdr(car(env), vals);
+    return env;
+}
+
+// The loop of a do o = (bindings (test result ...) statement ...) in
+// env, its parts run by ev: ev.init(k, binding, env), ev.test(env),
+// ev.statements(env), ev.step(k, holder, env). Gives the frame in which
+// the test held. Shared as binding_frames is.
+template <class Ev>
+Obj do_loop(Obj o, Obj env, Ev& ev) {
+    if (!is_list_cell(o) || !is_list_cell(cdr(o)) || !is_code_pair(car(cdr(o)))) bad_form(o, ERR_ARG1, FORM_DO);
+    check_bound_names_once(o, FORM_DO);
+    Obj vars = IMM_EMPTY_LIST, vals = IMM_EMPTY_LIST;
+    long k = 0;
+    for (Obj cl = car(o); is_cell(cl); cl = cdr(cl), ++k) {
+        if (!is_pair(cl)) bad_form(o, ERR_ARG1, FORM_DO);
+        Obj b = car(cl);
+        if (!is_list_cell(b) || !is_pair(b) || !is_symbol_cell(car(b))) bad_form(o, ERR_ARG1, FORM_DO);
+        if (!is_list_cell(cdr(b)) || !is_code_pair(cdr(b))) bad_form(o, ERR_ARG1, FORM_DO);
+        vars = cons(car(b), vars);
+        if (is_immediate(cdr(cdr(b)))) set_cdr(cdr(b), cons(car(b), IMM_EMPTY_LIST));
+        vals = cons(ev.init(k, b, env), vals);
+    }
+    Obj outer = env;
+    for (;;) {
+        env = acons(vars, vals, outer);
+        if (ev.test(env)) return env;
+        ev.statements(env);
+        vals = IMM_EMPTY_LIST;
+        k = 0;
+        for (Obj cl = car(o); is_cell(cl); cl = cdr(cl), ++k) {
+            Obj step = cdr(cdr(car(cl)));
+            if (!is_list_cell(step)) bad_form(o, ERR_ARG1, FORM_DO);
+            vals = cons(ev.step(k, step, env), vals);
+        }
+    }
+}

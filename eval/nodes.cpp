@@ -54,6 +54,7 @@ struct Node {
     Node* kid[2];  // if: the consequent and the alternative (0: none)
     Node** seq;    // a body or begin: its statements, then its last form
     Operand* ops;  // and, or: the operands; cond: the tests
+    const void* form;  // a binding form's or a do's parts
     long count;
     bool body;     // a closure's body, not a form in it
     bool inner;    // part of its parent's position (a cond clause's body)
@@ -771,6 +772,26 @@ static Obj run_call(Node* n, Obj env) {
     return run_frame<TAIL, false>(be, proc, code, acons(car(code), args, closure_env(proc)));
 }
 
+// The record of body, the body of a closure the node n makes where it
+// stands, as n last saw it; null without memory, when the loop runs it.
+static __attribute__((noinline)) BodyEntry* new_cached_entry(Node* n, Obj body) {
+    BodyEntry* be = body_entry(body);
+    if (be) {
+        n->cache_epoch = 0;  // an interrupt between the stores finds no record
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        n->cache_code = body;
+        n->cache_entry = be;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        n->cache_epoch = node_epoch;
+    }
+    return be;
+}
+
+static inline __attribute__((always_inline)) BodyEntry* cached_entry(Node* n, Obj body) {
+    if (__builtin_expect(body == n->cache_code && n->cache_epoch == node_epoch, 1)) return n->cache_entry;
+    return new_cached_entry(n, body);
+}
+
 // A lambda applied where it stands (what a let becomes) with N operands,
 // whose count its formals take: the closure made as the loop makes it,
 // the frame, then the body, which in a tail position is part of the call
@@ -780,21 +801,7 @@ static Obj run_let(Node* n, Obj env) {
     if constexpr (!TAIL) check_eval_stack(car(n->holder), env);
     Obj proc = eval_lambda(cdr(car(car(n->holder))), env);
     Obj code = closure_code(proc);
-    Obj body = cdr(code);
-    BodyEntry* be;
-    if (__builtin_expect(body == n->cache_code && n->cache_epoch == node_epoch, 1)) {
-        be = n->cache_entry;
-    } else {
-        be = body_entry(body);  // null without memory: the loop runs the body
-        if (be) {
-            n->cache_epoch = 0;
-            std::atomic_signal_fence(std::memory_order_seq_cst);
-            n->cache_code = body;
-            n->cache_entry = be;
-            std::atomic_signal_fence(std::memory_order_seq_cst);
-            n->cache_epoch = node_epoch;
-        }
-    }
+    BodyEntry* be = cached_entry(n, cdr(code));
     Obj args = operand_list<N, -1, -1>(n, env);
     return run_frame<TAIL, true>(be, proc, code, acons(car(code), args, closure_env(proc)));
 }
@@ -961,6 +968,104 @@ static Obj run_prim3(Node* n, Obj env) {
     Obj q = any_operand(n->arg[1], env);
     Obj r = any_operand(n->arg[2], env);
     return reinterpret_cast<Prim3>(primitive_routine(proc))(p, q, r);
+}
+
+// ---- binding forms, do, set! and lambda ----
+
+// A sequence of forms: the statements, then the last in its context.
+static inline Obj run_forms(Node* const* k, long count, Obj env) {
+    Node* const* last = k + count - 1;
+    for (; k != last; ++k) (*k)->run(*k, env);
+    return (*last)->run(*last, env);
+}
+
+// let* and letrec (and let without bindings): the inits, then the body,
+// whose forms need no preparing (decoding checks that) and define nothing.
+struct LetForm {
+    Operand* inits;
+    Node** body;
+    long count;  // of the body's forms
+};
+
+template <bool EMPTY>
+static Obj run_binding_form(Node* n, Obj env) {
+    const auto* f = static_cast<const LetForm*>(n->form);
+    Obj x = car(n->holder);
+    if constexpr (EMPTY) {
+        env = acons(IMM_EMPTY_LIST, IMM_EMPTY_LIST, env);
+    } else {
+        const Operand* inits = f->inits;
+        env = binding_frames(car(x), cdr(x), env, [inits](long k, Obj, Obj frame) { return any_operand(inits[k], frame); });
+    }
+    return run_forms(f->body, f->count, env);
+}
+
+// do: the inits, the test, the statements and the steps as nodes; the
+// results as a sequence in the do's context.
+struct DoForm {
+    Operand* inits;
+    Operand* steps;
+    Node** statements;
+    Node** results;
+    Operand test;
+    long count, results_count;  // statements, results
+};
+
+namespace {
+struct NodeDo {
+    const DoForm* f;
+    Obj init(long k, Obj, Obj env) { return any_operand(f->inits[k], env); }
+    bool test(Obj env) { return is_true(any_operand(f->test, env)); }
+    void statements(Obj env) {
+        for (long i = 0; i < f->count; ++i) f->statements[i]->run(f->statements[i], env);
+    }
+    Obj step(long k, Obj, Obj env) { return any_operand(f->steps[k], env); }
+};
+}  // namespace
+
+static Obj run_do(Node* n, Obj env) {
+    const auto* f = static_cast<const DoForm*>(n->form);
+    NodeDo ev = {f};
+    env = do_loop(cdr(car(n->holder)), env, ev);
+    if (!f->results_count) return IMM_UNSPECIFIED;
+    return run_forms(f->results, f->results_count, env);
+}
+
+// set! of a local or a global: the place found, then the value stored.
+template <bool LOCAL>
+static Obj run_set(Node* n, Obj env) {
+    Obj* slot = LOCAL ? lookup_local(n->op, env) : symbol_value_word(n->op);
+    Obj v = any_operand(n->arg[0], env);
+    store_word(slot, v);
+    return IMM_UNSPECIFIED;
+}
+
+static Obj run_lambda(Node* n, Obj env) { return eval_lambda(cdr(car(n->holder)), env); }
+
+// A named let's entry, ((letrec ((name (lambda ...))) name) operand ...):
+// the letrec's frame and the closure made as the loop makes them, then the
+// call of the closure with N operands, whose count its formals take.
+template <int N, bool TAIL>
+static Obj run_named_let(Node* n, Obj env) {
+    if constexpr (!TAIL) check_eval_stack(car(n->holder), env);
+    Obj lo = cdr(car(car(n->holder)));
+    Obj lambda = cdr(n->op);
+    Obj frame = binding_frames(FORM_LETREC, lo, env, [lambda](long, Obj, Obj f) { return eval_lambda(lambda, f); });
+    Obj proc = car(cdr(car(frame)));
+    Obj code = closure_code(proc);
+    BodyEntry* be = cached_entry(n, cdr(code));
+    Obj args = operand_list<N, -1, -1>(n, env);
+    return run_frame<TAIL, false>(be, proc, code, acons(car(code), args, closure_env(proc)));
+}
+
+template <bool TAIL>
+static Handler named_let_n(long n) {
+    switch (n) {
+    case 0: return run_named_let<0, TAIL>;
+    case 1: return run_named_let<1, TAIL>;
+    case 2: return run_named_let<2, TAIL>;
+    default: return run_named_let<3, TAIL>;
+    }
 }
 
 // ---- choosing handlers ----
@@ -1257,6 +1362,139 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
     return n;
 }
 
+// Whether forms, and the begins among them, hold nothing that may define
+// (a define, or a call not yet run, maybe a macro use), now or later.
+static bool never_defines(Obj forms) {
+    for (; is_list_cell(forms); forms = cdr(forms)) {
+        Obj x = car(forms);
+        if (!is_pair(x)) continue;
+        Obj h = car(x);
+        if (h == FORM_DEFINE || is_symbol_cell(h)) return false;
+        if (h == FORM_BEGIN && !never_defines(cdr(x))) return false;
+    }
+    return true;
+}
+
+// Whether the body of o = (bindings-or-formals . body) runs as a plain
+// sequence on every run: readying it never changes it, and it defines
+// nothing to scan for.
+static bool plain_body(Obj o) {
+    Obj b = cdr(o);
+    if (!is_list_cell(b) || may_define(car(b))) return false;
+    if (cdr(b) == IMM_EMPTY_LIST) return true;  // a lone form that is no begin or define
+    return never_defines(cdr(b));
+}
+
+// The length of the proper list l, or -1.
+static long proper_length(Obj l) {
+    long n = 0;
+    for (; is_list_cell(l); l = cdr(l)) ++n;
+    return l == IMM_EMPTY_LIST ? n : -1;
+}
+
+// let* and letrec with bindings, and let without: x = (marker . o).
+static Node* decode_binding_form(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
+    Obj first = car(x), o = cdr(x);
+    if (!is_list_cell(o) || !plain_body(o)) return nullptr;
+    Obj bindings = car(o);
+    long count = proper_length(bindings);
+    bool empty = bindings == IMM_EMPTY_LIST;
+    if (!empty && (first == FORM_LET || count <= 0)) return nullptr;  // a let not yet rewritten, or no list
+    auto* f = static_cast<LetForm*>(take_bytes(e->arrays, sizeof(LetForm)));
+    auto* inits = count > 0 ? static_cast<Operand*>(take_bytes(e->arrays, sizeof(Operand) * std::size_t(count))) : nullptr;
+    if (!f || (count > 0 && !inits)) return nullptr;
+    long k = 0;
+    for (Obj c = bindings; c != IMM_EMPTY_LIST; c = cdr(c), ++k) {
+        Obj b = car(c);
+        if (!is_pair(b) || !is_symbol_cell(car(b)) || !is_list_cell(cdr(b)) || !is_code_pair(cdr(b))) return nullptr;
+        inits[k] = decode_operand(cdr(b), e, depth + 1);
+    }
+    f->inits = inits;
+    if (!decode_sequence(cdr(o), ctx == CTX_TAIL ? CTX_TAIL : CTX_VALUE, e, depth + 1, &f->body, &f->count)) return nullptr;
+    Node* n = new_node(e, holder, ctx, empty ? run_binding_form<true> : run_binding_form<false>);
+    n->form = f;
+    return n;
+}
+
+// do: x = (do bindings (test result ...) statement ...), each binding with
+// its step by now (the loop gives one to a variable without).
+static Node* decode_do(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
+    Obj o = cdr(x);
+    if (!is_list_cell(o) || !is_list_cell(cdr(o)) || !is_code_pair(car(cdr(o)))) return nullptr;
+    Obj bindings = car(o), tc = car(cdr(o));
+    long count = proper_length(bindings);
+    if (count < 0 || proper_length(tc) < 1) return nullptr;
+    for (Obj c = bindings; c != IMM_EMPTY_LIST; c = cdr(c)) {
+        Obj b = car(c);
+        if (!is_list_cell(b) || !is_pair(b) || !is_symbol_cell(car(b)) || !is_list_cell(cdr(b)) || !is_code_pair(cdr(b)))
+            return nullptr;
+        if (proper_length(cdr(cdr(b))) != 1) return nullptr;
+    }
+    long statements = 0;
+    for (Obj c = cdr(cdr(o)); is_list_cell(c); c = cdr(c))
+        if (is_cell_pointer(car(c))) ++statements;
+    auto* f = static_cast<DoForm*>(take_bytes(e->arrays, sizeof(DoForm)));
+    std::size_t ops = sizeof(Operand) * std::size_t(count ? count : 1);
+    auto* inits = static_cast<Operand*>(take_bytes(e->arrays, ops));
+    auto* steps = static_cast<Operand*>(take_bytes(e->arrays, ops));
+    auto** stmts = static_cast<Node**>(take_bytes(e->arrays, sizeof(Node*) * std::size_t(statements ? statements : 1)));
+    if (!f || !inits || !steps || !stmts) return nullptr;
+    long k = 0;
+    for (Obj c = bindings; c != IMM_EMPTY_LIST; c = cdr(c), ++k) {
+        Obj b = car(c);
+        inits[k] = decode_operand(cdr(b), e, depth + 1);
+        steps[k] = decode_operand(cdr(cdr(b)), e, depth + 1);
+    }
+    f->test = decode_operand(tc, e, depth + 1);
+    k = 0;
+    for (Obj c = cdr(cdr(o)); is_list_cell(c); c = cdr(c))
+        if (is_cell_pointer(car(c))) stmts[k++] = decode(c, CTX_STATEMENT, e, depth + 1);
+    f->inits = inits;
+    f->steps = steps;
+    f->statements = stmts;
+    f->count = statements;
+    f->results = nullptr;
+    f->results_count = 0;
+    if (cdr(tc) != IMM_EMPTY_LIST &&
+        !decode_sequence(cdr(tc), ctx == CTX_TAIL ? CTX_TAIL : CTX_VALUE, e, depth + 1, &f->results, &f->results_count))
+        return nullptr;
+    Node* n = new_node(e, holder, ctx, run_do);
+    n->form = f;
+    return n;
+}
+
+// set! of a memoized local or global.
+static Node* decode_set(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
+    Obj o = cdr(x);
+    if (!is_list_cell(o) || !is_code_pair(cdr(o))) return nullptr;
+    Obj t = car(o);
+    bool local = is_local_ref(t);
+    if (!local && !is_global_ref(t)) return nullptr;
+    Node* n = new_node(e, holder, ctx, local ? run_set<true> : run_set<false>);
+    n->op = local ? t : global_ref_symbol(t);
+    n->arg[0] = decode_operand(cdr(o), e, depth + 1);
+    return n;
+}
+
+// A named let's entry x = ((letrec ((name (lambda formals . body))) name) operand ...).
+static Node* decode_named_let(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
+    Obj lo = cdr(car(x));
+    if (!is_list_cell(lo) || !is_list_cell(car(lo)) || cdr(car(lo)) != IMM_EMPTY_LIST) return nullptr;
+    Obj b = car(car(lo));
+    if (!is_pair(b) || !is_symbol_cell(car(b)) || !is_list_cell(cdr(b)) || cdr(cdr(b)) != IMM_EMPTY_LIST) return nullptr;
+    Obj lambda = car(cdr(b));
+    if (!is_cell_pointer(lambda) || car(lambda) != FORM_LAMBDA || !is_list_cell(cdr(lambda))) return nullptr;
+    Obj ref = is_list_cell(cdr(lo)) && cdr(cdr(lo)) == IMM_EMPTY_LIST ? car(cdr(lo)) : IMM_FALSE;
+    if (!is_local_ref(ref) || local_ref_depth(ref) != 0 || local_ref_pos(ref) != 0 || local_ref_rest(ref)) return nullptr;
+    long count = proper_length(cdr(x));
+    if (count < 0 || count > 3 || !takes_args(car(cdr(lambda)), cdr(x))) return nullptr;
+    Node* n = new_node(e, holder, ctx, ctx == CTX_TAIL ? named_let_n<true>(count) : named_let_n<false>(count));
+    n->op = lambda;
+    Obj a = cdr(x);
+    for (long i = 0; i < count; ++i, a = cdr(a)) n->arg[i] = decode_operand(a, e, depth + 1);
+    return n;
+}
+
 // The node of the position in the car of holder when it decodes to more
 // than a list node; null otherwise.
 static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
@@ -1315,6 +1553,15 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
         return n;
     }
     if (is_global_ref(first) || is_local_ref(first)) return decode_call(holder, x, ctx, e, depth);
+    if (is_cell_pointer(first) && car(first) == FORM_LETREC) return decode_named_let(holder, x, ctx, e, depth);
+    if (first == FORM_LET || first == FORM_LET_STAR || first == FORM_LETREC)
+        return decode_binding_form(holder, x, ctx, e, depth);
+    if (first == FORM_DO) return decode_do(holder, x, ctx, e, depth);
+    if (first == FORM_SET) return decode_set(holder, x, ctx, e, depth);
+    if (first == FORM_LAMBDA) {
+        Node* n = new_node(e, holder, ctx, run_lambda);
+        return n;
+    }
     Ctx last = ctx == CTX_TAIL ? CTX_TAIL : CTX_VALUE;
     if (is_cell_pointer(first) && car(first) == FORM_LAMBDA) {
         Obj o = cdr(first);

@@ -141,6 +141,65 @@ r                                   ;=> #[CLOSURE (x) (if (#@> #@0+0 0) (#@* #@0
 ;.. ;   in fail at nodes-lets.scm:3
 ;.. ;   in nested at nodes-lets.scm:6
 
+;; --- let*, letrec, do, set!, lambda and named lets ---
+(load "nodes-forms.scm")            ;=> #t
+(define (thrice f) (list (trace (lambda () (f 1))) (trace (lambda () (f 2))) (trace (lambda () (f 3)))))
+(map thrice (list star-tail star-arg rec-tail do-arg do-body named-arg set-arg))
+;=> (((fail) (fail) (fail)) ((fail star-arg) (fail star-arg) (fail star-arg)) ((fail) (fail) (fail)) ((fail do-arg) (fail do-arg) (fail do-arg)) ((fail do-body) (fail do-body) (fail do-body)) ((fail named-arg) (fail named-arg) (fail named-arg)) ((fail set-arg) (fail set-arg) (fail set-arg)))
+(do-body 7)
+;=> ERROR: car: Wrong type in arg1 7
+;.. ;   in fail at nodes-forms.scm:3
+;.. ;   in do-body at nodes-forms.scm:8
+(named-arg 9)
+;=> ERROR: car: Wrong type in arg1 9
+;.. ;   in fail at nodes-forms.scm:3
+;.. ;   in named-arg at nodes-forms.scm:9
+;; a do variable without a step gets one on the first run, before decoding
+(define (dn n) (do ((i 0 (+ i 1)) (v n)) ((= i 2) v)))
+dn                                  ;=> #[CLOSURE (n) (do ((i 0 (+ i 1)) (v n)) ((= i 2) v))]
+(list (dn 'a) (dn 'b) (dn 'c))      ;=> (a b c)
+dn                                  ;=> #[CLOSURE (n) (do ((i 0 (#@+ #@0+1 1)) (v #@0+0 #@0+0)) ((#@= #@0+1 2) #@0+0))]
+(define (ls x) (let* ((a (car x)) (b (+ a 1))) (set! a (* b 2)) (list a b)))
+(list (ls '(1)) (ls '(2)) (ls '(3))) ;=> ((4 2) (6 3) (8 4))
+ls
+;=> #[CLOSURE (x) (let* ((a (#@car #@0+0)) (b (#@+ #@0-0 1))) (set! #@1-0 (#@* #@0-0 2)) (#@list #@1-0 #@0-0))]
+(ls '(x))                           ;error: +: Wrong type in arg1 x
+(ls 5)                              ;error: car: Wrong type in arg1 5
+(define (dstep n) (do ((i 0 (+ i 1)) (l n (cdr l))) ((= i 2) l)))
+(list (dstep '(1 2 3)) (dstep '(4 5 6)) (dstep '(7 8))) ;=> ((3) (6) ())
+(dstep '(9))                        ;error: cdr: Wrong type in arg1 ()
+(define (sv x) (set! x (vector-ref x 1)) x)
+(list (sv #(1 2)) (sv #(3 4)) (sv #(5 6))) ;=> (2 4 6)
+(sv #(7))                           ;error: vector-ref: Argument out of range 1
+(define (sq x) (* x x))
+(define (lr n) (letrec ((a (sq n)) (b (lambda () a))) (list a (b))))
+(list (lr 2) (lr 3) (lr 4))         ;=> ((4 4) (9 9) (16 16))
+(define sq -)
+(lr 5)                              ;=> (-5 -5)
+(define (sq x) (+ x x))
+(lr 6)                              ;=> (12 12)
+(define-syntax sq (syntax-rules () ((_ e) (list e))))
+(lr 7)
+;=> ERROR: defined as a macro after this call first ran:  sq
+;.. ; in expression: (... #@sq #@1+0)
+;.. ; in scope:
+;.. ;   (b a)
+;.. ;   (n)
+;; a body form never run is no plain sequence: it may turn into a definition
+(define (lz x) (let () (display "a") (later x)))
+(lz 1)
+;=> a
+;.. ERROR: unbound variable:  later
+;.. ; in expression: (... later x)
+;.. ; in scope:
+;.. ;   ()
+;.. ;   (x)
+(define-syntax later (syntax-rules () ((_ v) (define w v))))
+(list (lz 2) (lz 3) (lz 4))         ;=> aaa(#[unspecified] #[unspecified] #[unspecified])
+(define (nl n) (let loop ((i n) (acc '())) (if (= i 0) acc (loop (- i 1) (cons i acc)))))
+(list (nl 2) (nl 3) (nl 4))         ;=> ((1 2) (1 2 3) (1 2 3 4))
+(nl 'x)                             ;error: =: Wrong type in arg1 x
+
 ;; --- start-up structure changed between calls ---
 (define (fst l) (car l))
 (define (has? f) (if (memq f *features*) #t #f))
