@@ -4,14 +4,21 @@
 # between runs of two iteration counts (start-up and loading cancel out),
 # and the start-up CPU time of `kav < /dev/null` (median of 20 runs).
 #   bash bench/callgrind.sh [--peers] [KAV]
+#   bash bench/callgrind.sh --all [KAV [BASE]]
 # --peers counts guile-3.0 (compiled and interpreted) and tinyscheme too.
+# --all counts instructions per iteration of every program in bench/programs
+# instead; with a second build BASE, both side by side and KAV's over BASE's.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-peers=0
+peers=0 all=0
 if [ "$1" = "--peers" ]; then peers=1; shift; fi
+if [ "$1" = "--all" ]; then all=1; shift; fi
 kav=${1:-${KAV:-$root/build-bench/kav}}
-[ -x "$kav" ] || { echo "no kav at $kav: build it or pass its path" >&2; exit 1; }
+base=$2
+for k in "$kav" $base; do
+    [ -x "$k" ] || { echo "no kav at $k: build it or pass its path" >&2; exit 1; }
+done
 command -v valgrind >/dev/null || {
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq valgrind >/dev/null; }
 
@@ -26,11 +33,13 @@ benchmarks=(
     "loop 20000 iteration 5 25"
 )
 
-# copy of bench/programs/NAME.scm with N iterations
+# copy of bench/programs/NAME.scm with N iterations, after the text of its
+# line ";; prelude kav: TEXT" when it has one (as run.py writes kav's copies)
 program() {
-    sed "s/^(define iterations [0-9]*)/(define iterations $2)/" \
-        "$here/programs/$1.scm" > "$work/$1-$2.scm"
-    echo "$work/$1-$2.scm"
+    local src="$here/programs/$1.scm" out="$work/$1-$2.scm"
+    sed -n 's/^;; prelude kav: //p' "$src" > "$out"
+    sed "s/^(define iterations [0-9]*)/(define iterations $2)/" "$src" >> "$out"
+    echo "$out"
 }
 
 # instructions executed by the command, its own threads included
@@ -57,6 +66,39 @@ measure() {
             $(( (i2 - i1) / ((n2 - n1) * units) )) "$unit"
     done
 }
+
+# --all: instructions per iteration of every program, from runs of 2 and
+# 2 + N iterations, N the count of its own iterations line (a few ms each
+# natively; the whole run takes about a minute a build). The low count
+# is 2, not 1: a procedure called once an iteration is decoded on its
+# second call, which then falls in both runs and cancels out. A program
+# the build cannot run (an older build without R7RS mode) shows n/a.
+per_iteration() {
+    local name=$1 n1=$2 n2=$3 k=$4 f1 f2 i1 i2
+    f1=$(program "$name" "$n1"); f2=$(program "$name" "$n2")
+    i1=$(instructions "$k" "$f1" 2>/dev/null) &&
+        i2=$(instructions "$k" "$f2" 2>/dev/null) || { echo n/a; return; }
+    echo $(( (i2 - i1) / (n2 - n1) ))
+}
+
+if [ $all = 1 ]; then
+    echo "callgrind, instructions per iteration of each program (difference of two iteration counts):"
+    [ -z "$base" ] || printf '  %-10s %12s %12s %7s\n' program base kav ratio
+    for src in "$here"/programs/*.scm; do
+        name=$(basename "$src" .scm)
+        n=$(sed -n 's/^(define iterations \([0-9]*\))/\1/p' "$src")
+        a=$(per_iteration "$name" 2 $((2 + n)) "$kav")
+        if [ -z "$base" ]; then
+            printf '  %-10s %12s instructions per iteration\n' "$name" "$a"
+            continue
+        fi
+        b=$(per_iteration "$name" 2 $((2 + n)) "$base")
+        ratio=$(awk -v a="$a" -v b="$b" \
+            'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "n/a" }')
+        printf '  %-10s %12s %12s %7s\n' "$name" "$b" "$a" "$ratio"
+    done
+    exit 0
+fi
 
 echo "callgrind, instructions per unit of work (difference of two iteration counts):"
 measure kav "$kav"
