@@ -229,12 +229,32 @@ static bool spine_exposed(Obj c) {
     return false;
 }
 
+// The bindings list l of a binding form or a do, and each binding.
+static bool bindings_exposed(Obj l) {
+    if (spine_exposed(l)) return true;
+    for (std::size_t k = 0; is_list_cell(l) && k <= NODE_EXPOSE_LIMIT; l = cdr(l), ++k)
+        if (spine_exposed(car(l))) return true;
+    return false;
+}
+
 static bool reads_exposed(Obj holder) {
     if (!exposed_used) return false;
     if (is_exposed(holder)) return true;
     Obj x = car(holder);
     if (spine_exposed(x)) return true;
     if (is_list_cell(x) && spine_exposed(car(x))) return true;  // a lambda applied where it stands
+    Obj h = is_list_cell(x) ? car(x) : IMM_FALSE;
+    if ((h == FORM_LET || h == FORM_LET_STAR || h == FORM_LETREC || h == FORM_DO) && is_list_cell(cdr(x))) {
+        Obj o = cdr(x);
+        if (bindings_exposed(car(o))) return true;
+        if (h == FORM_DO && is_list_cell(cdr(o)) && spine_exposed(car(cdr(o)))) return true;  // the test clause
+    }
+    if (is_list_cell(h) && car(h) == FORM_LETREC && is_list_cell(cdr(h))) {  // a named let's entry
+        Obj l = car(cdr(h));
+        if (bindings_exposed(l)) return true;
+        if (is_list_cell(l) && is_list_cell(car(l)) && is_list_cell(cdr(car(l))) && spine_exposed(car(cdr(car(l)))))
+            return true;  // its lambda
+    }
     if (is_list_cell(x) && car(x) == FORM_COND)  // its clauses' cells too
         for (Obj c = cdr(x); is_list_cell(c); c = cdr(c))
             if (spine_exposed(car(c))) return true;

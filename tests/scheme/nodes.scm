@@ -93,6 +93,16 @@ r                                   ;=> #[CLOSURE (x) (if (#@> #@0+0 0) (#@* #@0
 (set-car! (car (cddr held)) 'cdr)   ;error: set-car!: Wrong type in arg1 (see errobj)
 (r -9)                              ;=> 5
 
+;; a let* whose bindings a report handed out
+(define (bs x) (if (> x 0) (* x 2) (let* ((a)) a)))
+(list (bs 1) (bs 2) (bs 3))         ;=> (2 4 6)
+(define heldb (guard (c (#t (car (error-object-irritants c)))) (bs -1)))
+heldb                               ;=> (((a)) a)
+(set-car! (car heldb) '(a 5))
+(list (bs -1) (bs -2) (bs -3) (bs -4)) ;=> (5 5 5 5)
+(set-car! (cdr (car (car heldb))) 6)
+(list (bs -1) (bs -2) (bs -3))      ;=> (6 6 6)
+
 ;; --- tail calls through decoded and list code in constant stack ---
 (define (ev n) (if (= n 0) #t (od (- n 1))))
 (define (od n) (cond ((= n 0) #f) (else (ev (- n 1)))))
