@@ -890,7 +890,8 @@ static Obj run_prim1(Node* n, Obj env) {
 
 // Primitives of one argument whose calls are made here while their
 // global still holds them; an argument they refuse goes to their routine.
-enum KnownPrim { KP_CAR, KP_CDR, KP_NOT, KP_NULL, KP_PAIR, KP_COUNT };
+// KP_CXR: any of the c[ad]+r accessors, by the path its routine word holds.
+enum KnownPrim { KP_CAR, KP_CDR, KP_NOT, KP_NULL, KP_PAIR, KP_COUNT, KP_CXR = KP_COUNT };
 static Obj known_prims[KP_COUNT];
 
 template <int P, int KA>
@@ -906,6 +907,14 @@ static Obj run_known(Node* n, Obj env) {
         return make_bool(p == IMM_FALSE);
     } else if constexpr (P == KP_NULL) {
         return make_bool(p == IMM_EMPTY_LIST);
+    } else if constexpr (P == KP_CXR) {
+        Obj path = cdr(proc), v = p;
+        do {  // every path has a step
+            if (!is_pair(v)) return call_one(proc, p, car(n->holder), env);  // which reports it
+            v = path & 1 ? cdr(v) : car(v);
+            path >>= 1;
+        } while (path > 1);
+        return v;
     } else {
         return make_bool(is_pair(p));
     }
@@ -1193,6 +1202,7 @@ static Handler known_handler(int p, int ka) {
     case KP_CDR: return known_handler_of<KP_CDR>(ka);
     case KP_NOT: return known_handler_of<KP_NOT>(ka);
     case KP_NULL: return known_handler_of<KP_NULL>(ka);
+    case KP_CXR: return known_handler_of<KP_CXR>(ka);
     default: return known_handler_of<KP_PAIR>(ka);
     }
 }
@@ -1362,6 +1372,7 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
         } else if (count == 1) {
             for (int i = 0; i < KP_COUNT; ++i)
                 if (known_prims[i] == proc) known = i;
+            if (known < 0 && type_code(proc) == PK_CXR_OR_MATH && cdr(proc) < CXR_PATH_LIMIT) known = KP_CXR;
             if (known >= 0) {
                 run = known_handler(known, ops[0].kind);
                 expect = proc;

@@ -75,6 +75,17 @@ k                                   ;=> #[CLOSURE (x) ((lambda (y) (#@list #@1+0
 ;.. ; in scope:
 ;.. ;   (f)
 
+;; the c[ad]+r accessors walk their path in the node; a failure is the routine's report
+(define (sc x) (list (cadr x) (cddr x) (caddr x)))
+(list (sc '(1 2 3)) (sc '(4 5 6)) (sc '(7 8 9))) ;=> ((2 (3) 3) (5 (6) 6) (8 (9) 9))
+(sc '(1 2))                         ;error: caddr: Wrong type in arg1 ()
+(sc '(1))                           ;error: cadr: Wrong type in arg1 ()
+(define old-cadr cadr)
+(define cadr car)                   ;warning: redefining built-in cadr
+(sc '(1 2 3))                       ;=> (1 (3) 3)
+(define cadr old-cadr)
+(sc '(1 2 3))                       ;=> (2 (3) 3)
+
 ;; --- code a program can reach, changed after decoding ---
 (define (r x) (if (> x 0) (* x 2) (if)))
 (list (r 1) (r 2) (r 3))            ;=> (2 4 6)
