@@ -11,13 +11,14 @@
 #include "../storage/storage.h"
 
 // ---- fixnum fast paths ----
-// + - < > = <= >= on two fixnums are computed here; every other case
-// (flonums, overflow, wrong types) goes to the primitive's own routine,
-// which gives the same results and the same errors.
+// + - * < > = <= >= on two fixnums are computed here, and on two reals by
+// inexact_fast; every other case (overflow, wrong types, complex numbers)
+// goes to the primitive's own routine, which gives the same results and
+// the same errors.
 Obj fast_prims[FAST_COUNT];
 
 static void init_fast_paths() {
-    static const char* const names[FAST_COUNT] = {"+", "-", "<", ">", "=", "<=", ">="};
+    static const char* const names[FAST_COUNT] = {"+", "-", "*", "<", ">", "=", "<=", ">="};
     for (int i = 0; i < FAST_COUNT; ++i) fast_prims[i] = symbol_value(intern(names[i], long(std::strlen(names[i]))));
 }
 
@@ -38,8 +39,19 @@ static inline Obj fast_fixnum(Obj proc, Obj p, Obj q) {
     else if (proc == fast_prims[FAST_EQ]) return make_bool(a == b);
     else if (proc == fast_prims[FAST_LE]) return make_bool(a <= b);
     else if (proc == fast_prims[FAST_GE]) return make_bool(a >= b);
-    else return 0;
+    else if (proc == fast_prims[FAST_MUL]) {
+        long v = fixnum_value(p) * fixnum_value(q);
+        return fixnum_fits(v) ? make_fixnum(v) : 0;
+    } else return 0;
     return Obj(std::uint32_t(r));
+}
+
+// The value of proc on p and q, not both fixnums, when it is a fast-path
+// primitive and inexact_fast computes it; 0 otherwise.
+static __attribute__((noinline)) Obj fast_inexact(Obj proc, Obj p, Obj q) {
+    for (int i = 0; i < FAST_COUNT; ++i)
+        if (proc == fast_prims[i]) return inexact_fast(FastNumOp(i), p, q);
+    return 0;
 }
 
 // The value of a variable reference or constant, or 0 for anything that
@@ -224,6 +236,8 @@ static __attribute__((noinline)) Obj direct_call2(Obj x, Obj proc, Obj a, Obj en
     Obj q = eval_car(cdr(a), env);
     if (is_fixnum(p & q)) {  // both fixnums
         if (Obj r = fast_fixnum(proc, p, q)) return r;
+    } else if (is_flonum(p) || is_flonum(q)) {
+        if (Obj r = fast_inexact(proc, p, q)) return r;
     }
     unsigned tc = type_code(proc);
     void* f = primitive_routine(proc);
@@ -645,8 +659,12 @@ call:
             }
         }
     }
-    if (n == 2 && is_fixnum(p & q)) {  // both fixnums
-        if (Obj r = fast_fixnum(proc, p, q)) RETURN(r);
+    if (n == 2) {
+        if (is_fixnum(p & q)) {  // both fixnums
+            if (Obj r = fast_fixnum(proc, p, q)) RETURN(r);
+        } else if (is_flonum(p) || is_flonum(q)) {
+            if (Obj r = fast_inexact(proc, p, q)) RETURN(r);
+        }
     }
     RETURN(call_procedure(proc, n, p, q, a, x, env));
 run_body:  // code's frame env made, x the call (or code itself from apply)

@@ -3,6 +3,7 @@
 // tests of code, the error reports of calls and forms, and the tail-call
 // protocol.
 #pragma once
+#include "../numbers/numbers.h"
 #include "../storage/prims.h"
 #include "../storage/signal.h"
 #include "../storage/storage.h"
@@ -75,8 +76,10 @@ inline void check_eval_stack(Obj x, Obj env) {
 }
 
 
-// The primitives whose calls on two fixnums the evaluator computes itself.
-enum FastOp { FAST_ADD, FAST_SUB, FAST_LT, FAST_GT, FAST_EQ, FAST_LE, FAST_GE, FAST_COUNT };
+// The primitives whose calls on two fixnums the evaluator computes itself,
+// and on two reals through inexact_fast, which takes them in this order.
+enum FastOp { FAST_ADD, FAST_SUB, FAST_MUL, FAST_LT, FAST_GT, FAST_EQ, FAST_LE, FAST_GE, FAST_COUNT };
+static_assert(int(FAST_MUL) == int(FNUM_MUL) && int(FAST_GE) == int(FNUM_GE));
 extern Obj fast_prims[FAST_COUNT];
 
 // A list consed front to back from n values, for an argument list whose

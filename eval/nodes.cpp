@@ -848,8 +848,23 @@ static __attribute__((noinline)) Obj call_two(Obj proc, Obj p, Obj q, Node* n, O
 // Whether proc is called without the eval loop: a cell, but no closure.
 static inline bool is_direct(Obj proc) { return is_cell_pointer(proc) && (car(proc) & 7) != TC_CLOSURE_TAG; }
 
-// + - < > = <= >= through a global that still holds the primitive, on two
-// fixnums here, on anything else by the primitive's routine.
+// A fast-path primitive on p and q that are not two fixnums (or whose
+// result leaves the fixnums): two reals by inexact_fast, anything else by
+// the primitive's routine.
+template <int OP>
+static __attribute__((noinline)) Obj call_inexact_two(Obj proc, Obj p, Obj q, Node* n, Obj env) {
+    if (Obj r = inexact_fast(FastNumOp(OP), p, q)) return r;
+    return call_two(proc, p, q, n, env);
+}
+
+template <int OP>
+static inline Obj call_fast_two(Obj proc, Obj p, Obj q, Node* n, Obj env) {
+    if (is_flonum(p) || is_flonum(q)) return call_inexact_two<OP>(proc, p, q, n, env);
+    return call_two(proc, p, q, n, env);
+}
+
+// + - * < > = <= >= through a global that still holds the primitive, on
+// two fixnums here, on anything else by call_fast_two.
 template <int OP, int KA, int KB>
 static Obj run_fixnum(Node* n, Obj env) {
     Obj proc = symbol_value(n->op);
@@ -862,13 +877,16 @@ static Obj run_fixnum(Node* n, Obj env) {
             if (!__builtin_add_overflow(a, b - 2, &r)) return Obj(std::uint32_t(r));
         } else if constexpr (OP == FAST_SUB) {
             if (!__builtin_sub_overflow(a, b - 2, &r)) return Obj(std::uint32_t(r));
+        } else if constexpr (OP == FAST_MUL) {
+            long v = fixnum_value(p) * fixnum_value(q);
+            if (fixnum_fits(v)) return make_fixnum(v);
         } else if constexpr (OP == FAST_LT) return make_bool(a < b);
         else if constexpr (OP == FAST_GT) return make_bool(a > b);
         else if constexpr (OP == FAST_EQ) return make_bool(a == b);
         else if constexpr (OP == FAST_LE) return make_bool(a <= b);
         else return make_bool(a >= b);
     }
-    return call_two(proc, p, q, n, env);
+    return call_fast_two<OP>(proc, p, q, n, env);
 }
 
 template <int KA, int KB>
@@ -936,7 +954,7 @@ static inline __attribute__((always_inline)) bool compare_test(Node* t, Obj env)
         else if constexpr (OP == FAST_LE) return a <= b;
         else return a >= b;
     }
-    return is_true(call_two(proc, p, q, t, env));
+    return is_true(call_fast_two<OP>(proc, p, q, t, env));
 }
 
 // An if whose test is a fixnum comparison, or with NEG the not of one:
@@ -1135,6 +1153,7 @@ static Handler fixnum_handler(int op, int ka, int kb) {
     switch (op) {
     case FAST_ADD: return fixnum_a<FAST_ADD>(ka, kb);
     case FAST_SUB: return fixnum_a<FAST_SUB>(ka, kb);
+    case FAST_MUL: return fixnum_a<FAST_MUL>(ka, kb);
     case FAST_LT: return fixnum_a<FAST_LT>(ka, kb);
     case FAST_GT: return fixnum_a<FAST_GT>(ka, kb);
     case FAST_EQ: return fixnum_a<FAST_EQ>(ka, kb);

@@ -242,11 +242,7 @@ static Obj minus(Obj x, Obj y) {
 // The double division of two fixnums; a zero divisor is an arithmetic error.
 static Obj fixnum_divide_inexact(long a, long b) {
     double n = double(a), d = double(b);
-    fp_clear();
-    fp_operand(n), fp_operand(d);
-    double q = n / d;
-    fp_check(q, 0.0);
-    return make_flonum(q, 0.0);
+    return real_result(n / d, n, d);
 }
 
 Obj num_recip(Obj x, const char* name) {

@@ -16,32 +16,25 @@
 // A real value exactly representable in single precision lives in the cell
 // itself; the same value is therefore always held in the same kind.
 Obj make_flonum(double re, double im) {
-    Obj second;
-    unsigned kind;
-    bool outer = defer_interrupts();  // until the cell owns its block
     if (im == 0.0) {
-        float f = re > -FLT_MAX && re < FLT_MAX ? float(re) : 0.0f;
-        if (re > -FLT_MAX && re < FLT_MAX && double(f) == re) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &f, 4);
-            second = Obj(bits);
-            kind = FLO_SINGLE;
-        } else {
-            double* block = static_cast<double*>(must_malloc(8, 8, "real"));
-            block[0] = re;
-            second = reinterpret_cast<Obj>(block);
-            kind = FLO_DOUBLE;
+        if (re > -FLT_MAX && re < FLT_MAX) {
+            float f = float(re);
+            if (double(f) == re) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &f, 4);
+                Cell* c = new_cell();
+                fill_typed_cell(c, (Obj(FLO_SINGLE) << 16) | TC_FLONUM, Obj(bits));
+                return make_obj(c);
+            }
         }
-    } else {
-        double* block = static_cast<double*>(must_malloc(16, 16, "complex"));
-        block[0] = re;
-        block[1] = im;
-        second = reinterpret_cast<Obj>(block);
-        kind = FLO_COMPLEX;
+        return new_block8_cell((Obj(FLO_DOUBLE) << 16) | TC_FLONUM, &re, "real");
     }
+    bool outer = defer_interrupts();  // until the cell owns its block
+    double* block = static_cast<double*>(must_malloc(16, 16, "complex"));
+    block[0] = re;
+    block[1] = im;
     Cell* c = new_cell();
-    if (kind == FLO_SINGLE) fill_typed_cell(c, (Obj(kind) << 16) | TC_FLONUM, second);
-    else fill_owner_cell(c, (Obj(kind) << 16) | TC_FLONUM, second);
+    fill_owner_cell(c, (Obj(FLO_COMPLEX) << 16) | TC_FLONUM, reinterpret_cast<Obj>(block));
     allow_interrupts(outer);
     return make_obj(c);
 }
@@ -96,11 +89,17 @@ static Obj rational_p(Obj x) {
 }
 
 // ---- arithmetic ----
-// Each operation runs between fp_clear and fp_check, so an invalid
-// operation, a division by zero or an overflow becomes an arithmetic error.
+// An operation on complex numbers runs between fp_clear and fp_check, so an
+// invalid operation, a division by zero or an overflow anywhere in it
+// becomes an arithmetic error. One operation on two reals is judged by its
+// result instead (real_check), which gives the same verdict.
+
+// The value of a real operand: a fixnum or a real flonum.
+static inline double real_of(Obj x) { return is_fixnum(x) ? double(fixnum_value(x)) : flonum_value(x); }
 
 Obj flo_add(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
+    if (!is_complex_flonum(x) && !is_complex_flonum(y)) return real_result(a + c, a, c);
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re = a + c, im = b + d;
@@ -110,6 +109,7 @@ Obj flo_add(Obj x, Obj y) {
 
 Obj flo_sub(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
+    if (!is_complex_flonum(x) && !is_complex_flonum(y)) return real_result(a - c, a, c);
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re = a - c, im = b - d;
@@ -121,22 +121,20 @@ Obj flo_neg(Obj x) { return make_flonum(-num_re(x), -num_im(x)); }
 
 Obj flo_mul(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
-    bool both_complex = is_complex_flonum(x) && is_complex_flonum(y);
+    bool x_complex = is_complex_flonum(x), y_complex = is_complex_flonum(y);
+    if (!x_complex && !y_complex) return real_result(a * c, a, c);  // no 0 * inf from a missing imaginary part
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re, im;
-    if (both_complex) {
+    if (x_complex && y_complex) {
         re = a * c - b * d;
         im = a * d + b * c;
-    } else if (is_complex_flonum(x)) {
+    } else if (x_complex) {
         re = a * c;
         im = b * c;
-    } else if (is_complex_flonum(y)) {
+    } else {
         re = c * a;
         im = d * a;
-    } else {
-        re = a * c;  // no 0 * inf from a missing imaginary part
-        im = 0.0;
     }
     fp_check(re, im);
     return make_flonum(re, im);
@@ -145,12 +143,13 @@ Obj flo_mul(Obj x, Obj y) {
 Obj flo_div(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
     bool y_complex = is_complex_flonum(y), x_complex = is_complex_flonum(x);
+    if (!x_complex && !y_complex) return real_result(a / c, a, c);  // a real over 0.0 stays real
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re, im;
     if (!y_complex) {
         re = a / c;
-        im = x_complex ? b / c : 0.0;  // a real over 0.0 stays real
+        im = b / c;
     } else {
         double den = c * c + d * d;
         fp_operand(den);
@@ -166,20 +165,36 @@ Obj flo_div(Obj x, Obj y) {
     return make_flonum(re, im);
 }
 
+// The evaluator's fast operations on operands that are not two fixnums.
+Obj inexact_fast(FastNumOp op, Obj x, Obj y) {
+    bool real_x = is_fixnum(x) ? is_real_flonum(y) : is_real_flonum(x) && (is_fixnum(y) || is_real_flonum(y));
+    if (!real_x) return 0;
+    double a = real_of(x), c = real_of(y);
+    switch (op) {
+    case FNUM_ADD: return real_result(a + c, a, c);
+    case FNUM_SUB: return real_result(a - c, a, c);
+    case FNUM_MUL: return real_result(a * c, a, c);
+    default: break;
+    }
+    // A comparison takes two flonums, and in R7RS mode compares exactly.
+    if (is_fixnum(x) || is_fixnum(y) || r7rs_mode) return 0;
+    switch (op) {
+    case FNUM_LT: return make_bool(a < c);
+    case FNUM_GT: return make_bool(a > c);
+    case FNUM_EQ: return make_bool(a == c);
+    case FNUM_LE: return make_bool(a <= c);
+    default: return make_bool(a >= c);
+    }
+}
+
 Obj flo_recip(Obj x) {
     double a = num_re(x), b = num_im(x);
+    if (b == 0.0) return real_result(1.0 / a, 1.0, a);
     fp_clear();
     fp_operand(a), fp_operand(b);
-    double re, im;
-    if (b == 0.0) {
-        re = 1.0 / a;
-        im = 0.0;
-    } else {
-        double den = a * a + b * b;
-        fp_operand(den);
-        re = a / den;
-        im = -b / den;
-    }
+    double den = a * a + b * b;
+    fp_operand(den);
+    double re = a / den, im = -b / den;
     fp_check(re, im);
     return make_flonum(re, im);
 }

@@ -1,6 +1,6 @@
 // The floating-point layer: every trap stays masked, and arithmetic faults
-// are found from the exception flags after the operation, which keeps the
-// longjmp of the error report out of signal handlers. The math library is
+// are found after the operation, from its result or from the exception
+// flags, which keeps the longjmp of the error report out of signal handlers. The math library is
 // called with the caller's flags saved, so its own faults never count as
 // arithmetic errors; it reports them with one diagnostic line instead (in
 // R7RS mode it is silent, its infinities and NaN being ordinary values).
@@ -31,6 +31,11 @@ __attribute__((noinline)) void fp_check(double re, double im) {
         feclearexcept(FP_FAULTS);
         if (!r7rs_mode) signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
     }
+}
+
+__attribute__((noinline)) void real_fault(double r, double a, double c) {
+    bool fault = std::isnan(r) ? !std::isnan(a) && !std::isnan(c) : std::isfinite(a) && std::isfinite(c);
+    if (fault && !r7rs_mode) signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
 }
 
 static void diagnose(const char* name, int faults) {

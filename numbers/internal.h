@@ -1,5 +1,7 @@
 // Shared by the files of the numbers folder only; other folders use numbers.h.
 #pragma once
+#include <cmath>
+
 #include "../storage/signal.h"
 #include "numbers.h"
 
@@ -15,6 +17,16 @@ void fp_clear();
 // Signals ERR_ARITHMETIC when one of those flags is set. May signal.
 void fp_check(double re, double im);
 inline void fp_operand(double& d) { asm volatile("" : "+m"(d) : : "memory"); }
+// One operation on two reals needs no flags: rounding to nearest, each of
+// those faults gives an infinity from finite operands or a NaN from
+// operands that are no NaN, and nothing else gives either. Signals
+// ERR_ARITHMETIC when r = a op c is such a result. May signal.
+void real_fault(double r, double a, double c);
+// r = a op c as a flonum, checked so. May allocate, may signal.
+inline Obj real_result(double r, double a, double c) {
+    if (__builtin_expect(!std::isfinite(r), 0)) real_fault(r, a, c);
+    return make_flonum(r, 0.0);
+}
 
 // ---- math library with diagnostics ----
 // Each calls the library function with the flags of the caller saved. A

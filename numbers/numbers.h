@@ -13,6 +13,15 @@ Obj make_flonum(double re, double im);
 double flonum_value(Obj x);
 // The imaginary part (0.0 for a real flonum).
 double flonum_imag(Obj x);
+// The evaluator's fast operations, in its order.
+enum FastNumOp { FNUM_ADD, FNUM_SUB, FNUM_MUL, FNUM_LT, FNUM_GT, FNUM_EQ, FNUM_LE, FNUM_GE };
+// The value of + - * < > = <= >= on x and y (not two fixnums) as the
+// primitive gives it, where that needs no more than a double operation:
+// the sum, difference and product of real flonums or a fixnum and a real
+// flonum, and the comparison of two real flonums outside R7RS mode; 0 for
+// any other operands, which the primitive's routine takes. May allocate,
+// may signal.
+Obj inexact_fast(FastNumOp op, Obj x, Obj y);
 // The value of = on two numbers (used by eqv? and equal?). May signal.
 bool num_equal(Obj a, Obj b);
 

@@ -238,6 +238,19 @@ void fill_owner_cell(Cell* c, Obj first, Obj second) {
     allow_interrupts(outer);
 }
 
+Obj new_block8_cell(Obj first, const void* bytes, const char* name) {
+    bool outer = defer_interrupts();  // until the cell owns its block
+    void* block = take_kept_block8();
+    if (!block) block = must_malloc(8, 8, name);
+    std::memcpy(block, bytes, 8);
+    Cell* c = new_cell();
+    c->car = first;
+    c->cdr = reinterpret_cast<Obj>(block);
+    if (startup_over) set_owner_bit(make_obj(c));
+    allow_interrupts(outer);
+    return make_obj(c);
+}
+
 static bool cell_is_free(Obj cell, int s);
 
 // The owners among the cells made so far, whose bits start-up leaves
@@ -832,6 +845,15 @@ static bool is_open_port_word(Obj first) { return (first & 0xFFFF) == TC_PORT &&
 // A dead cell's separate storage, released and counted.
 static void release_storage(Cell* c) {
     Obj first = c->car;
+    if (first == ((Obj(FLO_DOUBLE) << 16) | TC_FLONUM) && small_counts[0] < SMALL_BLOCKS_KEPT) {  // the commonest
+        gc_malloc_collected += 8;
+        void* block = reinterpret_cast<void*>(c->cdr);
+        *static_cast<void**>(block) = small_blocks[0];
+        small_blocks[0] = block;
+        ++small_counts[0];
+        c->car = TC_FREE;
+        return;
+    }
     long bytes = storage_figure(first);
     gc_malloc_collected += bytes;
     if ((first & 0xFFFF) == TC_FLONUM) {

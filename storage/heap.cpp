@@ -96,8 +96,8 @@ void must_free(void* block) {
 // Freed 8- and 16-byte blocks (the values of flonums) are kept for reuse:
 // inexact arithmetic makes and drops them at a great rate, and a pop from
 // a list is far cheaper than the allocator.
-static void* small_blocks[2] = {nullptr, nullptr};
-static long small_counts[2] = {0, 0};
+void* small_blocks[2] = {nullptr, nullptr};
+long small_counts[2] = {0, 0};
 
 static int small_class(std::size_t n) { return n == 8 ? 0 : n == 16 ? 1 : -1; }
 

@@ -37,6 +37,25 @@ void* grow_array(void* array, long& capacity, long initial, std::size_t element,
 Cell* gc_for_new_cell();
 // Releases a block of real_bytes, keeping small ones for reuse.
 void release_block(void* block, std::size_t real_bytes);
+// The kept blocks of 8 and 16 bytes, each list threaded through its
+// blocks' first words, and their numbers.
+extern void* small_blocks[2];
+extern long small_counts[2];
+// A kept 8-byte block off its list, or null when there is none (and in a
+// build that injects failures, where must_malloc decides). The caller
+// defers interrupts.
+inline void* take_kept_block8() {
+#ifdef KAV_TEST_HOOKS
+    return nullptr;
+#else
+    void* p = small_blocks[0];
+    if (p) {
+        small_blocks[0] = *static_cast<void**>(p);
+        --small_counts[0];
+    }
+    return p;
+#endif
+}
 // The growth line at verbose level 2: "; grew WHAT to N UNIT".
 void report_growth(const char* what, long n, const char* unit);
 // What the last collection freed besides cells, and the elements of the

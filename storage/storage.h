@@ -175,6 +175,10 @@ void fill_typed_cell(Cell* c, Obj first, Obj second);
 // releases when the cell dies; the stress build's heap check holds every
 // cell to the right one of the two. May signal a pending interrupt.
 void fill_owner_cell(Cell* c, Obj first, Obj second);
+// A new cell of the first word first owning a new 8-byte block that holds
+// the 8 bytes at bytes, the block asked of must_malloc under name when none
+// is kept for reuse. May allocate, may signal.
+Obj new_block8_cell(Obj first, const void* bytes, const char* name);
 // Adds one heap segment or signals. May signal.
 void grow_heap();
 // Enlarges tok_buf by half. May signal.

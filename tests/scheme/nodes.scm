@@ -44,6 +44,15 @@ k                                   ;=> #[CLOSURE (x) ((lambda (y) (#@list #@1+0
 (plus 1 2)                          ;=> 3
 (plus 1.5 2)                        ;=> +3.5
 (plus 536870911 1)                  ;error: +: numerical overflow -536870912
+(define (times a b) (* a b))
+(list (times 2 3) (times 1.5 2) (times 2.0 0.25)) ;=> (6 +3.0 +500.0e-3)
+(define old* *)
+(define (* a b) (old* a b 10))
+(times 2 3)                         ;=> 60
+(times 2.0 0.25)                    ;=> +5.0
+(define * old*)
+(times 2 3)                         ;=> 6
+(times 100000 100000)               ;error: *: numerical overflow 336323584
 (define (m x) (twice x))
 (define (twice x) (* 2 x))
 (list (m 1) (m 2) (m 3))            ;=> (2 4 6)

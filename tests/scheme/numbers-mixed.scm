@@ -112,3 +112,68 @@
 (= (exact->inexact 1/3) (/ 1. 3)) ;=> #t
 (round 7/2)                      ;=> +4.0
 ;r7rs=> 4
+
+;; --- decoded + - * and comparisons on reals (each procedure runs decoded
+;; from its second call on) ---
+(define (add a b) (+ a b))
+(define (sub a b) (- a b))
+(define (mul a b) (* a b))
+(define (lt a b) (< a b))
+(define (eq a b) (= a b))
+(define (ge? a b) (if (>= a b) 'yes 'no))
+(define (by-half a) (* a 0.5))
+(define (thrice f a b) (list (f a b) (f a b) (f a b)))
+(list (by-half 3) (by-half 1.5) (by-half -1e-300))  ;=> (+1.5 +750.0e-3 -500.0e-303)
+;r7rs=> (1.5 0.75 -5.0e-301)
+(thrice add 1.5 2)               ;=> (+3.5 +3.5 +3.5)
+;r7rs=> (3.5 3.5 3.5)
+(thrice sub 1 0.25)              ;=> (+750.0e-3 +750.0e-3 +750.0e-3)
+;r7rs=> (0.75 0.75 0.75)
+(thrice mul -1.0 0.0)            ;=> (0.0 0.0 0.0)
+;r7rs=> (-0.0 -0.0 -0.0)
+(thrice add 0.1 0.2)             ;=> (+300.00000000000004e-3 +300.00000000000004e-3 +300.00000000000004e-3)
+;r7rs=> (0.30000000000000004 0.30000000000000004 0.30000000000000004)
+(thrice mul 16777217.0 1.0)      ;=> (+16.777217e6 +16.777217e6 +16.777217e6)
+;r7rs=> (16777217.0 16777217.0 16777217.0)
+(thrice mul 23170 23170)         ;=> (536848900 536848900 536848900)
+(thrice mul 100000 100000)       ;error: *: numerical overflow 336323584
+;r7rs=> (10000000000 10000000000 10000000000)
+(thrice mul -536870912 -1)       ;error: *: numerical overflow -536870912
+;r7rs=> (536870912 536870912 536870912)
+(thrice lt 1.5 2.5)              ;=> (#t #t #t)
+(thrice eq 0.0 (- 0.0))          ;=> (#t #t #t)
+(list (ge? 2.5 2.5) (ge? 2.0 2.5) (ge? 3.0 2.5))  ;=> (yes no yes)
+(thrice lt 1.5 2)                ;error: <: Wrong type in arg2 2
+;r7rs=> (#t #t #t)
+(thrice eq 1 1.0)                ;error: =: Wrong type in arg2 (see errobj)
+;r7rs=> (#t #t #t)
+(thrice mul (make-rectangular 1.0 2.0) 2.0)  ;=> (+2.0+4.0i +2.0+4.0i +2.0+4.0i)
+;r7rs=> (2.0+4.0i 2.0+4.0i 2.0+4.0i)
+(thrice eq (make-rectangular 1.0 2.0) 1.0)   ;=> (#f #f #f)
+(thrice add 1.5 'a)              ;error: +: Wrong type in arg2 a
+(thrice mul 'a 1.5)              ;error: *: Wrong type in arg1 a
+(thrice lt 'a 1.5)               ;error: <: Wrong type in arg1 a
+(thrice mul 1e300 1e300)         ;error: arithmetic error
+;r7rs=> (+inf.0 +inf.0 +inf.0)
+(thrice sub -1e308 1e308)        ;error: arithmetic error
+;r7rs=> (-inf.0 -inf.0 -inf.0)
+(thrice mul 1e-300 1e-300)       ;=> (0.0 0.0 0.0)
+;; infinities and NaN as operands: only a result that a fault makes is an error
+(define inf (exp 1000))
+(define nan (if (real? (sqrt -1.0)) (sqrt -1.0) (- inf inf)))
+(thrice add inf 1)               ;=> (+#.# +#.# +#.#)
+;r7rs=> (+inf.0 +inf.0 +inf.0)
+(thrice mul inf -2.0)            ;=> (-#.# -#.# -#.#)
+;r7rs=> (-inf.0 -inf.0 -inf.0)
+(thrice sub inf inf)             ;error: arithmetic error
+;r7rs=> (+nan.0 +nan.0 +nan.0)
+(thrice mul 0 inf)               ;error: arithmetic error
+;r7rs=> (+nan.0 +nan.0 +nan.0)
+(thrice mul 0.0 inf)             ;error: arithmetic error
+;r7rs=> (+nan.0 +nan.0 +nan.0)
+(thrice add nan 1.0)             ;=> (#.# #.# #.#)
+;r7rs=> (+nan.0 +nan.0 +nan.0)
+(thrice mul nan inf)             ;=> (#.# #.# #.#)
+;r7rs=> (+nan.0 +nan.0 +nan.0)
+(list (lt nan 1.0) (lt 1.0 nan) (eq nan nan) (ge? nan nan))  ;=> (#f #f #f no)
+(thrice lt (- inf) inf)          ;=> (#t #t #t)
