@@ -34,8 +34,7 @@ __attribute__((noinline)) void fp_check(double re, double im) {
 }
 
 __attribute__((noinline)) void real_fault(double r, double a, double c) {
-    bool fault = std::isnan(r) ? !std::isnan(a) && !std::isnan(c) : std::isfinite(a) && std::isfinite(c);
-    if (fault && !r7rs_mode) signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
+    if (is_real_fault(r, a, c) && !r7rs_mode) signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
 }
 
 static void diagnose(const char* name, int faults) {

@@ -19,8 +19,12 @@ void fp_check(double re, double im);
 inline void fp_operand(double& d) { asm volatile("" : "+m"(d) : : "memory"); }
 // One operation on two reals needs no flags: rounding to nearest, each of
 // those faults gives an infinity from finite operands or a NaN from
-// operands that are no NaN, and nothing else gives either. Signals
-// ERR_ARITHMETIC when r = a op c is such a result. May signal.
+// operands that are no NaN, and nothing else gives either.
+inline bool is_real_fault(double r, double a, double c) {
+    return std::isnan(r) ? !std::isnan(a) && !std::isnan(c) : std::isinf(r) && std::isfinite(a) && std::isfinite(c);
+}
+// Signals ERR_ARITHMETIC when r = a op c is such a result, outside R7RS
+// mode. May signal.
 void real_fault(double r, double a, double c);
 // r = a op c as a flonum, checked so. May allocate, may signal.
 inline Obj real_result(double r, double a, double c) {

@@ -5,6 +5,7 @@
 #include "test_heap.h"
 #include <pthread.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "io/io.h"
 #include "numbers/internal.h"
 #include "numbers/numbers.h"
+#include "storage/internal.h"
 #include "storage/storage.h"
 #include "toplevel/toplevel.h"
 
@@ -222,6 +224,42 @@ TEST(NumberMakeFlonum, SingleKeepsItsBitsInTheCell) {
     EXPECT_EQ(cdr(x), Obj(bits));
     EXPECT_EQ(car(x), Obj(TC_FLONUM));
     EXPECT_EQ(car(make_flonum(0.1, 0.0)), (Obj(FLO_DOUBLE) << 16) | TC_FLONUM);
+}
+
+// A double's block is the one the collector last gave back: the kept
+// blocks are reused before the allocator is asked.
+TEST(NumberMakeFlonum, DoubleTakesTheLastKeptBlock) {
+    ensure_heap();
+    void* block = must_malloc(8, 8, "real");
+    release_block(block, 8);
+    Obj x = make_flonum(0.1, 0.0);
+    EXPECT_EQ(reinterpret_cast<void*>(cdr(x)), block);
+    EXPECT_EQ(flonum_value(x), 0.1);
+    Obj y = make_flonum(0.2, 0.0);
+    EXPECT_NE(cdr(y), cdr(x));
+    EXPECT_EQ(flonum_value(x), 0.1);
+}
+
+// One operation on two reals is judged by its result; the verdict must be
+// the floating-point flags' for every operand, infinities and NaN included.
+TEST(NumberRealFault, SameVerdictAsTheFlags) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double v[] = {0.0, -0.0, 1.0, -1.5, 0.1, 3.0, 1e-300, -1e-300, 5e-324, 2.2250738585072014e-308,
+                        1e154, 1e300, -1e300, DBL_MAX, -DBL_MAX, inf, -inf, nan, -nan, 536870911.0};
+    int faults = 0;
+    for (double a : v)
+        for (double c : v)
+            for (int op = 0; op < 4; ++op) {
+                volatile double x = a, y = c;
+                std::feclearexcept(FE_ALL_EXCEPT);
+                double r = op == 0 ? x + y : op == 1 ? x - y : op == 2 ? x * y : x / y;
+                volatile double kept = r;
+                bool flagged = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
+                EXPECT_EQ(is_real_fault(kept, a, c), flagged) << a << " op" << op << " " << c;
+                faults += flagged;
+            }
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_GT(faults, 100);  // the table reaches every kind of fault
 }
 
 TEST(NumberEqual, KindsAndParts) {
