@@ -541,7 +541,7 @@ loop:
             if (is_macro(proc)) keyword_as_variable(make_obj(&lookup_scratch), x, env);
             RETURN(proc);
         case FW_TYPED:
-            if (c == TC_VECTOR || c == TC_STRING || c == TC_EXTENDED || c == TC_UNUSED) RETURN(x);
+            if (self_evaluating_type(c)) RETURN(x);
             wrong_type_to_apply(x, env, x);
         case FW_FIXNUM: case FW_FIXNUM + 4:  // the car is a fixnum
         case FW_CLOSURE:                     // x is a closure

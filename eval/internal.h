@@ -76,6 +76,13 @@ inline void check_eval_stack(Obj x, Obj env) {
 }
 
 
+// Whether a typed cell in code, the low 7 bits of its first word c,
+// evaluates to itself: vectors, strings and the extended cells (flonums,
+// ports, ...); the other typed cells are no expressions.
+inline bool self_evaluating_type(unsigned c) {
+    return c == TC_VECTOR || c == TC_STRING || c == TC_EXTENDED || c == TC_UNUSED;
+}
+
 // The primitives whose calls on two fixnums the evaluator computes itself,
 // and on two reals through inexact_fast, which takes them in this order.
 enum FastOp { FAST_ADD, FAST_SUB, FAST_MUL, FAST_LT, FAST_GT, FAST_EQ, FAST_LE, FAST_GE, FAST_COUNT };

@@ -1332,6 +1332,14 @@ static Handler call_handler(int local, bool tail, long n, int k0, int k1) {
 
 // ---- decoding ----
 
+// Whether x, a word of code, is a typed cell that evaluates to itself (a
+// flonum, a string, ...).
+static bool is_constant_cell(Obj x) {
+    if (!is_cell_pointer(x)) return false;
+    unsigned c = unsigned(car(x)) & 0x7F;
+    return (c & 7) == 7 && self_evaluating_type(c);
+}
+
 // The operand in the car of holder.
 static Operand decode_operand(Obj holder, BodyEntry* e, int depth) {
     Obj x = car(holder);
@@ -1343,7 +1351,7 @@ static Operand decode_operand(Obj holder, BodyEntry* e, int depth) {
         if (local_ref_pos(x) == 0 && !local_ref_rest(x)) return {x, nullptr, OK_OUTER};
         return {x, nullptr, OK_LOCAL};
     }
-    if (is_immediate(x)) return {x, nullptr, OK_CONST};
+    if (is_immediate(x) || is_constant_cell(x)) return {x, nullptr, OK_CONST};
     if (x & 1) return {global_ref_symbol(x), nullptr, OK_GLOBAL};
     if (car(x) == FORM_QUOTE && is_list_cell(cdr(x))) return {car(cdr(x)), nullptr, OK_CONST};
     return {0, decode(holder, CTX_VALUE, e, depth), OK_NODE};
@@ -1560,7 +1568,7 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
         n->op = x;
         return n;
     }
-    if (is_immediate(x)) {
+    if (is_immediate(x) || is_constant_cell(x)) {
         Node* n = new_node(e, holder, ctx, run_const);
         n->op = x;
         return n;

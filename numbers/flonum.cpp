@@ -15,20 +15,22 @@
 
 // A real value exactly representable in single precision lives in the cell
 // itself; the same value is therefore always held in the same kind.
-Obj make_flonum(double re, double im) {
-    if (im == 0.0) {
-        if (re > -FLT_MAX && re < FLT_MAX) {
-            float f = float(re);
-            if (double(f) == re) {
-                std::uint32_t bits;
-                std::memcpy(&bits, &f, 4);
-                Cell* c = new_cell();
-                fill_typed_cell(c, (Obj(FLO_SINGLE) << 16) | TC_FLONUM, Obj(bits));
-                return make_obj(c);
-            }
+static inline Obj make_real(double re) {
+    if (re > -FLT_MAX && re < FLT_MAX) {
+        float f = float(re);
+        if (double(f) == re) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            Cell* c = new_cell();
+            fill_typed_cell(c, (Obj(FLO_SINGLE) << 16) | TC_FLONUM, Obj(bits));
+            return make_obj(c);
         }
-        return new_block8_cell((Obj(FLO_DOUBLE) << 16) | TC_FLONUM, &re, "real");
     }
+    return new_block8_cell((Obj(FLO_DOUBLE) << 16) | TC_FLONUM, &re, "real");
+}
+
+Obj make_flonum(double re, double im) {
+    if (im == 0.0) return make_real(re);
     bool outer = defer_interrupts();  // until the cell owns its block
     double* block = static_cast<double*>(must_malloc(16, 16, "complex"));
     block[0] = re;
@@ -94,12 +96,15 @@ static Obj rational_p(Obj x) {
 // becomes an arithmetic error. One operation on two reals is judged by its
 // result instead (real_check), which gives the same verdict.
 
-// The value of a real operand: a fixnum or a real flonum.
-static inline double real_of(Obj x) { return is_fixnum(x) ? double(fixnum_value(x)) : flonum_value(x); }
+// real_result with the flonum made in line.
+static inline Obj checked_real(double r, double a, double c) {
+    if (__builtin_expect(!std::isfinite(r), 0)) real_fault(r, a, c);
+    return make_real(r);
+}
 
 Obj flo_add(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
-    if (!is_complex_flonum(x) && !is_complex_flonum(y)) return real_result(a + c, a, c);
+    if (!is_complex_flonum(x) && !is_complex_flonum(y)) return checked_real(a + c, a, c);
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re = a + c, im = b + d;
@@ -109,7 +114,7 @@ Obj flo_add(Obj x, Obj y) {
 
 Obj flo_sub(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
-    if (!is_complex_flonum(x) && !is_complex_flonum(y)) return real_result(a - c, a, c);
+    if (!is_complex_flonum(x) && !is_complex_flonum(y)) return checked_real(a - c, a, c);
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re = a - c, im = b - d;
@@ -122,7 +127,7 @@ Obj flo_neg(Obj x) { return make_flonum(-num_re(x), -num_im(x)); }
 Obj flo_mul(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
     bool x_complex = is_complex_flonum(x), y_complex = is_complex_flonum(y);
-    if (!x_complex && !y_complex) return real_result(a * c, a, c);  // no 0 * inf from a missing imaginary part
+    if (!x_complex && !y_complex) return checked_real(a * c, a, c);  // no 0 * inf from a missing imaginary part
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re, im;
@@ -143,7 +148,7 @@ Obj flo_mul(Obj x, Obj y) {
 Obj flo_div(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
     bool y_complex = is_complex_flonum(y), x_complex = is_complex_flonum(x);
-    if (!x_complex && !y_complex) return real_result(a / c, a, c);  // a real over 0.0 stays real
+    if (!x_complex && !y_complex) return checked_real(a / c, a, c);  // a real over 0.0 stays real
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re, im;
@@ -165,15 +170,34 @@ Obj flo_div(Obj x, Obj y) {
     return make_flonum(re, im);
 }
 
+// The value of a fixnum or a real flonum in *v; false for anything else.
+static inline bool real_operand(Obj x, double* v) {
+    if (is_fixnum(x)) {
+        *v = double(fixnum_value(x));
+        return true;
+    }
+    if (!is_cell_pointer(x)) return false;
+    Obj first = car(x);
+    if (first == ((Obj(FLO_SINGLE) << 16) | TC_FLONUM)) {
+        std::uint32_t bits = std::uint32_t(cdr(x));
+        float f;
+        std::memcpy(&f, &bits, 4);
+        *v = double(f);
+        return true;
+    }
+    if (first != ((Obj(FLO_DOUBLE) << 16) | TC_FLONUM)) return false;
+    *v = reinterpret_cast<const double*>(cdr(x))[0];
+    return true;
+}
+
 // The evaluator's fast operations on operands that are not two fixnums.
 Obj inexact_fast(FastNumOp op, Obj x, Obj y) {
-    bool real_x = is_fixnum(x) ? is_real_flonum(y) : is_real_flonum(x) && (is_fixnum(y) || is_real_flonum(y));
-    if (!real_x) return 0;
-    double a = real_of(x), c = real_of(y);
+    double a, c;
+    if (is_fixnum(x & y) || !real_operand(x, &a) || !real_operand(y, &c)) return 0;
     switch (op) {
-    case FNUM_ADD: return real_result(a + c, a, c);
-    case FNUM_SUB: return real_result(a - c, a, c);
-    case FNUM_MUL: return real_result(a * c, a, c);
+    case FNUM_ADD: return checked_real(a + c, a, c);
+    case FNUM_SUB: return checked_real(a - c, a, c);
+    case FNUM_MUL: return checked_real(a * c, a, c);
     default: break;
     }
     // A comparison takes two flonums, and in R7RS mode compares exactly.
@@ -189,7 +213,7 @@ Obj inexact_fast(FastNumOp op, Obj x, Obj y) {
 
 Obj flo_recip(Obj x) {
     double a = num_re(x), b = num_im(x);
-    if (b == 0.0) return real_result(1.0 / a, 1.0, a);
+    if (b == 0.0) return checked_real(1.0 / a, 1.0, a);
     fp_clear();
     fp_operand(a), fp_operand(b);
     double den = a * a + b * b;

@@ -238,7 +238,7 @@ void fill_owner_cell(Cell* c, Obj first, Obj second) {
     allow_interrupts(outer);
 }
 
-Obj new_block8_cell(Obj first, const void* bytes, const char* name) {
+static __attribute__((noinline)) Obj new_block8_cell_slow(Obj first, const void* bytes, const char* name) {
     bool outer = defer_interrupts();  // until the cell owns its block
     void* block = take_kept_block8();
     if (!block) block = must_malloc(8, 8, name);
@@ -249,6 +249,33 @@ Obj new_block8_cell(Obj first, const void* bytes, const char* name) {
     if (startup_over) set_owner_bit(make_obj(c));
     allow_interrupts(outer);
     return make_obj(c);
+}
+
+// Inexact arithmetic makes these at a great rate: when a kept block and a
+// cell of the current run are at hand, no routine is called.
+Obj new_block8_cell(Obj first, const void* bytes, const char* name) {
+#if !defined(KAV_TEST_HOOKS) && !defined(KAV_GC_STRESS) && !defined(KAV_FUZZ)
+    void* block = small_blocks[0];
+    Obj c = alloc_next;
+    const SegmentEntry* e = last_entry;
+    if (__builtin_expect(block && c != alloc_stop && c - e->first < e->bytes && startup_over && !interrupts_deferred, 1)) {
+        interrupts_deferred = 1;  // until the cell owns its block
+        small_blocks[0] = *static_cast<void**>(block);
+        --small_counts[0];
+        std::memcpy(block, bytes, 8);
+        alloc_next = c - sizeof(Cell);  // as new_cell takes it
+        as_cell(c)->car = first;
+        as_cell(c)->cdr = reinterpret_cast<Obj>(block);
+        std::uint64_t* w;
+        std::uint64_t bit;
+        bit_in(*e, c, w, bit);
+        w[e->words] |= bit;
+        interrupts_deferred = 0;
+        if (__builtin_expect(interrupt_pending, 0)) raise_interrupt();
+        return c;
+    }
+#endif
+    return new_block8_cell_slow(first, bytes, name);
 }
 
 static bool cell_is_free(Obj cell, int s);

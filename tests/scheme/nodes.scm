@@ -25,6 +25,12 @@ d                                   ;=> #[CLOSURE (n) (do ((i 0 (#@+ #@0+1 1)) (
 (list (k 1) (k 2) (k 3))            ;=> ((1 2) (2 4) (3 6))
 k                                   ;=> #[CLOSURE (x) ((lambda (y) (#@list #@1+0 #@0+0)) (#@* #@0+0 2))]
 
+(define (lit n) (if (< n 0) "neg" (list n 2.5 #(1 2) "s")))
+(list (lit 1) (lit 2) (lit -1))     ;=> ((1 +2.5 #(1 2) "s") (2 +2.5 #(1 2) "s") "neg")
+(eq? (car (cddr (lit 3))) (car (cddr (lit 4)))) ;=> #t
+(eq? (lit -1) (lit -2))             ;=> #t
+lit                                 ;=> #[CLOSURE (n) (if (#@< #@0+0 0) "neg" (#@list #@0+0 +2.5 #(1 2) "s"))]
+
 ;; --- redefinition between calls ---
 (define (sq x) (* x x))
 (define (use x) (+ (sq x) 1))
