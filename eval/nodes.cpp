@@ -1115,6 +1115,20 @@ static Handler named_let_n(long n) {
     }
 }
 
+// A primitive that folds its arguments from the left (+ * - max ...)
+// with three operands, through a global that still holds one: the first
+// two combined, then the third evaluated and combined, as the eval loop
+// folds them.
+static Obj run_assoc3(Node* n, Obj env) {
+    Obj proc = symbol_value(n->op);
+    if (__builtin_expect(!is_cell_pointer(proc) || type_code(proc) != PK_ASSOC, 0)) return fallback(n, env);
+    auto g = reinterpret_cast<Prim2>(primitive_routine(proc));
+    Obj p = any_operand(n->arg[0], env);
+    Obj q = any_operand(n->arg[1], env);
+    Obj r = g(p, q);
+    return g(r, any_operand(n->arg[2], env));
+}
+
 // ---- choosing handlers ----
 
 // The kind a handler template takes an operand as: the third variable of
@@ -1396,6 +1410,8 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
             }
         } else if (count == 3 && type_code(proc) == PK_ARGS3) {
             run = run_prim3;
+        } else if (count == 3 && type_code(proc) == PK_ASSOC) {
+            run = run_assoc3;
         } else if (count == 1) {
             for (int i = 0; i < KP_COUNT; ++i)
                 if (known_prims[i] == proc) known = i;

@@ -15,7 +15,8 @@
 (define (stars x) (let* ((a x) (b (+ a 1))) (list a b)))
 (define (parity x) (letrec ((ev? (lambda (n) (if (= n 0) #t (od? (- n 1))))) (od? (lambda (n) (if (= n 0) #f (ev? (- n 1)))))) (ev? x)))
 (define (bump x) (set! x (+ x 1)) x)
-(define (warm) (list (add3 1 2 3) (pair-let 1) (do-list 3) (named 3) (rest 1 2) (opt 1 2 3) (adder 1) (stars 1) (parity 4) (bump 1) ((adder 1) 2)))
+(define (fl3 a b) (* 2.0 a b))
+(define (warm) (list (add3 1 2 3) (pair-let 1) (do-list 3) (named 3) (rest 1 2) (opt 1 2 3) (adder 1) (stars 1) (parity 4) (bump 1) ((adder 1) 2) (fl3 1.5 0.1)))
 (warm)
 (warm)
 (verbose 1)
@@ -30,6 +31,7 @@
 (parity 4)                          ;~ gc) 28 cons work
 (bump 1)                            ;~ gc) 3 cons work
 ((adder 1) 2)                       ;~ gc) 7 cons work
+(fl3 1.5 0.1)                       ;~ gc) 6 cons work
 (verbose #f)
 
 ;; --- object-hash order of the cells decoded calls take ---

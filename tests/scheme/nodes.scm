@@ -66,6 +66,26 @@ lit                                 ;=> #[CLOSURE (n) (if (#@< #@0+0 0) "neg" (#
 (m 4)                               ;error: defined as a macro after this call first ran:  twice
 
 ;; --- errors on the third and later calls ---
+;; a call of + * - max ... with three operands combines the first two
+;; before it evaluates the third
+(define (prod3 a b c) (* a b c))
+(define (late3 a b) (- a b (begin (display "late ") 1)))
+(define (max3 a b c) (max a b c))
+(list (prod3 1 2 3) (prod3 1.5 2 2) (prod3 2.0 0.5 0.25)) ;=> (6 +6.0 +250.0e-3)
+(list (late3 5 1) (late3 5.5 1) (late3 1 0.5)) ;=> late late late (3 +3.5 -500.0e-3)
+(list (max3 1 2 3) (max3 3 2.0 1) (max3 1.5 2.5 0.5)) ;=> (3 +3.0 +2.5)
+(late3 'a 1)
+;=> ERROR: -: Wrong type in arg1 a
+(late3 -536870912 1)
+;=> ERROR: -: numerical overflow 536870911
+(prod3 100000 100000 0)             ;error: *: numerical overflow 336323584
+(prod3 1e300 1e10 1e-300)           ;error: arithmetic error
+(max3 1 2 'a)                       ;error: max: Wrong type in arg2 a
+(define old-max max)
+(define (max . r) (cons 'mine r))   ;warning: redefining built-in max
+(max3 1 2 3)                        ;=> (mine 1 2 3)
+(define max old-max)
+(max3 1 2 3)                        ;=> 3
 (define (e x) (+ (car x) 1))
 (list (e '(1)) (e '(2)))            ;=> (2 3)
 (e 5)                               ;error: car: Wrong type in arg1 5
