@@ -254,10 +254,20 @@ static Obj map_walk(Obj proc, Obj list1, Obj lists, bool keep, const char* name)
     if (is_immediate(list1)) signal_error(list1, ERR_ARG1, name);
     ResultList b = start_results();
     if (lists == IMM_EMPTY_LIST) {
+        // A map over a circular list would pile up results until memory
+        // ran out: a slow pointer, one cdr for every two, finds the cycle.
+        Obj slow = list1;
+        bool step = false;
         for (Obj c = list1; is_cell(c); c = cdr(c)) {
             check_pair(c, ERR_ARG2, name);
             Obj v = apply(proc, car(c), list_of_empty);
-            if (keep) add_result(b, v);
+            if (keep) {
+                add_result(b, v);
+                if ((step = !step) == false) {
+                    slow = cdr(slow);
+                    if (slow == cdr(c)) signal_error(list1, ERR_ARG1, name);
+                }
+            }
         }
         return finish_results(b);
     }

@@ -1,6 +1,7 @@
 // Every fixed constant of the build, each with what it limits and why.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 // Sizes below are counted in the 32-bit units users see in reports: a cell
 // counts as 8 bytes and a word as 4, although the host stores 16 and 8.
@@ -9,6 +10,10 @@
 inline constexpr long HEAP_SEG_SIZE = 64800;
 // Growth stops halving below this size; the smallest segment tried is 8100 bytes.
 inline constexpr long HEAP_SEG_MIN = 8000;
+// The heap's cells take at most 1/HEAP_MEMORY_DIVISOR of the machine's
+// (or the control group's) memory: past that a program's runaway growth
+// is reported as memory that could not be allocated.
+inline constexpr std::uint64_t HEAP_MEMORY_DIVISOR = 2;
 // A collection that frees fewer cells than this makes the heap grow.
 inline constexpr long GC_GROW_THRESHOLD = 500;
 // Buckets of the symbol table; fixed, the table never resizes.

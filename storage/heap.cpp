@@ -7,6 +7,7 @@
 // collection; after it, cells come from the collector's lazy sweep.
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "internal.h"
 #include "signal.h"
@@ -280,12 +281,51 @@ static bool make_hplims_room() {
     return true;
 }
 
+// The bytes of cells the heap may hold: a fraction of the memory the
+// machine has, or of the memory limit of the control group kav runs in
+// (cgroup_limit: the text of that file, null without one). A heap let to
+// grow past the memory there is would not see malloc fail: the system's
+// out-of-memory killer would end the process instead of a report.
+std::uint64_t heap_cap_bytes(std::uint64_t physical, const char* cgroup_limit) {
+    std::uint64_t memory = physical;
+    if (cgroup_limit) {
+        char* end;
+        unsigned long long v = std::strtoull(cgroup_limit, &end, 10);
+        if (end != cgroup_limit && v > 0 && v < memory) memory = v;
+    }
+    return memory / HEAP_MEMORY_DIVISOR;
+}
+
+static std::uint64_t heap_cap = ~std::uint64_t(0);
+
+static void set_heap_cap() {
+    long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || size <= 0) return;
+    char text[32] = {0};
+    const char* limit = nullptr;
+    static const char* const paths[] = {"/sys/fs/cgroup/memory.max", "/sys/fs/cgroup/memory/memory.limit_in_bytes"};
+    for (const char* path : paths) {
+        if (std::FILE* f = std::fopen(path, "r")) {
+            if (std::fgets(text, sizeof text, f)) limit = text;
+            std::fclose(f);
+            if (limit) break;
+        }
+    }
+    heap_cap = heap_cap_bytes(std::uint64_t(pages) * std::uint64_t(size), limit);
+}
+
+// A block for a new segment of real bytes, null past the cap.
+static void* segment_block(std::size_t real) {
+    if (std::uint64_t(heap_cells) * sizeof(Cell) + real > heap_cap) return nullptr;
+    return raw_malloc(real);
+}
+
 // Adds one segment of HEAP_SEG_SIZE, or of half that and so on while at
 // least HEAP_SEG_MIN; false when none can be had.
 static bool add_one_segment() {
     for (long size = HEAP_SEG_SIZE; size >= HEAP_SEG_MIN; size /= 2) {
         std::size_t real = real_segment_bytes(size);
-        if (add_heap_segment(raw_malloc(real), real)) return true;
+        if (add_heap_segment(segment_block(real), real)) return true;
     }
     return false;
 }
@@ -305,7 +345,7 @@ static void grow_heap_by(long cells) {
         if (!make_hplims_room()) return;
         std::size_t real = std::size_t(slots) * sizeof(Cell);
         long before = heap_cells;
-        if (!add_heap_segment(raw_malloc(real), real)) return;
+        if (!add_heap_segment(segment_block(real), real)) return;
         cells -= heap_cells - before;
     }
 }
@@ -388,6 +428,7 @@ void init_storage(long startup_cells) {
     volatile char here = 0;
     if (const_cast<const char*>(&here) > static_cast<char*>(stack_start_ptr))
         config_error("add\n#", "define STACK_GROWS_UP");
+    set_heap_cap();
     tok_buf = static_cast<char*>(must_malloc(std::size_t(tok_buf_len), tok_buf_len, "tok_buf"));
     hplims = static_cast<Obj*>(must_malloc(sizeof(Obj) * 2 * std::size_t(hplims_capacity), 8, "hplims"));
     segment_bitmaps = static_cast<std::uint64_t**>(must_malloc(sizeof(std::uint64_t*) * std::size_t(hplims_capacity), 4, "hplims"));

@@ -31,6 +31,9 @@ extern Obj alloc_stop;               // the cell below that run: the run is spen
 // the counter wraps.
 extern std::uint32_t cells_allocated;
 extern long heap_cells;              // cells in all segments
+// The bytes of cells the heap may grow to, given the machine's memory and
+// the text of its control group's memory limit (null: none).
+std::uint64_t heap_cap_bytes(std::uint64_t physical, const char* cgroup_limit);
 extern Obj* hplims;                  // segment bounds, (first cell, end) pairs, sorted
 extern int hplims_used;              // entries in use (twice the segments)
 extern Obj heap_origin;              // first cell of the first segment

@@ -32,6 +32,15 @@
 (for-each (lambda (x y) (display (+ x y))) '(1 2) '(10 20))   ;=> 1122#[unspecified]
 (for-each car 5)                    ;error: for-each: Wrong type in arg1 5
 (map (lambda (x) x) '(1 2 . #(3)))  ;error: map: Wrong type in arg2 (see errobj)
+;; a circular list is reported once its cycle is found, after proc saw some elements
+(define ring (list 1 2 3))
+(set-cdr! (cddr ring) ring)
+(define seen 0)
+(map (lambda (x) (set! seen (+ seen 1)) x) ring) ;error: map: Wrong type in arg1 (see errobj)
+seen                                ;=> 6
+(map (lambda (x) x) (cons 0 ring))  ;error: map: Wrong type in arg1 (see errobj)
+(map + '(1 2 3 4 5) ring)           ;=> (2 4 6 5 7)
+(map (lambda (x) x) '(1 2 3 4 5 6 7)) ;=> (1 2 3 4 5 6 7)
 
 ;; --- procedure? ---
 (procedure? car)                    ;=> #t

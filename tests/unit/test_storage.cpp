@@ -12,6 +12,24 @@
 
 namespace {
 
+// The heap stops growing at half the memory there is: the machine's, or
+// its control group's limit when that is smaller and set.
+TEST(HeapCap, HalfOfTheMemoryThereIs) {
+    const std::uint64_t gib = std::uint64_t(1) << 30;
+    struct Case {
+        const char* limit;
+        std::uint64_t want;
+    } cases[] = {
+        {nullptr, 12 * gib},                 // no control group file
+        {"max\n", 12 * gib},                 // cgroup v2 without a limit
+        {"9223372036854771712\n", 12 * gib}, // cgroup v1 without a limit
+        {"4294967296\n", 2 * gib},           // a 4 GiB container
+        {"0\n", 12 * gib},                   // nonsense is no limit
+        {"", 12 * gib},
+    };
+    for (const Case& c : cases) EXPECT_EQ(heap_cap_bytes(24 * gib, c.limit), c.want) << (c.limit ? c.limit : "null");
+}
+
 // Sets up a heap once for the whole test program; the collector scans the
 // stack up to the top of this thread's stack.
 TEST(Representation, ImmediatesKeepTheirBitPatterns) {
