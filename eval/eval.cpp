@@ -126,95 +126,18 @@ static inline __attribute__((always_inline)) void check_call_args(Obj proc, Obj 
     e.site = x;
 }
 
-// The remaining argument expressions evaluated into a fresh list, each
-// cell consed as its value comes. The values are kept in this frame too: a
-// continuation captured in a later argument and re-entered after the list
-// was made finds its last cell linked already, and then conses the list
-// again from them rather than relink cells that another call holds (as its
-// frame, maybe changed since). More than a frame's worth of arguments are
-// gathered by a nested activation, which does the same.
+// The remaining argument expressions evaluated into a fresh list (see
+// gather_args).
 static Obj eval_args(Obj a, Obj env, Obj x, Obj proc) {
     if (!is_list_cell(a)) {
         if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc, cdr(x));
         return IMM_EMPTY_LIST;
     }
-    Obj vals[ARGS_KEPT_PER_FRAME];
-    Obj v = eval_car(a, env);
-    Obj head = cons(v, IMM_EMPTY_LIST);
-    Obj tail = head;
-    vals[0] = v;
-    for (long n = 1; is_list_cell(a = cdr(a)); vals[n++] = v) {
-        if (n == ARGS_KEPT_PER_FRAME) {
-            check_eval_stack(x, env);
-            link_arg(eval_args(a, env, x, proc), vals, n, tail, head, true);
-            return head;
-        }
-        v = eval_car(a, env);
-        tail = link_arg(v, vals, n, tail, head);
-    }
-    if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc, cdr(x));
-    return head;
+    return gather_args(CodeArgs{a, proc}, env, x);
 }
 
-// Calls a primitive or continuation with n evaluated arguments p, q and,
-// for n = 3, the unevaluated rest a. x is the call, for error reports.
-// The counts are stricter than apply's switch (apply.cpp) on purpose: here
-// each kind takes exactly its own counts, so (null?) is a wrong number of
-// arguments, while (apply null? '()) passes IMM_UNDEFINED and gives #f.
-// Both behaviours are the dialect's; do not make one switch match the other.
 Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env) {
-    unsigned tc = type_code(proc);
-    void* f = primitive_routine(proc);
-    switch (tc) {
-    case PK_ARGS0:
-        if (n == 0) return reinterpret_cast<Prim0>(f)();
-        break;
-    case PK_ARGS1:
-        if (n == 1) return reinterpret_cast<Prim1>(f)(p);
-        break;
-    case PK_CXR_OR_MATH:
-        if (n == 1) return call_cxr_or_math(proc, p);
-        break;
-    case PK_ARGS3:
-        if (n == 3 && cdr(a) == IMM_EMPTY_LIST) return reinterpret_cast<Prim3>(f)(p, q, eval_car(a, env));
-        break;
-    case PK_ARGS2:
-        if (n == 2) return reinterpret_cast<Prim2>(f)(p, q);
-        break;
-    case PK_ARGS2_SWAPPED:
-        if (n == 2) return reinterpret_cast<Prim2>(f)(q, p);
-        break;
-    case PK_ARGS1_OPT:
-        if (n <= 1) return reinterpret_cast<Prim1>(f)(p);
-        break;
-    case PK_ARGS2_OPT:
-        if (n == 1 || n == 2) return reinterpret_cast<Prim2>(f)(p, q);
-        break;
-    case PK_LIST: {
-        Obj args = n == 0 ? IMM_EMPTY_LIST
-                 : n == 1 ? cons(p, IMM_EMPTY_LIST)
-                 : n == 2 ? cons2(p, q, IMM_EMPTY_LIST)
-                          : cons2(p, q, eval_args(a, env, x, proc));
-        return reinterpret_cast<Prim1>(f)(args);
-    }
-    case PK_ARGS2_REST:
-        if (n >= 2) return reinterpret_cast<Prim3>(f)(p, q, n == 2 ? IMM_EMPTY_LIST : eval_args(a, env, x, proc));
-        break;
-    case PK_ASSOC: {
-        Prim2 g = reinterpret_cast<Prim2>(f);
-        Obj r = g(p, q);
-        if (n < 3) return r;
-        for (; is_list_cell(a); a = cdr(a)) r = g(r, eval_car(a, env));
-        if (a != IMM_EMPTY_LIST) wrong_num_args(x, env, proc, cdr(x));
-        return r;
-    }
-    case TC_CONTINUATION:
-        if (n == 1) resume_continuation(proc, p);
-        break;
-    default:
-        wrong_type_to_apply(x, env, proc);
-    }
-    wrong_num_args(n == 3 ? a : IMM_EMPTY_LIST, env, proc, cdr(x));
+    return call_primitive(proc, n, p, q, CodeArgs{a, proc}, x, env);
 }
 
 // Whether a call of proc needs the eval loop: closures run their body there.

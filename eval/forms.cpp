@@ -227,7 +227,10 @@ Obj checked_binding(Obj c, Obj o, Obj marker) {
 // The clause tail r = (receiver) of a => clause applied to the value t.
 static TailCall apply_receiver(Obj x, Obj r, Obj t, Obj env, Obj marker) {
     if (!is_list_cell(r) || !is_code_pair(r)) bad_form(r, ERR_ARG3, marker);
-    Obj proc = eval_car(r, env);
+    return call_receiver(x, eval_car(r, env), t, env);
+}
+
+TailCall call_receiver(Obj x, Obj proc, Obj t, Obj env) {
     if (is_immediate(proc)) wrong_type_to_apply(x, env, proc);
     if (!is_closure(proc)) return {0, env, call_procedure(proc, 1, t, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env)};
     check_closure_args(proc, list_of_empty, x, env);

@@ -386,6 +386,109 @@ inline __attribute__((always_inline)) void check_closure_args(Obj proc, Obj a, O
     if (r != IMM_EMPTY_LIST) wrong_num_args(x, env, proc, a);
 }
 
+// The argument expressions of a call from the cell cell of its list on,
+// as the loop reads them: value gives the current one's value, advance
+// moves on, and check_end reports the list's improper end, if it has one.
+struct CodeArgs {
+    Obj cell;
+    Obj proc;
+    Obj value(Obj env) const { return eval_car(cell, env); }
+    void advance() { cell = cdr(cell); }
+    void check_end(Obj x, Obj env) const {
+        if (cell != IMM_EMPTY_LIST) wrong_num_args(x, env, proc, cdr(x));
+    }
+};
+
+// The argument values from a.cell on (a list cell) in a fresh list, each
+// cell consed as its value comes. The values are kept in this frame too:
+// a continuation captured in a later argument and re-entered after the
+// list was made finds its last cell linked already, and then conses the
+// list again from them rather than relink cells that another call holds
+// (as its frame, maybe changed since). More than a frame's worth of
+// arguments are gathered by a nested activation, which does the same.
+template <class Args>
+__attribute__((noinline)) Obj gather_args(Args a, Obj env, Obj x) {
+    Obj vals[ARGS_KEPT_PER_FRAME];
+    Obj v = a.value(env);
+    Obj head = cons(v, IMM_EMPTY_LIST);
+    Obj tail = head;
+    vals[0] = v;
+    for (long n = 1; a.advance(), is_list_cell(a.cell); vals[n++] = v) {
+        if (n == ARGS_KEPT_PER_FRAME) {
+            check_eval_stack(x, env);
+            link_arg(gather_args(a, env, x), vals, n, tail, head, true);
+            return head;
+        }
+        v = a.value(env);
+        tail = link_arg(v, vals, n, tail, head);
+    }
+    a.check_end(x, env);
+    return head;
+}
+
+// Calls a primitive or continuation with n evaluated arguments p, q and,
+// for n = 3, the arguments a from the third on, not yet evaluated. x is
+// the call, for error reports.
+// The counts are stricter than apply's switch (apply.cpp) on purpose: here
+// each kind takes exactly its own counts, so (null?) is a wrong number of
+// arguments, while (apply null? '()) passes IMM_UNDEFINED and gives #f.
+// Both behaviours are the dialect's; do not make one switch match the other.
+template <class Args>
+Obj call_primitive(Obj proc, int n, Obj p, Obj q, Args a, Obj x, Obj env) {
+    unsigned tc = type_code(proc);
+    void* f = primitive_routine(proc);
+    switch (tc) {
+    case PK_ARGS0:
+        if (n == 0) return reinterpret_cast<Prim0>(f)();
+        break;
+    case PK_ARGS1:
+        if (n == 1) return reinterpret_cast<Prim1>(f)(p);
+        break;
+    case PK_CXR_OR_MATH:
+        if (n == 1) return call_cxr_or_math(proc, p);
+        break;
+    case PK_ARGS3:
+        if (n == 3 && cdr(a.cell) == IMM_EMPTY_LIST) return reinterpret_cast<Prim3>(f)(p, q, a.value(env));
+        break;
+    case PK_ARGS2:
+        if (n == 2) return reinterpret_cast<Prim2>(f)(p, q);
+        break;
+    case PK_ARGS2_SWAPPED:
+        if (n == 2) return reinterpret_cast<Prim2>(f)(q, p);
+        break;
+    case PK_ARGS1_OPT:
+        if (n <= 1) return reinterpret_cast<Prim1>(f)(p);
+        break;
+    case PK_ARGS2_OPT:
+        if (n == 1 || n == 2) return reinterpret_cast<Prim2>(f)(p, q);
+        break;
+    case PK_LIST: {
+        Obj args = n == 0 ? IMM_EMPTY_LIST
+                 : n == 1 ? cons(p, IMM_EMPTY_LIST)
+                 : n == 2 ? cons2(p, q, IMM_EMPTY_LIST)
+                          : cons2(p, q, gather_args(a, env, x));
+        return reinterpret_cast<Prim1>(f)(args);
+    }
+    case PK_ARGS2_REST:
+        if (n >= 2) return reinterpret_cast<Prim3>(f)(p, q, n == 2 ? IMM_EMPTY_LIST : gather_args(a, env, x));
+        break;
+    case PK_ASSOC: {
+        Prim2 g = reinterpret_cast<Prim2>(f);
+        Obj r = g(p, q);
+        if (n < 3) return r;
+        for (; is_list_cell(a.cell); a.advance()) r = g(r, a.value(env));
+        a.check_end(x, env);
+        return r;
+    }
+    case TC_CONTINUATION:
+        if (n == 1) resume_continuation(proc, p);
+        break;
+    default:
+        wrong_type_to_apply(x, env, proc);
+    }
+    wrong_num_args(n == 3 ? a.cell : IMM_EMPTY_LIST, env, proc, cdr(x));
+}
+
 // The eval loop's start-up, once the arithmetic primitives exist: finds the
 // fast-path primitives and sets the collection hook that clears the
 // call-site cache (eval.cpp).
@@ -434,8 +537,7 @@ inline void ready_body(Obj o, Obj env) {
         prepare_lambda_body(o, env);
 }
 
-// Calls a primitive or continuation with n evaluated arguments p, q and,
-// for n = 3, the unevaluated rest a. x is the call, for error reports.
+// call_primitive on the argument expressions from the cell a on. May allocate, may signal.
 Obj call_procedure(Obj proc, int n, Obj p, Obj q, Obj a, Obj x, Obj env);
 
 // A form that ends in a tail position gives the cell whose car is to be
@@ -458,6 +560,10 @@ Obj form_set(Obj o, Obj env);
 Obj form_defined_p(Obj x);
 Obj form_quasiquote(Obj o, Obj env);
 void rewrite_let(Obj x, Obj o);
+// The receiver proc of a => clause of the cond or case x applied to the
+// value t: a closure's frame to run its body in, or the value of any
+// other procedure. May allocate, may signal.
+TailCall call_receiver(Obj x, Obj proc, Obj t, Obj env);
 TailCall form_cond(Obj x, Obj o, Obj env);
 TailCall form_case(Obj x, Obj o, Obj env);
 TailCall form_let(Obj first, Obj o, Obj env);

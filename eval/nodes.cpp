@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../data/data.h"
 #include "internal.h"
 
 #ifdef KAV_NODES_OFF
@@ -53,7 +54,10 @@ struct Node {
     Operand arg[3];
     Node* kid[2];  // if: the consequent and the alternative (0: none)
     Node** seq;    // a body or begin: its statements, then its last form
-    Operand* ops;  // and, or: the operands; cond: the tests
+    union {
+        Operand* ops;              // and, or: the operands; cond: the tests; calls of more than three: all
+        struct CaseClause* clauses;  // case: its clauses
+    };
     const void* form;  // a binding form's or a do's parts
     long count;
     bool body;     // a closure's body, not a form in it
@@ -255,9 +259,11 @@ static bool reads_exposed(Obj holder) {
         if (is_list_cell(l) && is_list_cell(car(l)) && is_list_cell(cdr(car(l))) && spine_exposed(car(cdr(car(l)))))
             return true;  // its lambda
     }
-    if (is_list_cell(x) && car(x) == FORM_COND)  // its clauses' cells too
-        for (Obj c = cdr(x); is_list_cell(c); c = cdr(c))
+    if (is_list_cell(x) && (car(x) == FORM_COND || car(x) == FORM_CASE))  // its clauses' cells too
+        for (Obj c = cdr(x); is_list_cell(c); c = cdr(c)) {
             if (spine_exposed(car(c))) return true;
+            if (car(x) == FORM_CASE && is_list_cell(car(c)) && spine_exposed(car(car(c)))) return true;  // data
+        }
     return false;
 }
 
@@ -735,9 +741,23 @@ static inline __attribute__((always_inline)) Obj call_operand(const Operand& o, 
     else return operand<K>(o, env);
 }
 
+// A call's operands from the cell cell of its list on, o the current
+// one's, for gather_args and call_primitive.
+struct NodeArgs {
+    Obj cell;
+    const Operand* o;
+    Obj value(Obj env) const { return any_operand(*o, env); }
+    void advance() {
+        cell = cdr(cell);
+        ++o;
+    }
+    void check_end(Obj, Obj) const {}  // decoded from a proper list
+};
+
 // The values of a call's N operands (the first two of kinds K0 and K1, or
-// any when negative) as its argument list, consed as they come, as the
-// eval loop conses them, with a spine of its own on a re-entry.
+// any when negative; N = 4 for more than three, the rest in ops past the
+// third) as its argument list, consed as they come, as the eval loop
+// conses them, with a spine of its own on a re-entry.
 template <int N, int K0, int K1>
 static inline __attribute__((always_inline)) Obj operand_list(Node* n, Obj env) {
     Obj args = IMM_EMPTY_LIST;
@@ -745,7 +765,7 @@ static inline __attribute__((always_inline)) Obj operand_list(Node* n, Obj env) 
         Obj v = call_operand<K0>(n->arg[0], env);
         Obj tail = args = cons(v, IMM_EMPTY_LIST);
         if constexpr (N >= 2) {
-            Obj vals[2];
+            Obj vals[N > 3 ? 3 : 2];
             vals[0] = v;
             if constexpr (N == 2) vals[1] = 0;  // no stale word for the collector to find
             v = call_operand<K1>(n->arg[1], env);
@@ -753,7 +773,13 @@ static inline __attribute__((always_inline)) Obj operand_list(Node* n, Obj env) 
             if constexpr (N >= 3) {
                 vals[1] = v;
                 v = any_operand(n->arg[2], env);
-                link_arg(v, vals, 2, tail, args);
+                tail = link_arg(v, vals, 2, tail, args);
+                if constexpr (N > 3) {
+                    vals[2] = v;
+                    Obj x = car(n->holder);
+                    Obj rest = gather_args(NodeArgs{cdr(cdr(cdr(cdr(x)))), n->ops + 3}, env, x);
+                    link_arg(rest, vals, 3, tail, args, true);
+                }
             }
         }
     }
@@ -994,14 +1020,22 @@ static Obj run_and_or(Node* n, Obj env) {
     return n->kid[0]->run(n->kid[0], env);
 }
 
-// cond without =>: each test in turn; the body of the first true one (seq
-// holds the bodies, 0 for a clause of a test alone).
+static Obj run_receiver(Node*, Obj);
+static Obj receive(Node* n, Node* r, Obj t, Obj env);
+
+// cond: each test in turn; the body of the first true one (seq holds the
+// bodies, 0 for a clause of a test alone; with ARROWS, a receiver where a
+// clause has =>).
+template <bool ARROWS>
 static Obj run_cond(Node* n, Obj env) {
     for (long i = 0; i < n->count; ++i) {
         Obj t = any_operand(n->ops[i], env);
         if (t == IMM_FALSE) continue;
         Node* b = n->seq[i];
         if (!b) return t;
+        if constexpr (ARROWS) {
+            if (b->run == run_receiver) return receive(n, b, t, env);
+        }
         return b->run(b, env);
     }
     return IMM_UNSPECIFIED;
@@ -1127,6 +1161,78 @@ static Obj run_assoc3(Node* n, Obj env) {
     Obj q = any_operand(n->arg[1], env);
     Obj r = g(p, q);
     return g(r, any_operand(n->arg[2], env));
+}
+
+// ---- case, => receivers, and calls of any count ----
+
+// A primitive through a global that still holds no closure, called with
+// no arguments, or past the third with its arguments from the third on
+// evaluated as the eval loop evaluates them (call_primitive).
+static Obj run_prim0(Node* n, Obj env) {
+    Obj proc = symbol_value(n->op);
+    if (__builtin_expect(!is_direct(proc), 0)) return fallback(n, env);
+    return call_procedure(proc, 0, IMM_UNDEFINED, IMM_UNDEFINED, IMM_EMPTY_LIST, car(n->holder), env);
+}
+
+static Obj run_prim_many(Node* n, Obj env) {
+    Obj proc = symbol_value(n->op);
+    if (__builtin_expect(!is_direct(proc), 0)) return fallback(n, env);
+    Obj p = any_operand(n->arg[0], env);
+    Obj q = any_operand(n->arg[1], env);
+    Obj x = car(n->holder);
+    return call_primitive(proc, 3, p, q, NodeArgs{cdr(cdr(cdr(x))), n->ops + 2}, x, env);
+}
+
+// The clause body that a => clause has instead: arg[0] is its receiver.
+// Only the cond or case around it runs it (receive), never alone.
+static Obj run_receiver(Node*, Obj) { return IMM_UNSPECIFIED; }
+
+// The receiver r of a => clause of the cond or case n called on t, as the
+// list evaluator calls it (call_receiver): a closure's frame handed back
+// to the loop in a tail position, elsewhere its body entered, under a
+// record of active calls that names it.
+__attribute__((noinline)) static Obj receive(Node* n, Node* r, Obj t, Obj env) {
+    Obj x = car(n->holder);
+    TailCall c = call_receiver(x, any_operand(r->arg[0], env), t, env);
+    if (!c.proc) return c.value;
+    Obj code = closure_code(c.proc);
+    BodyEntry* be = body_entry(cdr(code));  // null without memory: the loop runs the body
+    if (n->ctx == CTX_TAIL) return run_frame<true, false>(be, c.proc, code, c.env);
+    check_eval_stack(x, env);
+    return run_frame<false, false>(be, c.proc, code, c.env);
+}
+
+// How a case clause tests the key: else; its data a proper list of ones
+// eqv? only to themselves (no flonum, bignum or ratnum), compared as
+// words; or by memv, which also reports data that are no proper list.
+enum CaseTest : unsigned char { CASE_ELSE, CASE_EQ, CASE_MEMV };
+
+struct CaseClause {
+    Obj data;   // the clause's list of data
+    Node* body; // its body, or its receiver (run_receiver)
+    CaseTest test;
+};
+
+static inline bool case_hit(const CaseClause& c, Obj k) {
+    if (c.test == CASE_EQ) {
+        for (Obj d = c.data; d != IMM_EMPTY_LIST; d = cdr(d))
+            if (car(d) == k) return true;
+        return false;
+    }
+    return c.test == CASE_ELSE || memv(k, c.data) != IMM_FALSE;
+}
+
+// case: the key (arg[0]), then the clauses in turn as form_case tests them.
+static Obj run_case(Node* n, Obj env) {
+    Obj k = any_operand(n->arg[0], env);
+    const CaseClause* c = n->clauses;
+    for (long i = 0; i < n->count; ++i, ++c) {
+        if (!case_hit(*c, k)) continue;
+        Node* b = c->body;
+        if (b->run == run_receiver) return receive(n, b, k, env);
+        return b->run(b, env);
+    }
+    return IMM_UNSPECIFIED;
 }
 
 // ---- choosing handlers ----
@@ -1331,7 +1437,8 @@ static Handler call_n(long n, int k0, int k1) {
         case OK_CONST: return call_two_kinds<LOCAL, TAIL, OK_CONST>(k1);
         default: return call_two_kinds<LOCAL, TAIL, OK_NODE>(k1);
         }
-    default: return run_call<LOCAL, 3, TAIL, -1, -1>;
+    case 3: return run_call<LOCAL, 3, TAIL, -1, -1>;
+    default: return run_call<LOCAL, 4, TAIL, -1, -1>;
     }
 }
 
@@ -1379,15 +1486,44 @@ static int fast_index(Obj proc) {
 }
 
 // The call x, held by holder, whose operator first is a memoized reference.
+// Whether an operand of the call x is a call of call/cc. A continuation
+// captured there copies the frames under it; in a tail position the loop
+// evaluates the operands in the frame it has, where a handler would add
+// its own, so such a call stays with the loop.
+static bool captures_in_operand(Obj x) {
+    for (Obj a = cdr(x); is_list_cell(a); a = cdr(a)) {
+        Obj o = car(a);
+        if (!is_list_cell(o) || !is_global_ref(car(o))) continue;
+        Obj p = symbol_value(global_ref_symbol(car(o)));
+        if (is_primitive(p) && primitive_routine(p) == reinterpret_cast<void*>(capture_continuation)) return true;
+    }
+    return false;
+}
+
 static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
     Obj first = car(x);
     long count = 0;
     Obj a = cdr(x);
-    for (; is_list_cell(a) && count <= 3; a = cdr(a)) ++count;
-    if (a != IMM_EMPTY_LIST || count > 3) return nullptr;
+    for (; is_list_cell(a) && std::size_t(count) <= NODE_EXPOSE_LIMIT; a = cdr(a)) ++count;
+    if (a != IMM_EMPTY_LIST) return nullptr;  // improper, or too long to tell
+    Obj proc = is_local_ref(first) ? 0 : symbol_value(global_ref_symbol(first));
+    if (proc && !is_closure(proc) && !is_direct(proc)) return nullptr;
+    bool prim = proc && !is_closure(proc);
+    if (!prim && ctx == CTX_TAIL && captures_in_operand(x)) return nullptr;
+    // Calls of more than three, and primitive calls of three of kinds
+    // without handlers of their own, keep every operand in an array.
+    Operand* all = nullptr;
+    if (count > 3 || (prim && count == 3 && type_code(proc) != PK_ARGS3 && type_code(proc) != PK_ASSOC)) {
+        all = static_cast<Operand*>(take_bytes(e->arrays, sizeof(Operand) * std::size_t(count)));
+        if (!all) return nullptr;
+    }
     Operand ops[3] = {};
     a = cdr(x);
-    for (long i = 0; i < count; ++i, a = cdr(a)) ops[i] = decode_operand(a, e, depth + 1);
+    for (long i = 0; i < count; ++i, a = cdr(a)) {
+        Operand o = decode_operand(a, e, depth + 1);
+        if (i < 3) ops[i] = o;
+        if (all) all[i] = o;
+    }
     Handler run;
     Obj expect = 0;
     int fast = -1, known = -1;
@@ -1395,11 +1531,12 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
         bool outer = local_ref_depth(first) == 1 && local_ref_pos(first) == 0 && !local_ref_rest(first);
         run = call_handler(outer ? 2 : 1, ctx == CTX_TAIL, count, ops[0].kind, ops[1].kind);
     } else {
-        Obj proc = symbol_value(global_ref_symbol(first));
-        if (is_closure(proc)) {
+        if (!prim) {
             run = call_handler(0, ctx == CTX_TAIL, count, ops[0].kind, ops[1].kind);
-        } else if (!is_direct(proc)) {
-            return nullptr;
+        } else if (count == 0) {
+            run = run_prim0;
+        } else if (all) {
+            run = run_prim_many;
         } else if (count == 2) {
             fast = fast_index(proc);
             if (fast >= 0) {
@@ -1408,11 +1545,9 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
             } else {
                 run = prim2_handler(ops[0].kind, ops[1].kind);
             }
-        } else if (count == 3 && type_code(proc) == PK_ARGS3) {
-            run = run_prim3;
-        } else if (count == 3 && type_code(proc) == PK_ASSOC) {
-            run = run_assoc3;
-        } else if (count == 1) {
+        } else if (count == 3) {
+            run = type_code(proc) == PK_ASSOC ? run_assoc3 : run_prim3;
+        } else {
             for (int i = 0; i < KP_COUNT; ++i)
                 if (known_prims[i] == proc) known = i;
             if (known < 0 && type_code(proc) == PK_CXR_OR_MATH && cdr(proc) < CXR_PATH_LIMIT) known = KP_CXR;
@@ -1422,8 +1557,6 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
             } else {
                 run = prim1_handler(ops[0].kind);
             }
-        } else {
-            return nullptr;
         }
         first = global_ref_symbol(first);
     }
@@ -1432,7 +1565,76 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
     n->expect = expect;
     n->fast_op = static_cast<signed char>(fast);
     n->known = static_cast<signed char>(known);
-    for (long i = 0; i < count; ++i) n->arg[i] = ops[i];
+    for (long i = 0; i < count && i < 3; ++i) n->arg[i] = ops[i];
+    n->ops = all;
+    return n;
+}
+
+// The body of a clause of a cond or case, (test-or-data . b) with b a
+// list, whose shape is checked: the receiver of a => clause, else its
+// sequence (a begin of its own when more than one form); null when it
+// does not decode.
+static Node* decode_clause_body(Obj clause, Ctx ctx, BodyEntry* e, int depth) {
+    Obj b = cdr(clause);
+    if (car(b) == FORM_ARROW) {
+        Node* r = new_node(e, cdr(b), ctx, run_receiver);
+        r->inner = true;
+        r->arg[0] = decode_operand(cdr(b), e, depth);
+        return r;
+    }
+    Node** seq;
+    long n;
+    if (!decode_sequence(b, ctx == CTX_TAIL ? CTX_TAIL : CTX_VALUE, e, depth, &seq, &n)) return nullptr;
+    if (n == 1 && cdr(b) == IMM_EMPTY_LIST) return seq[0];
+    Node* k = new_node(e, clause, ctx, run_begin);
+    k->inner = true;
+    k->seq = seq;
+    k->count = n;
+    return k;
+}
+
+// Whether the case data d are a proper list whose elements are eqv? only
+// to themselves.
+static bool eq_data(Obj d) {
+    for (std::size_t k = 0; is_pair(d); d = cdr(d), ++k) {
+        Obj v = car(d);
+        if (k > NODE_EXPOSE_LIMIT || (is_number(v) && !is_fixnum(v))) return false;
+    }
+    return d == IMM_EMPTY_LIST;
+}
+
+// (case key clause ...), x, whose shape form_case would find right.
+static Node* decode_case(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
+    Obj o = cdr(x);
+    if (!is_list_cell(o)) return nullptr;
+    long count = 0;
+    Obj c = cdr(o);
+    for (; is_pair(c); c = cdr(c), ++count) {
+        Obj clause = car(c);
+        if (std::size_t(count) > NODE_EXPOSE_LIMIT || !is_list_cell(clause) || !is_pair(clause)) return nullptr;
+        Obj b = cdr(clause);
+        if (!is_list_cell(b) || (car(b) == FORM_ARROW && !is_list_cell(cdr(b)))) return nullptr;
+    }
+    if (c != IMM_EMPTY_LIST) return nullptr;
+    CaseClause* clauses = nullptr;
+    if (count > 0) {
+        clauses = static_cast<CaseClause*>(take_bytes(e->arrays, sizeof(CaseClause) * std::size_t(count)));
+        if (!clauses) return nullptr;
+    }
+    Operand key = decode_operand(o, e, depth + 1);
+    c = cdr(o);
+    for (long i = 0; i < count; ++i, c = cdr(c)) {
+        Obj clause = car(c);
+        Obj d = car(clause);
+        clauses[i].data = d;
+        clauses[i].test = d == FORM_ELSE ? CASE_ELSE : eq_data(d) ? CASE_EQ : CASE_MEMV;
+        clauses[i].body = decode_clause_body(clause, ctx, e, depth + 1);
+        if (!clauses[i].body) return nullptr;
+    }
+    Node* n = new_node(e, holder, ctx, run_case);
+    n->arg[0] = key;
+    n->clauses = clauses;
+    n->count = count;
     return n;
 }
 
@@ -1675,12 +1877,17 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
     }
     if (first == FORM_COND) {
         long count = 0;
+        bool arrows = false;
         Obj c = cdr(x);
         for (; is_list_cell(c); c = cdr(c)) {
             Obj clause = car(c);
-            if (!is_list_cell(clause)) return nullptr;
+            if (!is_list_cell(clause) || std::size_t(count) > NODE_EXPOSE_LIMIT) return nullptr;
             Obj b = cdr(clause);
-            if (b != IMM_EMPTY_LIST && (!is_list_cell(b) || car(b) == FORM_ARROW)) return nullptr;
+            if (b != IMM_EMPTY_LIST && !is_list_cell(b)) return nullptr;
+            if (b != IMM_EMPTY_LIST && car(b) == FORM_ARROW) {
+                if (!is_list_cell(cdr(b))) return nullptr;
+                arrows = true;
+            }
             ++count;
         }
         if (c != IMM_EMPTY_LIST || count == 0) return nullptr;
@@ -1693,25 +1900,16 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
             ops[i] = decode_operand(clause, e, depth + 1);
             bodies[i] = nullptr;
             if (cdr(clause) == IMM_EMPTY_LIST) continue;
-            Node** seq;
-            long n;
-            if (!decode_sequence(cdr(clause), last, e, depth + 1, &seq, &n)) return nullptr;
-            if (n == 1 && cdr(cdr(clause)) == IMM_EMPTY_LIST) {
-                bodies[i] = seq[0];
-            } else {
-                Node* b = new_node(e, clause, ctx, run_begin);
-                b->inner = true;
-                b->seq = seq;
-                b->count = n;
-                bodies[i] = b;
-            }
+            bodies[i] = decode_clause_body(clause, ctx, e, depth + 1);
+            if (!bodies[i]) return nullptr;
         }
-        Node* n = new_node(e, holder, ctx, run_cond);
+        Node* n = new_node(e, holder, ctx, arrows ? run_cond<true> : run_cond<false>);
         n->ops = ops;
         n->seq = bodies;
         n->count = count;
         return n;
     }
+    if (first == FORM_CASE) return decode_case(holder, x, ctx, e, depth);
     return nullptr;
 }
 

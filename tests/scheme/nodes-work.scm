@@ -34,6 +34,30 @@
 (fl3 1.5 0.1)                       ;~ gc) 6 cons work
 (verbose #f)
 
+;; --- cons work of calls of any count, case and => receivers ---
+(define (five a b c d e) (list e d c b a))
+(define (f5 x) (five x 1 2 3 4))
+(define (t5 x) (if (> x 0) (t5 (- x 1)) (five x 1 2 3 4)))
+(define (m20 a b c d e f g h i j k l m n o p q r s t) t)
+(define (cm x) (m20 x 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 (+ x 19)))
+(define (l5 x) (list x 2 3 4 5))
+(define (sum4 a b c d) (+ a b c d))
+(define (rc x) (cond ((memv x '(1 2)) => (lambda (l) (car l))) (else #f)))
+(define (kc x) (case x ((1 2) => (lambda (v) (list v))) ((a) 'a) (else 'no)))
+(define (warm2) (list (f5 1) (t5 1) (cm 1) (l5 1) (sum4 1 2 3 4) (rc 1) (kc 1) (kc 'a)))
+(warm2)
+(warm2)
+(verbose 1)
+(f5 1)                              ;~ gc) 15 cons work
+(t5 1)                              ;~ gc) 18 cons work
+(cm 1)                              ;~ gc) 25 cons work
+(l5 1)                              ;~ gc) 8 cons work
+(sum4 1 2 3 4)                      ;~ gc) 6 cons work
+(rc 1)                              ;~ gc) 7 cons work
+(kc 1)                              ;~ gc) 8 cons work
+(kc 'a)                             ;~ gc) 3 cons work
+(verbose #f)
+
 ;; --- object-hash order of the cells decoded calls take ---
 (define (two) (let ((a (cons 1 2)) (b (cons 3 4))) (list a b)))
 (define (three x) (list (vector x) (cons x x) (string #\a)))

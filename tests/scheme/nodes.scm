@@ -273,3 +273,165 @@ ls
 (list (has? 'extra) (has? 'extra) (cadr *features*))   ;=> (#t #t extra)
 (set-cdr! *features* (cddr *features*))
 (list (has? 'extra) (has? (car *features*)))   ;=> (#f #t)
+
+;; --- case, and the => clauses of cond and case ---
+(define (kind x)
+  (case x
+    ((0 1 2) 'small)
+    ((a b) 'sym)
+    ((#\a #\b) 'char)
+    ((#t) 'true)
+    ((()) 'empty)
+    ((1.5 2/3) 'inexact)
+    (("s") 'string)
+    (else => (lambda (v) (list 'other v)))))
+(map kind (list 0 'b #\a #t '() 1.5 "s" 9 2))
+;=> (small sym char true empty inexact (other "s") (other 9) small)
+(map kind (list 2 'a #\b #f 0.5 (* 1.0 3/2) (string->symbol "b")))
+;=> (small sym char (other #f) (other +500.0e-3) inexact sym)
+(define (odd-data x) (case x ((a) 1) ((b . c) 2) (else 3)))
+(list (odd-data 'a) (odd-data 'a) (odd-data 'a))   ;=> (1 1 1)
+(list (odd-data 'b) (odd-data 'z))  ;error: memv: Wrong type in arg2 c
+(define (act x) (case (car x) ((go) (display "go ") 'went) ((stop) => (lambda (k) (list k))) (else (display "else ") (cdr x))))
+(list (act '(go)) (act '(stop)) (act '(other . 7)) (act '(go)))
+;=> go else go (went (stop) 7 went)
+(define (cls x) (cond ((assv x '((1 . one) (2 . two))) => cdr) ((memv x '(5 6)) => length) ((> x 10) => (lambda (b) (list 'big b))) (else 'none)))
+(list (cls 1) (cls 2) (cls 5) (cls 11) (cls 7) (cls 6))   ;=> (one two 2 (big #t) none 1)
+(define (arrow-val x) (list (cond ((memv x '(1 2)) => car) (else #f)) (case x ((1) => list) (else => vector))))
+(list (arrow-val 1) (arrow-val 2) (arrow-val 3))   ;=> ((1 (1)) (2 #(2)) (#f #(3)))
+(define (recv r x) (cond ((car x) => r) (else 'no)))
+(list (recv car '((1))) (recv cdr '((1 . 2))) (recv vector '(3)))   ;=> (1 2 #(3))
+(recv 5 '(1))
+;=> ERROR: Wrong type to apply:  5
+;.. ; in expression: (... cond ((#@car #@0+1) => #@0+0) (else (quote no)))
+;.. ; in scope:
+;.. ;   (r x)
+(recv 5 '(#f))                      ;=> no
+(recv (lambda (a b) a) '(1))
+;=> ERROR: Wrong number of args to #[CLOSURE (a b) a]
+;.. ; procedure lambda takes 2 arguments, given 1
+;.. ; in expression: (... cond ((#@car #@0+1) => #@0+0) (else (quote no)))
+;.. ; in scope:
+;.. ;   (r x)
+(recv car '(1))                     ;error: car: Wrong type in arg1 1
+(define (crecv r x) (case x ((1) => r) (else 'no)))
+(list (crecv list 1) (crecv vector 1) (crecv car 2))   ;=> ((1) #(1) no)
+(crecv "str" 1)
+;=> ERROR: Wrong type to apply:  (see errobj)
+;.. ; in expression: (... case #@0+1 ((1) => #@0+0) (else (quote no)))
+;.. ; in scope:
+;.. ;   (r x)
+;.. ; object: "str"
+(crecv (lambda () 1) 1)
+;=> ERROR: Wrong number of args to #[CLOSURE () 1]
+;.. ; procedure lambda takes 0 arguments, given 1
+;.. ; in expression: (... case #@0+1 ((1) => #@0+0) (else (quote no)))
+;.. ; in scope:
+;.. ;   (r x)
+(load "nodes-receivers.scm")        ;=> #t
+(list (trace (lambda () (tail-cond 1))) (trace (lambda () (tail-cond 2))) (trace (lambda () (tail-cond 3))))
+;=> ((fail) (fail) (fail))
+(list (trace (lambda () (arg-cond 1))) (trace (lambda () (arg-cond 2))) (trace (lambda () (arg-cond 3))))
+;=> ((fail arg-cond) (fail arg-cond) (fail arg-cond))
+(list (trace (lambda () (tail-case 1))) (trace (lambda () (tail-case 2))) (trace (lambda () (tail-case 3))))
+;=> ((fail) (fail) (fail))
+(list (trace (lambda () (arg-case 1))) (trace (lambda () (arg-case 2))) (trace (lambda () (arg-case 3))))
+;=> ((fail arg-case) (fail arg-case) (fail arg-case))
+(arg-cond 4)
+;=> ERROR: car: Wrong type in arg1 5
+;.. ;   in fail at nodes-receivers.scm:3
+;.. ;   in arg-cond at nodes-receivers.scm:5
+
+;; --- calls of closures with more than three operands ---
+(define (five a b c d e) (list e d c b a))
+(define (f5 x) (five x (+ x 1) (* x 2) 'd (list x)))
+(define (t5 x) (if (> x 0) (t5 (- x 1)) (five x 1 2 3 4)))
+(list (f5 1) (f5 2) (f5 3) (t5 3) (t5 2) (t5 1))
+;=> (((1) d 2 2 1) ((2) d 4 3 2) ((3) d 6 4 3) (4 3 2 1 0) (4 3 2 1 0) (4 3 2 1 0))
+(define (opt5 a b c . r) (list a b c r))
+(define (fo x) (opt5 x 2 3 4 5))
+(list (fo 1) (fo 2) (fo 3))         ;=> ((1 2 3 (4 5)) (2 2 3 (4 5)) (3 2 3 (4 5)))
+(define (via g x) (g x x x x))
+(list (via list 1) (via + 2) (via vector 3) (via (lambda (a b c d) (* a b c d)) 2) (via (lambda r r) 4))
+;=> ((1 1 1 1) 8 #(3 3 3 3) 16 (4 4 4 4))
+(define (w x) (five x x x x))
+(list (w 1) (w 2))
+(w 3)
+;=> ERROR: Wrong number of args to #[CLOSURE (a b c d e) (#@list #@0+4 #@0+3 #@0+2 #@0+1 #@0+0)]
+;.. ; procedure five takes 5 arguments, given 4
+;.. ; in expression: (... #@five x x x x)
+;.. ; in scope:
+;.. ;   (x)
+(define (five a b c d) (list a b c d))
+(w 4)                               ;=> (4 4 4 4)
+(define-syntax five (syntax-rules () ((_ a ...) (quote (a ...)))))
+(w 5)                               ;error: defined as a macro after this call first ran:  five
+;; past the values a frame of argument evaluation keeps
+(define (many x) (list x 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20))
+(define (m20 a b c d e f g h i j k l m n o p q r s t) (list t s a))
+(define (cm x) (m20 x 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 (+ x 19)))
+(list (many 1) (many 2) (cm 1) (cm 2) (cm 3))
+;=> ((1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20) (2 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20) (20 19 1) (21 19 2) (22 19 3))
+;; an argument list re-entered by a continuation after it became a frame
+(define saved #f)
+(define (grab) (call/cc (lambda (c) (set! saved c) 2)))
+(define (five a b c d e) (lambda () (list a b c d e)))
+(define (mk x) (five x 1 2 3 (grab)))
+(define (twice x)
+  (let ((results '()))
+    (let ((r (mk x)))
+      (set! results (cons r results))
+      (if (= (length results) 1) (saved 20))
+      (map (lambda (r) (r)) (reverse results)))))
+(list (twice 1) (twice 2) (twice 3))
+;=> (((1 1 2 3 2) (1 1 2 3 20)) ((2 1 2 3 2) (2 1 2 3 20)) ((3 1 2 3 2) (3 1 2 3 20)))
+
+;; --- calls of primitives of any count through globals ---
+(define (sum4 a b c d) (+ a b c d))
+(define (vec a b c) (vector a b c (* a b c)))
+(define (sa a b) (string-append a b a))
+(list (sum4 1 2 3 4) (sum4 1.5 2 3 4) (vec 1 2 3) (sa "x" "y") (sum4 1 2 3 4) (vec 4 5 6) (sa "a" "b"))
+;=> (10 +10.5 #(1 2 3 6) "xyx" 10 #(4 5 6 120) "aba")
+(sum4 1 2 "3" (begin (display "late") 4))
+;=> late
+;.. ERROR: +: Wrong type in arg2 (see errobj)
+;.. ; object: "3"
+(sa "a" 5)                          ;error: string-append: Wrong type in arg2 5
+(vec 'a 2 3)                        ;error: *: Wrong type in arg1 a
+(define (mx a b c) (max a b c))
+(list (mx 1 5 3) (mx 4 2 1) (mx 1.5 2 3))   ;=> (5 4 +3.0)
+(mx 1 'x 3)                         ;error: max: Wrong type in arg2 x
+(define (nl) (newline) (list))
+(list (nl) (nl) (nl))               ;~ (() () ())
+(define (vs v) (vector-set! v 0 1 2))
+(list (vs 1) (vs 2))                ;~ procedure vector-set! takes 3 arguments, given 4
+(vs (make-vector 2 0))
+;=> ERROR: Wrong number of args to #[primitive-procedure vector-set!]
+;.. ; procedure vector-set! takes 3 arguments, given 4
+;.. ; in expression: (... 1 2)
+;.. ; in scope:
+;.. ;   (v)
+(define (sub s) (substring s 1 2))
+(list (sub "abc") (sub "xyz") (sub "123"))  ;=> ("b" "y" "2")
+(sub 5)                             ;error: substring: Wrong type in arg1 5
+(define (no-args) (car))
+(list (no-args) (no-args))          ;~ procedure car takes 1 argument, given 0
+(no-args)                           ;~ procedure car takes 1 argument, given 0
+(define (lst3 a b c) (list a b c))
+(list (lst3 1 2 3) (lst3 4 5 6))    ;=> ((1 2 3) (4 5 6))
+(define old-list list)
+(define (list . r) (cons 'mine r))  ;warning: redefining built-in list
+(lst3 7 8 9)                        ;=> (mine 7 8 9)
+(define list old-list)
+(lst3 1 2 3)                        ;=> (1 2 3)
+(define (bad-op x) (notproc (display "one") (display "two") (display "three")))
+(define notproc "str")
+(list (bad-op 1) (bad-op 2))        ;~ onetwo
+(bad-op 3)
+;=> onetwo
+;.. ERROR: Wrong type to apply:  (see errobj)
+;.. ; in expression: (... #@notproc (#@display "one") (#@display "two") (display "three"))
+;.. ; operator: notproc
+;.. ; in scope:
+;.. ;   (x)
+;.. ; object: "str"
