@@ -139,6 +139,14 @@ r                                   ;=> #[CLOSURE (x) (if (#@> #@0+0 0) (#@* #@0
 (set-car! (car (cddr held)) 'cdr)   ;error: set-car!: Wrong type in arg1 (see errobj)
 (r -9)                              ;=> 5
 
+;; a template that quotes what it also inserts quotes a copy: changing it changes no code
+(define held-code #f)
+(define-syntax keep (syntax-rules () ((_ e) (begin (set! held-code 'e) e))))
+(define (kf x) (keep (+ x 1)))
+(list (kf 1) (kf 2) (kf 3))         ;=> (2 3 4)
+(set-car! (cdr held-code) 100)
+(list (kf 1) (kf 2) (kf 3))         ;=> (2 3 4)
+kf                                  ;=> #[CLOSURE (x) (begin (set! #@held-code (quote (+ 100 1))) (#@+ #@0+0 1))]
 ;; a let* whose bindings a report handed out
 (define (bs x) (if (> x 0) (* x 2) (let* ((a)) a)))
 (list (bs 1) (bs 2) (bs 3))         ;=> (2 4 6)
