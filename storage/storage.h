@@ -114,8 +114,10 @@ inline void add_elem(ListBuilder& b, Obj x) {
     else b.head = p;
     b.last = p;
 }
-// ((a . b) . c), a procedure call's frame among others. May allocate.
-inline Obj acons(Obj a, Obj b, Obj c) {
+// ((a . b) . c), a procedure call's frame among others: in line even where
+// a large file's inlining budget runs out, since every call makes one.
+// May allocate.
+inline __attribute__((always_inline)) Obj acons(Obj a, Obj b, Obj c) {
 #if !defined(KAV_GC_STRESS) && !defined(KAV_FUZZ)
     // Both cells in one step when the run has them, in the order two
     // calls of new_cell would give them.
