@@ -85,12 +85,12 @@ static double lib_acos(double x) { return std::acos(x); }
 static double lib_atan(double x) { return std::atan(x); }
 static double lib_atan2(double y, double x) { return std::atan2(y, x); }
 static double lib_pow(double x, double y) { return std::pow(x, y); }
-static double lib_floor(double x) { return std::floor(x); }
-static double lib_ceil(double x) { return std::ceil(x); }
 
 double m_exp(double x) { return call1(lib_exp, x, "exp"); }
 double m_log(double x) { return call1(lib_log, x, "log"); }
-double m_sqrt(double x) { return call1(lib_sqrt, x, "sqrt"); }
+// A square root faults only below zero (-0.0 and NaN are not), and floor
+// and ceil never: the others need no flags saved.
+double m_sqrt(double x) { return x < 0.0 ? call1(lib_sqrt, x, "sqrt") : std::sqrt(x); }
 double m_sin(double x) { return call1(lib_sin, x, "sin"); }
 double m_cos(double x) { return call1(lib_cos, x, "cos"); }
 double m_tan(double x) { return call1(lib_tan, x, "tan"); }
@@ -99,5 +99,5 @@ double m_acos(double x) { return call1(lib_acos, x, "acos"); }
 double m_atan(double x) { return call1(lib_atan, x, "atan"); }
 double m_atan2(double y, double x) { return call2(lib_atan2, y, x, "atan2"); }
 double m_pow(double x, double y) { return call2(lib_pow, x, y, "pow"); }
-double m_floor(double x) { return call1(lib_floor, x, "floor"); }
-double m_ceil(double x) { return call1(lib_ceil, x, "ceil"); }
+double m_floor(double x) { return std::floor(x); }
+double m_ceil(double x) { return std::ceil(x); }

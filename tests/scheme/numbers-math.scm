@@ -46,6 +46,21 @@
 ;.. sin: DOMAIN error
 ;.. #.#
 (exp -1000)                         ;=> 0.0
+;; only the function that faults reports: sqrt of -0.0, an infinity or NaN,
+;; and floor, ceiling, round and truncate of either, give no line
+(sqrt -0.0)                         ;=> 0.0
+(sqrt (exp 1000))
+;=> exp: OVERFLOW error
+;.. +#.#
+(sqrt (sqrt -1))
+;=> sqrt: DOMAIN error
+;.. #.#
+(list (floor (exp 1000)) (ceiling (sqrt -1)) (round (sqrt -1)) (truncate (- (exp 1000))))
+;=> exp: OVERFLOW error
+;.. sqrt: DOMAIN error
+;.. sqrt: DOMAIN error
+;.. exp: OVERFLOW error
+;.. (+#.# #.# #.# -#.#)
 (+ (sqrt -4) 1.0)
 ;=> sqrt: DOMAIN error
 ;.. #.#
