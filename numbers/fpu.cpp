@@ -1,9 +1,11 @@
 // The floating-point layer: every trap stays masked, and arithmetic faults
 // are found after the operation, from its result or from the exception
-// flags, which keeps the longjmp of the error report out of signal handlers. The math library is
-// called with the caller's flags saved, so its own faults never count as
-// arithmetic errors; it reports them with one diagnostic line instead (in
-// R7RS mode it is silent, its infinities and NaN being ordinary values).
+// flags, which keeps the longjmp of the error report out of signal
+// handlers. The math library's own faults are read from the flags cleared
+// just before its call, and no test of the flags for arithmetic spans a
+// library call, so they never count as arithmetic errors; it reports them
+// with one diagnostic line instead (in R7RS mode it is silent, its
+// infinities and NaN being ordinary values).
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -50,25 +52,19 @@ using Fn1 = double (*)(double);
 using Fn2 = double (*)(double, double);
 
 __attribute__((noinline)) static double call1(Fn1 f, double x, const char* name) {
-    fexcept_t saved;
-    fegetexceptflag(&saved, FE_ALL_EXCEPT);
-    feclearexcept(FE_ALL_EXCEPT);
+    feclearexcept(FP_FAULTS);
     double r = f(x);
     fp_operand(r);
     int faults = fetestexcept(FP_FAULTS);
-    fesetexceptflag(&saved, FE_ALL_EXCEPT);
     if (faults && !r7rs_mode) diagnose(name, faults);
     return r;
 }
 
 __attribute__((noinline)) static double call2(Fn2 f, double x, double y, const char* name) {
-    fexcept_t saved;
-    fegetexceptflag(&saved, FE_ALL_EXCEPT);
-    feclearexcept(FE_ALL_EXCEPT);
+    feclearexcept(FP_FAULTS);
     double r = f(x, y);
     fp_operand(r);
     int faults = fetestexcept(FP_FAULTS);
-    fesetexceptflag(&saved, FE_ALL_EXCEPT);
     if (faults && !r7rs_mode) diagnose(name, faults);
     return r;
 }

@@ -33,9 +33,10 @@ inline Obj real_result(double r, double a, double c) {
 }
 
 // ---- math library with diagnostics ----
-// Each calls the library function with the flags of the caller saved. A
-// domain error, a singularity or an overflow writes one line such as
-// "sqrt: DOMAIN error" on standard error; the library's value (NaN or an
+// Each calls the library function, whose own faults it reads from the
+// flags; none may be called between fp_clear and fp_check. A domain
+// error, a singularity or an overflow writes one line such as "sqrt:
+// DOMAIN error" on standard error; the library's value (NaN or an
 // infinity) is returned either way.
 double m_exp(double x);
 double m_log(double x);
