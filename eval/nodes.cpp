@@ -746,7 +746,7 @@ static inline __attribute__((always_inline)) Obj call_operand(const Operand& o, 
 struct NodeArgs {
     Obj cell;
     const Operand* o;
-    Obj value(Obj env) const { return any_operand(*o, env); }
+    __attribute__((always_inline)) Obj value(Obj env) const { return any_operand(*o, env); }
     void advance() {
         cell = cdr(cell);
         ++o;
@@ -755,8 +755,8 @@ struct NodeArgs {
 };
 
 // The values of a call's N operands (the first two of kinds K0 and K1, or
-// any when negative; N = 4 for more than three, the rest in ops past the
-// third) as its argument list, consed as they come, as the eval loop
+// any when negative; N = 5 for more than four, the operands past the third
+// in ops) as its argument list, consed as they come, as the eval loop
 // conses them, with a spine of its own on a re-entry.
 template <int N, int K0, int K1>
 static inline __attribute__((always_inline)) Obj operand_list(Node* n, Obj env) {
@@ -776,8 +776,13 @@ static inline __attribute__((always_inline)) Obj operand_list(Node* n, Obj env) 
                 tail = link_arg(v, vals, 2, tail, args);
                 if constexpr (N > 3) {
                     vals[2] = v;
-                    Obj x = car(n->holder);
-                    Obj rest = gather_args(NodeArgs{cdr(cdr(cdr(cdr(x)))), n->ops + 3}, env, x);
+                    Obj rest;
+                    if constexpr (N == 4) {  // as gather_args takes a last value
+                        rest = cons(any_operand(n->ops[3], env), IMM_EMPTY_LIST);
+                    } else {
+                        Obj x = car(n->holder);
+                        rest = gather_args(NodeArgs{cdr(cdr(cdr(cdr(x)))), n->ops + 3}, env, x);
+                    }
                     link_arg(rest, vals, 3, tail, args, true);
                 }
             }
@@ -1196,7 +1201,7 @@ __attribute__((noinline)) static Obj receive(Node* n, Node* r, Obj t, Obj env) {
     TailCall c = call_receiver(x, any_operand(r->arg[0], env), t, env);
     if (!c.proc) return c.value;
     Obj code = closure_code(c.proc);
-    BodyEntry* be = body_entry(cdr(code));  // null without memory: the loop runs the body
+    BodyEntry* be = cached_entry(r, cdr(code));  // null without memory: the loop runs the body
     if (n->ctx == CTX_TAIL) return run_frame<true, false>(be, c.proc, code, c.env);
     check_eval_stack(x, env);
     return run_frame<false, false>(be, c.proc, code, c.env);
@@ -1438,7 +1443,8 @@ static Handler call_n(long n, int k0, int k1) {
         default: return call_two_kinds<LOCAL, TAIL, OK_NODE>(k1);
         }
     case 3: return run_call<LOCAL, 3, TAIL, -1, -1>;
-    default: return run_call<LOCAL, 4, TAIL, -1, -1>;
+    case 4: return run_call<LOCAL, 4, TAIL, -1, -1>;
+    default: return run_call<LOCAL, 5, TAIL, -1, -1>;
     }
 }
 

@@ -42,9 +42,10 @@
 (define (cm x) (m20 x 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 (+ x 19)))
 (define (l5 x) (list x 2 3 4 5))
 (define (sum4 a b c d) (+ a b c d))
+(define (f4 x) (sum4 x 1 2 3))
 (define (rc x) (cond ((memv x '(1 2)) => (lambda (l) (car l))) (else #f)))
 (define (kc x) (case x ((1 2) => (lambda (v) (list v))) ((a) 'a) (else 'no)))
-(define (warm2) (list (f5 1) (t5 1) (cm 1) (l5 1) (sum4 1 2 3 4) (rc 1) (kc 1) (kc 'a)))
+(define (warm2) (list (f5 1) (t5 1) (cm 1) (l5 1) (sum4 1 2 3 4) (f4 1) (rc 1) (kc 1) (kc 'a)))
 (warm2)
 (warm2)
 (verbose 1)
@@ -53,6 +54,7 @@
 (cm 1)                              ;~ gc) 25 cons work
 (l5 1)                              ;~ gc) 8 cons work
 (sum4 1 2 3 4)                      ;~ gc) 6 cons work
+(f4 1)                              ;~ gc) 9 cons work
 (rc 1)                              ;~ gc) 7 cons work
 (kc 1)                              ;~ gc) 8 cons work
 (kc 'a)                             ;~ gc) 3 cons work
