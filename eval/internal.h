@@ -434,7 +434,7 @@ __attribute__((noinline)) Obj gather_args(Args a, Obj env, Obj x) {
 // arguments, while (apply null? '()) passes IMM_UNDEFINED and gives #f.
 // Both behaviours are the dialect's; do not make one switch match the other.
 template <class Args>
-Obj call_primitive(Obj proc, int n, Obj p, Obj q, Args a, Obj x, Obj env) {
+inline __attribute__((always_inline)) Obj call_primitive(Obj proc, int n, Obj p, Obj q, Args a, Obj x, Obj env) {
     unsigned tc = type_code(proc);
     void* f = primitive_routine(proc);
     switch (tc) {
