@@ -880,11 +880,11 @@ static __attribute__((noinline)) Obj call_two(Obj proc, Obj p, Obj q, Node* n, O
 static inline bool is_direct(Obj proc) { return is_cell_pointer(proc) && (car(proc) & 7) != TC_CLOSURE_TAG; }
 
 // A fast-path primitive on p and q that are not two fixnums (or whose
-// result leaves the fixnums): two reals by inexact_fast, anything else by
+// result leaves the fixnums): two reals by inexact_op, anything else by
 // the primitive's routine.
 template <int OP>
 static __attribute__((noinline)) Obj call_inexact_two(Obj proc, Obj p, Obj q, Node* n, Obj env) {
-    if (Obj r = inexact_fast(FastNumOp(OP), p, q)) return r;
+    if (Obj r = inexact_op<FastNumOp(OP)>(p, q)) return r;
     return call_two(proc, p, q, n, env);
 }
 

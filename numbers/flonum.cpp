@@ -15,20 +15,6 @@
 
 // A real value exactly representable in single precision lives in the cell
 // itself; the same value is therefore always held in the same kind.
-static inline Obj make_real(double re) {
-    if (re > -FLT_MAX && re < FLT_MAX) {
-        float f = float(re);
-        if (double(f) == re) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &f, 4);
-            Cell* c = new_cell();
-            fill_typed_cell(c, (Obj(FLO_SINGLE) << 16) | TC_FLONUM, Obj(bits));
-            return make_obj(c);
-        }
-    }
-    return new_block8_cell((Obj(FLO_DOUBLE) << 16) | TC_FLONUM, &re, "real");
-}
-
 Obj make_flonum(double re, double im) {
     if (im == 0.0) return make_real(re);
     bool outer = defer_interrupts();  // until the cell owns its block
@@ -96,15 +82,9 @@ static Obj rational_p(Obj x) {
 // becomes an arithmetic error. One operation on two reals is judged by its
 // result instead (real_check), which gives the same verdict.
 
-// real_result with the flonum made in line.
-static inline Obj checked_real(double r, double a, double c) {
-    if (__builtin_expect(!std::isfinite(r), 0)) real_fault(r, a, c);
-    return make_real(r);
-}
-
 Obj flo_add(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
-    if (!is_complex_flonum(x) && !is_complex_flonum(y)) return checked_real(a + c, a, c);
+    if (!is_complex_flonum(x) && !is_complex_flonum(y)) return real_result(a + c, a, c);
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re = a + c, im = b + d;
@@ -114,7 +94,7 @@ Obj flo_add(Obj x, Obj y) {
 
 Obj flo_sub(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
-    if (!is_complex_flonum(x) && !is_complex_flonum(y)) return checked_real(a - c, a, c);
+    if (!is_complex_flonum(x) && !is_complex_flonum(y)) return real_result(a - c, a, c);
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re = a - c, im = b - d;
@@ -127,7 +107,7 @@ Obj flo_neg(Obj x) { return make_flonum(-num_re(x), -num_im(x)); }
 Obj flo_mul(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
     bool x_complex = is_complex_flonum(x), y_complex = is_complex_flonum(y);
-    if (!x_complex && !y_complex) return checked_real(a * c, a, c);  // no 0 * inf from a missing imaginary part
+    if (!x_complex && !y_complex) return real_result(a * c, a, c);  // no 0 * inf from a missing imaginary part
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re, im;
@@ -148,7 +128,7 @@ Obj flo_mul(Obj x, Obj y) {
 Obj flo_div(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
     bool y_complex = is_complex_flonum(y), x_complex = is_complex_flonum(x);
-    if (!x_complex && !y_complex) return checked_real(a / c, a, c);  // a real over 0.0 stays real
+    if (!x_complex && !y_complex) return real_result(a / c, a, c);  // a real over 0.0 stays real
     fp_clear();
     fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
     double re, im;
@@ -170,50 +150,22 @@ Obj flo_div(Obj x, Obj y) {
     return make_flonum(re, im);
 }
 
-// The value of a fixnum or a real flonum in *v; false for anything else.
-static inline bool real_operand(Obj x, double* v) {
-    if (is_fixnum(x)) {
-        *v = double(fixnum_value(x));
-        return true;
-    }
-    if (!is_cell_pointer(x)) return false;
-    Obj first = car(x);
-    if (first == ((Obj(FLO_SINGLE) << 16) | TC_FLONUM)) {
-        std::uint32_t bits = std::uint32_t(cdr(x));
-        float f;
-        std::memcpy(&f, &bits, 4);
-        *v = double(f);
-        return true;
-    }
-    if (first != ((Obj(FLO_DOUBLE) << 16) | TC_FLONUM)) return false;
-    *v = reinterpret_cast<const double*>(cdr(x))[0];
-    return true;
-}
-
-// The evaluator's fast operations on operands that are not two fixnums.
 Obj inexact_fast(FastNumOp op, Obj x, Obj y) {
-    double a, c;
-    if (is_fixnum(x & y) || !real_operand(x, &a) || !real_operand(y, &c)) return 0;
     switch (op) {
-    case FNUM_ADD: return checked_real(a + c, a, c);
-    case FNUM_SUB: return checked_real(a - c, a, c);
-    case FNUM_MUL: return checked_real(a * c, a, c);
-    default: break;
-    }
-    // A comparison takes two flonums, and in R7RS mode compares exactly.
-    if (is_fixnum(x) || is_fixnum(y) || r7rs_mode) return 0;
-    switch (op) {
-    case FNUM_LT: return make_bool(a < c);
-    case FNUM_GT: return make_bool(a > c);
-    case FNUM_EQ: return make_bool(a == c);
-    case FNUM_LE: return make_bool(a <= c);
-    default: return make_bool(a >= c);
+    case FNUM_ADD: return inexact_op<FNUM_ADD>(x, y);
+    case FNUM_SUB: return inexact_op<FNUM_SUB>(x, y);
+    case FNUM_MUL: return inexact_op<FNUM_MUL>(x, y);
+    case FNUM_LT: return inexact_op<FNUM_LT>(x, y);
+    case FNUM_GT: return inexact_op<FNUM_GT>(x, y);
+    case FNUM_EQ: return inexact_op<FNUM_EQ>(x, y);
+    case FNUM_LE: return inexact_op<FNUM_LE>(x, y);
+    default: return inexact_op<FNUM_GE>(x, y);
     }
 }
 
 Obj flo_recip(Obj x) {
     double a = num_re(x), b = num_im(x);
-    if (b == 0.0) return checked_real(1.0 / a, 1.0, a);
+    if (b == 0.0) return real_result(1.0 / a, 1.0, a);
     fp_clear();
     fp_operand(a), fp_operand(b);
     double den = a * a + b * b;

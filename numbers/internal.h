@@ -23,14 +23,7 @@ inline void fp_operand(double& d) { asm volatile("" : "+m"(d) : : "memory"); }
 inline bool is_real_fault(double r, double a, double c) {
     return std::isnan(r) ? !std::isnan(a) && !std::isnan(c) : std::isinf(r) && std::isfinite(a) && std::isfinite(c);
 }
-// Signals ERR_ARITHMETIC when r = a op c is such a result, outside R7RS
-// mode. May signal.
-void real_fault(double r, double a, double c);
-// r = a op c as a flonum, checked so. May allocate, may signal.
-inline Obj real_result(double r, double a, double c) {
-    if (__builtin_expect(!std::isfinite(r), 0)) real_fault(r, a, c);
-    return make_flonum(r, 0.0);
-}
+// real_fault and real_result (numbers.h) judge results so.
 
 // ---- math library with diagnostics ----
 // Each calls the library function, whose own faults it reads from the

@@ -1,7 +1,11 @@
 // Numbers: fixnums, flonums and complex numbers, transcendental and
 // rounding functions, and number syntax.
 #pragma once
-#include "../storage/object.h"
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "../storage/storage.h"
 
 
 // Shared work buffer of the writers.
@@ -13,14 +17,81 @@ Obj make_flonum(double re, double im);
 double flonum_value(Obj x);
 // The imaginary part (0.0 for a real flonum).
 double flonum_imag(Obj x);
-// The evaluator's fast operations, in its order.
+// ---- the evaluator's fast operations on reals ----
+// In the evaluator's order.
 enum FastNumOp { FNUM_ADD, FNUM_SUB, FNUM_MUL, FNUM_LT, FNUM_GT, FNUM_EQ, FNUM_LE, FNUM_GE };
+// Signals ERR_ARITHMETIC, outside R7RS mode, when r = a op c on two reals
+// is the result of a fault (an invalid operation, a division by zero or an
+// overflow). May signal.
+void real_fault(double r, double a, double c);
+
+// A real flonum of value r, of the kind make_flonum gives it. May allocate,
+// may signal.
+inline Obj make_real(double r) {
+    if (r > -FLT_MAX && r < FLT_MAX) {
+        float f = float(r);
+        if (double(f) == r) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            Cell* c = new_cell();
+            fill_typed_cell(c, (Obj(FLO_SINGLE) << 16) | TC_FLONUM, Obj(bits));
+            return make_obj(c);
+        }
+    }
+    return new_block8_cell((Obj(FLO_DOUBLE) << 16) | TC_FLONUM, &r, "real");
+}
+
+// r = a op c as a flonum, checked by real_fault. May allocate, may signal.
+inline Obj real_result(double r, double a, double c) {
+    if (__builtin_expect(!std::isfinite(r), 0)) real_fault(r, a, c);
+    return make_real(r);
+}
+
+// The value of a fixnum or a real flonum in *v; false for anything else.
+inline bool real_operand(Obj x, double* v) {
+    if (is_fixnum(x)) {
+        *v = double(fixnum_value(x));
+        return true;
+    }
+    if (!is_cell_pointer(x)) return false;
+    Obj first = car(x);
+    if (first == ((Obj(FLO_SINGLE) << 16) | TC_FLONUM)) {
+        std::uint32_t bits = std::uint32_t(cdr(x));
+        float f;
+        std::memcpy(&f, &bits, 4);
+        *v = double(f);
+        return true;
+    }
+    if (first != ((Obj(FLO_DOUBLE) << 16) | TC_FLONUM)) return false;
+    std::memcpy(v, reinterpret_cast<const void*>(cdr(x)), 8);
+    return true;
+}
+
 // The value of + - * < > = <= >= on x and y (not two fixnums) as the
 // primitive gives it, where that needs no more than a double operation:
 // the sum, difference and product of real flonums or a fixnum and a real
 // flonum, and the comparison of two real flonums outside R7RS mode; 0 for
 // any other operands, which the primitive's routine takes. May allocate,
 // may signal.
+template <FastNumOp OP>
+inline Obj inexact_op(Obj x, Obj y) {
+    double a, c, r;
+    if (is_fixnum(x & y) || !real_operand(x, &a) || !real_operand(y, &c)) return 0;
+    if constexpr (OP == FNUM_ADD) r = a + c;
+    else if constexpr (OP == FNUM_SUB) r = a - c;
+    else if constexpr (OP == FNUM_MUL) r = a * c;
+    else {
+        // A comparison takes two flonums, and in R7RS mode compares exactly.
+        if (is_fixnum(x) || is_fixnum(y) || r7rs_mode) return 0;
+        if constexpr (OP == FNUM_LT) return make_bool(a < c);
+        else if constexpr (OP == FNUM_GT) return make_bool(a > c);
+        else if constexpr (OP == FNUM_EQ) return make_bool(a == c);
+        else if constexpr (OP == FNUM_LE) return make_bool(a <= c);
+        else return make_bool(a >= c);
+    }
+    return real_result(r, a, c);
+}
+// The same for an operation known only when called. May allocate, may signal.
 Obj inexact_fast(FastNumOp op, Obj x, Obj y);
 // The value of = on two numbers (used by eqv? and equal?). May signal.
 bool num_equal(Obj a, Obj b);
