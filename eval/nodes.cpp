@@ -1056,6 +1056,36 @@ static Obj run_prim3(Node* n, Obj env) {
     return reinterpret_cast<Prim3>(primitive_routine(proc))(p, q, r);
 }
 
+// vector-ref and vector-set! through a global that still holds them: a
+// vector and an index in its range here, anything else by their routine,
+// which reports it.
+static Obj vector_ref_prim, vector_set_prim;
+
+static inline bool in_vector(Obj v, Obj k) {
+    return is_vector(v) && is_fixnum(k) && std::uint64_t(fixnum_value(k)) < std::uint64_t(vector_length(v));
+}
+
+template <int KA, int KB>
+static Obj run_vector_ref(Node* n, Obj env) {
+    Obj proc = symbol_value(n->op);
+    if (__builtin_expect(proc != n->expect, 0)) return fallback(n, env);
+    Obj v = operand<KA>(n->arg[0], env);
+    Obj k = operand<KB>(n->arg[1], env);
+    if (__builtin_expect(in_vector(v, k), 1)) return vector_elements(v)[fixnum_value(k)];
+    return call_two(proc, v, k, n, env);
+}
+
+static Obj run_vector_set(Node* n, Obj env) {
+    Obj proc = symbol_value(n->op);
+    if (__builtin_expect(proc != n->expect, 0)) return fallback(n, env);
+    Obj v = any_operand(n->arg[0], env);
+    Obj k = any_operand(n->arg[1], env);
+    Obj x = any_operand(n->arg[2], env);
+    if (__builtin_expect(!in_vector(v, k), 0)) return reinterpret_cast<Prim3>(primitive_routine(proc))(v, k, x);
+    vector_store(v, fixnum_value(k), x);
+    return IMM_UNSPECIFIED;
+}
+
 // ---- binding forms, do, set! and lambda ----
 
 // A sequence of forms: the statements, then the last in its context.
@@ -1287,31 +1317,45 @@ static Handler fixnum_handler(int op, int ka, int kb) {
     }
 }
 
-template <int KA>
-static Handler prim2_b(int kb) {
+// A two-operand handler H<KA, KB>::run chosen by the operands' kinds.
+template <template <int, int> class H, int KA>
+static Handler two_b(int kb) {
     switch (kb) {
-    case OK_LOCAL: return run_prim2<KA, OK_LOCAL>;
-    case OK_OUTER: return run_prim2<KA, OK_OUTER>;
-    case OK_LOCAL0: return run_prim2<KA, OK_LOCAL0>;
-    case OK_LOCAL1: return run_prim2<KA, OK_LOCAL1>;
-    case OK_GLOBAL: return run_prim2<KA, OK_GLOBAL>;
-    case OK_CONST: return run_prim2<KA, OK_CONST>;
-    default: return run_prim2<KA, OK_NODE>;
+    case OK_LOCAL: return H<KA, OK_LOCAL>::run;
+    case OK_OUTER: return H<KA, OK_OUTER>::run;
+    case OK_LOCAL0: return H<KA, OK_LOCAL0>::run;
+    case OK_LOCAL1: return H<KA, OK_LOCAL1>::run;
+    case OK_GLOBAL: return H<KA, OK_GLOBAL>::run;
+    case OK_CONST: return H<KA, OK_CONST>::run;
+    default: return H<KA, OK_NODE>::run;
     }
 }
 
-static Handler prim2_handler(int ka, int kb) {
+template <template <int, int> class H>
+static Handler two_handler(int ka, int kb) {
     ka = tk(ka), kb = tk(kb);
     switch (ka) {
-    case OK_LOCAL: return prim2_b<OK_LOCAL>(kb);
-    case OK_OUTER: return prim2_b<OK_OUTER>(kb);
-    case OK_LOCAL0: return prim2_b<OK_LOCAL0>(kb);
-    case OK_LOCAL1: return prim2_b<OK_LOCAL1>(kb);
-    case OK_GLOBAL: return prim2_b<OK_GLOBAL>(kb);
-    case OK_CONST: return prim2_b<OK_CONST>(kb);
-    default: return prim2_b<OK_NODE>(kb);
+    case OK_LOCAL: return two_b<H, OK_LOCAL>(kb);
+    case OK_OUTER: return two_b<H, OK_OUTER>(kb);
+    case OK_LOCAL0: return two_b<H, OK_LOCAL0>(kb);
+    case OK_LOCAL1: return two_b<H, OK_LOCAL1>(kb);
+    case OK_GLOBAL: return two_b<H, OK_GLOBAL>(kb);
+    case OK_CONST: return two_b<H, OK_CONST>(kb);
+    default: return two_b<H, OK_NODE>(kb);
     }
 }
+
+template <int KA, int KB>
+struct Prim2Handler {
+    static Obj run(Node* n, Obj env) { return run_prim2<KA, KB>(n, env); }
+};
+
+template <int KA, int KB>
+struct VectorRefHandler {
+    static Obj run(Node* n, Obj env) { return run_vector_ref<KA, KB>(n, env); }
+};
+
+static Handler prim2_handler(int ka, int kb) { return two_handler<Prim2Handler>(ka, kb); }
 
 static Handler prim1_handler(int ka) {
     ka = tk(ka);
@@ -1548,9 +1592,15 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
             if (fast >= 0) {
                 run = fixnum_handler(fast, ops[0].kind, ops[1].kind);
                 expect = proc;
+            } else if (proc == vector_ref_prim) {
+                run = two_handler<VectorRefHandler>(ops[0].kind, ops[1].kind);
+                expect = proc;
             } else {
                 run = prim2_handler(ops[0].kind, ops[1].kind);
             }
+        } else if (count == 3 && proc == vector_set_prim) {
+            run = run_vector_set;
+            expect = proc;
         } else if (count == 3) {
             run = type_code(proc) == PK_ASSOC ? run_assoc3 : run_prim3;
         } else {
@@ -1993,4 +2043,6 @@ void init_nodes() {
 #endif
     static const char* const names[KP_COUNT] = {"car", "cdr", "not", "null?", "pair?"};
     for (int i = 0; i < KP_COUNT; ++i) known_prims[i] = symbol_value(intern(names[i], long(std::strlen(names[i]))));
+    vector_ref_prim = symbol_value(intern("vector-ref", 10));
+    vector_set_prim = symbol_value(intern("vector-set!", 11));
 }

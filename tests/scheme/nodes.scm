@@ -121,6 +121,29 @@ lit                                 ;=> #[CLOSURE (n) (if (#@< #@0+0 0) "neg" (#
 (define cadr old-cadr)
 (sc '(1 2 3))                       ;=> (2 (3) 3)
 
+;; vector-ref and vector-set! in the node; whatever they refuse, their routine reports
+(define (vr v i) (vector-ref v i))
+(define (vs v i x) (vector-set! v i x) v)
+(list (vr #(1 2) 0) (vr #(1 2) 1) (vr #(1 2) 1)) ;=> (1 2 2)
+(vr #(1 2) 2)                       ;error: vector-ref: Argument out of range 2
+(vr #(1 2) -1)                      ;error: vector-ref: Argument out of range -1
+(vr '(1) 0)                         ;error: vector-ref: Wrong type in arg1 (see errobj)
+(vr #(1 2) 1.0)                     ;error: vector-ref: Wrong type in arg2 (see errobj)
+(list (vs (make-vector 2 0) 0 'a) (vs (make-vector 2 0) 1 'b) (vs (make-vector 2 0) 1 'c)) ;=> (#(a 0) #(0 b) #(0 c))
+(vs (make-vector 2 0) 2 'd)         ;error: vector-set!: Argument out of range 2
+(vs "ab" 0 'd)                      ;error: vector-set!: Wrong type in arg1 (see errobj)
+(define old-vr vector-ref)
+(define (vector-ref v i) (list 'mine i)) ;warning: redefining built-in vector-ref
+(vr #(1 2) 0)                       ;=> (mine 0)
+(define vector-ref old-vr)
+(vr #(1 2) 0)                       ;=> 1
+;; cells stored into a vector the collector then sees
+(define (fill v) (do ((i 0 (+ i 1))) ((= i (vector-length v)) v) (vector-set! v i (list i))))
+(list (fill (make-vector 3)) (fill (make-vector 3))) ;=> (#((0) (1) (2)) #((0) (1) (2)))
+(define kept (fill (make-vector 3 0)))
+(gc)
+kept                                ;=> #((0) (1) (2))
+
 ;; --- code a program can reach, changed after decoding ---
 (define (r x) (if (> x 0) (* x 2) (if)))
 (list (r 1) (r 2) (r 3))            ;=> (2 4 6)
