@@ -274,9 +274,11 @@ static Obj run_list_seq(Node* n, Obj env);
 #ifdef KAV_GC_STRESS
 // ---- the stress build's watch on code trees depend on ----
 // Every word a published node read when it was decoded (its position in
-// its holder's car, the cdrs of its form's spine) maps to the node; a
-// store into one while the node still runs from its tree, into a cell no
-// program was given, is a path by which code changed under a tree: abort.
+// its holder's car, the first word and the cdrs of its form's spine, the
+// words of the operands it reads inline: locals, globals, constants)
+// maps to the node; a store into one while the node still runs from its
+// tree, into a cell no program was given, is a path by which code changed
+// under a tree: abort.
 struct Watch {
     const Obj* word;
     Node* node;
@@ -284,6 +286,16 @@ struct Watch {
 static Watch* watches;
 static Node** pending;  // the nodes of the tree being decoded
 static std::size_t pending_cap, pending_used;
+// The words of the inline operands of the tree being decoded, each with
+// the node that reads it once that node is made (null until then).
+static Watch* pending_words;
+static std::size_t pending_words_cap, pending_words_used;
+// KAV_WATCH_PROBE=position, spine, operator or operand: the first word of
+// that kind a published tree watches is stored into (its own value), which
+// must abort. It shows that the watch sees every kind.
+enum WatchKind { WATCH_NONE, WATCH_POSITION, WATCH_SPINE, WATCH_OPERATOR, WATCH_OPERAND };
+static WatchKind watch_probe;
+static Obj run_lambda(Node* n, Obj env);
 
 static bool is_retired(Node* n) { return n->run == run_list || n->run == run_list_seq; }
 
@@ -352,21 +364,64 @@ static void note_pending(Node* n) {
     pending[pending_used++] = n;
 }
 
+// The word of the operand in the car of holder, read inline by the node
+// being decoded around it; a quoted constant's datum word too.
+static void note_inline_operand(Obj holder) {
+    if (pending_words_used + 2 > pending_words_cap) {
+        std::size_t want = pending_words_cap ? pending_words_cap * 2 : 256;
+        auto* grown = static_cast<Watch*>(std::realloc(pending_words, want * sizeof(Watch)));
+        if (!grown) {
+            stop_watching();
+            return;
+        }
+        pending_words = grown;
+        pending_words_cap = want;
+    }
+    pending_words[pending_words_used++] = {&car(holder), nullptr};
+    Obj x = car(holder);
+    if (is_list_cell(x)) pending_words[pending_words_used++] = {&car(cdr(x)), nullptr};
+}
+
+// The inline operands noted since mark that no node inside took are n's.
+static void claim_inline_operands(std::size_t mark, Node* n) {
+    for (std::size_t i = mark; i < pending_words_used; ++i)
+        if (!pending_words[i].node) pending_words[i].node = n;
+}
+
+static void watch_word(const Obj* word, Node* n, WatchKind kind) {
+    add_watch(word, n);
+    if (watch_probe == kind && watched_store_check) {
+        watch_probe = WATCH_NONE;
+        store_word(const_cast<Obj*>(word), *word);
+    }
+}
+
 // The tree just published watches its words (from, copied into to, as to).
+// A lambda node reads its form afresh at every run, as the list evaluator
+// does (which readies the body in place on the first): only the form's
+// first cell is its.
 static void publish_watches(Node* from, Node* to) {
     if (!watched_store_check) {
-        pending_used = 0;
+        pending_used = pending_words_used = 0;
         return;
     }
     for (std::size_t k = 0; k < pending_used && watched_store_check; ++k) {
         Node* n = pending[k] == from ? to : pending[k];
         if (n->inner || is_retired(n)) continue;
-        add_watch(&car(n->holder), n);
+        watch_word(&car(n->holder), n, WATCH_POSITION);
+        Obj x = n->body ? n->holder : car(n->holder);
+        if (!n->body && is_list_cell(x)) watch_word(&car(x), n, WATCH_OPERATOR);
         std::size_t steps = 0;
-        for (Obj c = n->body ? n->holder : car(n->holder); is_list_cell(c) && steps < NODE_EXPOSE_LIMIT; c = cdr(c), ++steps)
-            add_watch(&cdr(c), n);
+        for (Obj c = x; is_list_cell(c) && steps < NODE_EXPOSE_LIMIT; c = cdr(c), ++steps) {
+            watch_word(&cdr(c), n, WATCH_SPINE);
+            if (n->run == run_lambda) break;
+        }
     }
-    pending_used = 0;
+    for (std::size_t k = 0; k < pending_words_used && watched_store_check; ++k) {
+        Node* n = pending_words[k].node == from ? to : pending_words[k].node;
+        if (n && !n->inner && !is_retired(n)) watch_word(pending_words[k].word, n, WATCH_OPERAND);
+    }
+    pending_used = pending_words_used = 0;
 }
 #endif
 
@@ -615,9 +670,12 @@ static __attribute__((noinline)) void redecode(Node* n) {
     bool outer = defer_interrupts();
     decode_failed = false;
 #ifdef KAV_GC_STRESS
-    pending_used = 0;
+    pending_used = pending_words_used = 0;
 #endif
     Node* d = decode_position(n->holder, n->ctx, n->owner, 0);
+#ifdef KAV_GC_STRESS
+    claim_inline_operands(0, d);
+#endif
     if (d && !decode_failed) {
         *n = *d;  // whole, interrupts deferred: no handler sees it half made
 #ifdef KAV_GC_STRESS
@@ -1511,8 +1569,18 @@ static bool is_constant_cell(Obj x) {
     return (c & 7) == 7 && self_evaluating_type(c);
 }
 
+static Operand read_operand(Obj holder, BodyEntry* e, int depth);
+
 // The operand in the car of holder.
 static Operand decode_operand(Obj holder, BodyEntry* e, int depth) {
+    Operand o = read_operand(holder, e, depth);
+#ifdef KAV_GC_STRESS
+    if (o.kind != OK_NODE) note_inline_operand(holder);
+#endif
+    return o;
+}
+
+static Operand read_operand(Obj holder, BodyEntry* e, int depth) {
     Obj x = car(holder);
     if (is_local_ref(x)) {
         bool near = local_ref_depth(x) == 0 && !local_ref_rest(x);
@@ -1970,9 +2038,17 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
 }
 
 static Node* decode(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
-    if (Node* n = decode_position(holder, ctx, e, depth)) return n;
-    Node* n = new_node(e, holder, ctx, run_list);
-    n->retry = 1;  // its first run is the list evaluator's first, maybe
+#ifdef KAV_GC_STRESS
+    std::size_t mark = pending_words_used;
+#endif
+    Node* n = decode_position(holder, ctx, e, depth);
+    if (!n) {
+        n = new_node(e, holder, ctx, run_list);
+        n->retry = 1;  // its first run is the list evaluator's first, maybe
+    }
+#ifdef KAV_GC_STRESS
+    claim_inline_operands(mark, n);
+#endif
     return n;
 }
 
@@ -2020,7 +2096,7 @@ Node* decode_body(BodyEntry* e) {
     bool outer = defer_interrupts();  // a tree is published whole or not at all
     decode_failed = false;
 #ifdef KAV_GC_STRESS
-    pending_used = 0;
+    pending_used = pending_words_used = 0;
 #endif
     Node* t = decode_body_list(e->body, e);
 #ifdef KAV_GC_STRESS
@@ -2040,6 +2116,11 @@ void init_nodes() {
     add_after_marking(drop_dead_bodies);
 #ifdef KAV_GC_STRESS
     watched_store_check = check_watched_store;
+    if (const char* s = std::getenv("KAV_WATCH_PROBE")) {
+        static const char* const kinds[] = {"", "position", "spine", "operator", "operand"};
+        for (int k = WATCH_POSITION; k <= WATCH_OPERAND; ++k)
+            if (!std::strcmp(s, kinds[k])) watch_probe = WatchKind(k);
+    }
 #endif
     static const char* const names[KP_COUNT] = {"car", "cdr", "not", "null?", "pair?"};
     for (int i = 0; i < KP_COUNT; ++i) known_prims[i] = symbol_value(intern(names[i], long(std::strlen(names[i]))));

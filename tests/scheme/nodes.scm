@@ -287,6 +287,13 @@ ls
 (list (nl 2) (nl 3) (nl 4))         ;=> ((1 2) (1 2 3) (1 2 3 4))
 (nl 'x)                             ;error: =: Wrong type in arg1 x
 
+;; a lambda first run from a tree readies its body in place then, as the
+;; list evaluator does: no store into code its tree depends on
+(define (lam flag) (if flag (lambda () (begin (define a 1) a)) 0))
+(list (lam #f) (lam #f) (lam #f) ((lam #t)) ((lam #t)))   ;=> (0 0 0 1 1)
+(define (lam2 flag) (if flag (lambda () (define b 2) (define c 3) (+ b c)) 0))
+(list (lam2 #f) (lam2 #f) (lam2 #f) ((lam2 #t)) ((lam2 #t)))   ;=> (0 0 0 5 5)
+
 ;; --- start-up structure changed between calls ---
 (define (fst l) (car l))
 (define (has? f) (if (memq f *features*) #t #f))
