@@ -1114,22 +1114,27 @@ static Obj run_prim3(Node* n, Obj env) {
     return reinterpret_cast<Prim3>(primitive_routine(proc))(p, q, r);
 }
 
-// vector-ref and vector-set! through a global that still holds them: a
-// vector and an index in its range here, anything else by their routine,
-// which reports it.
-static Obj vector_ref_prim, vector_set_prim;
+// vector-ref, string-ref and vector-set! through a global that still
+// holds them: a vector or string and an index in its range here, anything
+// else by their routine, which reports it.
+static Obj vector_ref_prim, string_ref_prim, vector_set_prim;
 
 static inline bool in_vector(Obj v, Obj k) {
     return is_vector(v) && is_fixnum(k) && std::uint64_t(fixnum_value(k)) < std::uint64_t(vector_length(v));
 }
 
-template <int KA, int KB>
-static Obj run_vector_ref(Node* n, Obj env) {
+template <bool STRING, int KA, int KB>
+static Obj run_indexed(Node* n, Obj env) {
     Obj proc = symbol_value(n->op);
     if (__builtin_expect(proc != n->expect, 0)) return fallback(n, env);
     Obj v = operand<KA>(n->arg[0], env);
     Obj k = operand<KB>(n->arg[1], env);
-    if (__builtin_expect(in_vector(v, k), 1)) return vector_elements(v)[fixnum_value(k)];
+    if constexpr (STRING) {
+        if (__builtin_expect(is_string(v) && is_fixnum(k) && std::uint64_t(fixnum_value(k)) < std::uint64_t(string_length(v)), 1))
+            return make_char(string_bytes(v)[fixnum_value(k)]);
+    } else {
+        if (__builtin_expect(in_vector(v, k), 1)) return vector_elements(v)[fixnum_value(k)];
+    }
     return call_two(proc, v, k, n, env);
 }
 
@@ -1410,7 +1415,12 @@ struct Prim2Handler {
 
 template <int KA, int KB>
 struct VectorRefHandler {
-    static Obj run(Node* n, Obj env) { return run_vector_ref<KA, KB>(n, env); }
+    static Obj run(Node* n, Obj env) { return run_indexed<false, KA, KB>(n, env); }
+};
+
+template <int KA, int KB>
+struct StringRefHandler {
+    static Obj run(Node* n, Obj env) { return run_indexed<true, KA, KB>(n, env); }
 };
 
 static Handler prim2_handler(int ka, int kb) { return two_handler<Prim2Handler>(ka, kb); }
@@ -1660,8 +1670,9 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
             if (fast >= 0) {
                 run = fixnum_handler(fast, ops[0].kind, ops[1].kind);
                 expect = proc;
-            } else if (proc == vector_ref_prim) {
-                run = two_handler<VectorRefHandler>(ops[0].kind, ops[1].kind);
+            } else if (proc == vector_ref_prim || proc == string_ref_prim) {
+                run = proc == vector_ref_prim ? two_handler<VectorRefHandler>(ops[0].kind, ops[1].kind)
+                                              : two_handler<StringRefHandler>(ops[0].kind, ops[1].kind);
                 expect = proc;
             } else {
                 run = prim2_handler(ops[0].kind, ops[1].kind);
@@ -2125,5 +2136,6 @@ void init_nodes() {
     static const char* const names[KP_COUNT] = {"car", "cdr", "not", "null?", "pair?"};
     for (int i = 0; i < KP_COUNT; ++i) known_prims[i] = symbol_value(intern(names[i], long(std::strlen(names[i]))));
     vector_ref_prim = symbol_value(intern("vector-ref", 10));
+    string_ref_prim = symbol_value(intern("string-ref", 10));
     vector_set_prim = symbol_value(intern("vector-set!", 11));
 }

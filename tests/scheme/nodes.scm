@@ -137,6 +137,10 @@ lit                                 ;=> #[CLOSURE (n) (if (#@< #@0+0 0) "neg" (#
 (vr #(1 2) 0)                       ;=> (mine 0)
 (define vector-ref old-vr)
 (vr #(1 2) 0)                       ;=> 1
+(define (sr s i) (string-ref s i))
+(list (sr "ab" 0) (sr "ab" 1) (sr (symbol->string 'xy) 1)) ;=> (#\a #\b #\y)
+(sr "ab" 2)                         ;error: string-ref: Argument out of range 2
+(sr 'ab 0)                          ;error: string-ref: Wrong type in arg1 ab
 ;; cells stored into a vector the collector then sees
 (define (fill v) (do ((i 0 (+ i 1))) ((= i (vector-length v)) v) (vector-set! v i (list i))))
 (list (fill (make-vector 3)) (fill (make-vector 3))) ;=> (#((0) (1) (2)) #((0) (1) (2)))
