@@ -868,10 +868,12 @@ static inline __attribute__((always_inline)) Obj run_frame(BodyEntry* be, Obj pr
 // A call of a closure with N operands (of kinds K0 and K1, or any when
 // negative), through a local or a global; in a tail position the frame is
 // left to the caller. The frame is consed as the eval loop conses it.
+static Obj call_direct(Node* n, Obj proc, Obj env);
+
 template <int LOCAL, int N, bool TAIL, int K0, int K1>
 static Obj run_call(Node* n, Obj env) {
     Obj proc = LOCAL == 2 ? outer_first(n->op, env) : LOCAL ? *lookup_local(n->op, env) : symbol_value(n->op);
-    if (__builtin_expect(!is_closure(proc), 0)) return fallback(n, env);
+    if (__builtin_expect(!is_closure(proc), 0)) return call_direct(n, proc, env);
     Obj code = closure_code(proc);
     if (__builtin_expect(code != n->cache_code || n->cache_epoch != node_epoch, 0))
         if (!fill_cache(n, code)) return fallback(n, env);
@@ -1279,6 +1281,22 @@ static Obj run_prim_many(Node* n, Obj env) {
     Obj q = any_operand(n->arg[1], env);
     Obj x = car(n->holder);
     return call_primitive(proc, 3, p, q, NodeArgs{cdr(cdr(cdr(x))), n->ops + 2}, x, env);
+}
+
+// A call decoded for a closure whose operator holds a primitive or a
+// continuation (a procedure passed as an argument, often): the arguments
+// evaluated and passed as the eval loop's call passes them; anything else
+// is the list evaluator's to report.
+__attribute__((noinline)) static Obj call_direct(Node* n, Obj proc, Obj env) {
+    if (!is_direct(proc)) return fallback(n, env);
+    Obj x = car(n->holder);
+    const Operand* o = n->count > 3 ? n->ops : n->arg;
+    if (n->count == 0) return call_procedure(proc, 0, IMM_UNDEFINED, IMM_UNDEFINED, IMM_EMPTY_LIST, x, env);
+    Obj p = any_operand(o[0], env);
+    if (n->count == 1) return call_one(proc, p, x, env);
+    Obj q = any_operand(o[1], env);
+    if (n->count == 2) return call_two(proc, p, q, n, env);
+    return call_primitive(proc, 3, p, q, NodeArgs{cdr(cdr(cdr(x))), o + 2}, x, env);
 }
 
 // The clause body that a => clause has instead: arg[0] is its receiver.
@@ -1702,6 +1720,7 @@ static Node* decode_call(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
     n->known = static_cast<signed char>(known);
     for (long i = 0; i < count && i < 3; ++i) n->arg[i] = ops[i];
     n->ops = all;
+    n->count = count;
     return n;
 }
 

@@ -481,3 +481,26 @@ ls
 ;.. ; in scope:
 ;.. ;   (x)
 ;.. ; object: "str"
+
+;; --- primitives and continuations met by a decoded call of a procedure ---
+(define (app f a b) (f a b))
+(define (app1 f a) (f a))
+(define (app0 f) (f))
+(define (app3 f a b c) (f a b c))
+(define (esc v) (+ 1 (call/cc (lambda (k) (app1 k v) 99))))
+(define (apps) (list (app + 1 2) (app cons 1 2) (app max 1 2) (app1 car '(5)) (app0 list) (app3 vector 1 2 3) (app3 - 10 2 3) (esc 4)))
+(list (apps) (apps) (apps))
+;=> ((3 (1 . 2) 2 5 () #(1 2 3) 5 5) (3 (1 . 2) 2 5 () #(1 2 3) 5 5) (3 (1 . 2) 2 5 () #(1 2 3) 5 5))
+(app car 1 2)                       ;~ procedure car takes 1 argument, given 2
+(app1 car 5)                        ;error: car: Wrong type in arg1 5
+(app "s" (display "a") (display "b"))
+;=> ab
+;.. ERROR: Wrong type to apply:  (see errobj)
+;.. ; in expression: (... #@0+0 #@0+1 #@0+2)
+;.. ; operator: f
+;.. ; in scope:
+;.. ;   (f a b)
+;.. ; object: "s"
+(app0 car)                          ;~ procedure car takes 1 argument, given 0
+(app3 vector-set! (vector 1) 5 0)   ;error: vector-set!: Argument out of range 5
+(app 5 1 2)                         ;error: Wrong type to apply:  5
