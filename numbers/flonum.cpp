@@ -77,28 +77,25 @@ static Obj rational_p(Obj x) {
 }
 
 // ---- arithmetic ----
-// An operation on complex numbers runs between fp_clear and fp_check, so an
-// invalid operation, a division by zero or an overflow anywhere in it
-// becomes an arithmetic error. One operation on two reals is judged by its
-// result instead (real_check), which gives the same verdict.
+// Every operation on two reals is judged by its result (is_real_fault), so
+// an invalid operation, a division by zero or an overflow anywhere in a
+// computation becomes an arithmetic error, as the flags would tell.
 
 Obj flo_add(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
     if (!is_complex_flonum(x) && !is_complex_flonum(y)) return real_result(a + c, a, c);
-    fp_clear();
-    fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
-    double re = a + c, im = b + d;
-    fp_check(re, im);
+    bool fault = false;
+    double re = judged(a + c, a, c, &fault), im = judged(b + d, b, d, &fault);
+    check_faults(fault);
     return make_flonum(re, im);
 }
 
 Obj flo_sub(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
     if (!is_complex_flonum(x) && !is_complex_flonum(y)) return real_result(a - c, a, c);
-    fp_clear();
-    fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
-    double re = a - c, im = b - d;
-    fp_check(re, im);
+    bool fault = false;
+    double re = judged(a - c, a, c, &fault), im = judged(b - d, b, d, &fault);
+    check_faults(fault);
     return make_flonum(re, im);
 }
 
@@ -108,20 +105,21 @@ Obj flo_mul(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
     bool x_complex = is_complex_flonum(x), y_complex = is_complex_flonum(y);
     if (!x_complex && !y_complex) return real_result(a * c, a, c);  // no 0 * inf from a missing imaginary part
-    fp_clear();
-    fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
+    bool fault = false;
     double re, im;
     if (x_complex && y_complex) {
-        re = a * c - b * d;
-        im = a * d + b * c;
+        double ac = judged(a * c, a, c, &fault), bd = judged(b * d, b, d, &fault);
+        double ad = judged(a * d, a, d, &fault), bc = judged(b * c, b, c, &fault);
+        re = judged(ac - bd, ac, bd, &fault);
+        im = judged(ad + bc, ad, bc, &fault);
     } else if (x_complex) {
-        re = a * c;
-        im = b * c;
+        re = judged(a * c, a, c, &fault);
+        im = judged(b * c, b, c, &fault);
     } else {
-        re = c * a;
-        im = d * a;
+        re = judged(c * a, c, a, &fault);
+        im = judged(d * a, d, a, &fault);
     }
-    fp_check(re, im);
+    check_faults(fault);
     return make_flonum(re, im);
 }
 
@@ -129,24 +127,27 @@ Obj flo_div(Obj x, Obj y) {
     double a = num_re(x), b = num_im(x), c = num_re(y), d = num_im(y);
     bool y_complex = is_complex_flonum(y), x_complex = is_complex_flonum(x);
     if (!x_complex && !y_complex) return real_result(a / c, a, c);  // a real over 0.0 stays real
-    fp_clear();
-    fp_operand(a), fp_operand(b), fp_operand(c), fp_operand(d);
+    bool fault = false;
     double re, im;
     if (!y_complex) {
-        re = a / c;
-        im = b / c;
+        re = judged(a / c, a, c, &fault);
+        im = judged(b / c, b, c, &fault);
     } else {
-        double den = c * c + d * d;
-        fp_operand(den);
+        double cc = judged(c * c, c, c, &fault), dd = judged(d * d, d, d, &fault);
+        double den = judged(cc + dd, cc, dd, &fault);
         if (x_complex) {
-            re = (a * c + b * d) / den;
-            im = (b * c - a * d) / den;
+            double ac = judged(a * c, a, c, &fault), bd = judged(b * d, b, d, &fault);
+            double bc = judged(b * c, b, c, &fault), ad = judged(a * d, a, d, &fault);
+            double n = judged(ac + bd, ac, bd, &fault), m = judged(bc - ad, bc, ad, &fault);
+            re = judged(n / den, n, den, &fault);
+            im = judged(m / den, m, den, &fault);
         } else {
-            re = a * c / den;
-            im = -a * d / den;
+            double ac = judged(a * c, a, c, &fault), nad = judged(-a * d, -a, d, &fault);
+            re = judged(ac / den, ac, den, &fault);
+            im = judged(nad / den, nad, den, &fault);
         }
     }
-    fp_check(re, im);
+    check_faults(fault);
     return make_flonum(re, im);
 }
 
@@ -166,12 +167,11 @@ Obj inexact_fast(FastNumOp op, Obj x, Obj y) {
 Obj flo_recip(Obj x) {
     double a = num_re(x), b = num_im(x);
     if (b == 0.0) return real_result(1.0 / a, 1.0, a);
-    fp_clear();
-    fp_operand(a), fp_operand(b);
-    double den = a * a + b * b;
-    fp_operand(den);
-    double re = a / den, im = -b / den;
-    fp_check(re, im);
+    bool fault = false;
+    double aa = judged(a * a, a, a, &fault), bb = judged(b * b, b, b, &fault);
+    double den = judged(aa + bb, aa, bb, &fault);
+    double re = judged(a / den, a, den, &fault), im = judged(-b / den, -b, den, &fault);
+    check_faults(fault);
     return make_flonum(re, im);
 }
 
@@ -228,10 +228,10 @@ static Obj magnitude(Obj z) {
     if (!is_flonum(z)) signal_error(z, ERR_ARG1, "magnitude");
     double a = flonum_value(z), b = flonum_imag(z);
     if (!is_complex_flonum(z)) return make_flonum(std::fabs(a), 0.0);
-    fp_clear();
-    fp_operand(a), fp_operand(b);
-    double sq = a * a + b * b;
-    fp_check(sq, 0.0);
+    bool fault = false;
+    double aa = judged(a * a, a, a, &fault), bb = judged(b * b, b, b, &fault);
+    double sq = judged(aa + bb, aa, bb, &fault);
+    check_faults(fault);
     return make_flonum(m_sqrt(sq), 0.0);
 }
 
@@ -255,10 +255,9 @@ static Obj make_rectangular(Obj x, Obj y) {
 // t (cos u + i sin u) as a flonum, the products checked for faults.
 Obj from_polar(double t, double u) {
     double c = m_cos(u), s = m_sin(u);
-    fp_clear();
-    fp_operand(t), fp_operand(c), fp_operand(s);
-    double re = t * c, im = t * s;
-    fp_check(re, im);
+    bool fault = false;
+    double re = judged(t * c, t, c, &fault), im = judged(t * s, t, s, &fault);
+    check_faults(fault);
     return make_flonum(re, im);
 }
 

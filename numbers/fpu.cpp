@@ -1,11 +1,10 @@
-// The floating-point layer: every trap stays masked, and arithmetic faults
-// are found after the operation, from its result or from the exception
-// flags, which keeps the longjmp of the error report out of signal
-// handlers. The math library's own faults are read from the flags cleared
-// just before its call, and no test of the flags for arithmetic spans a
-// library call, so they never count as arithmetic errors; it reports them
-// with one diagnostic line instead (in R7RS mode it is silent, its
-// infinities and NaN being ordinary values).
+// The floating-point layer: every trap stays masked. Arithmetic faults are
+// found from each operation's result (is_real_fault), which keeps the
+// longjmp of the error report out of signal handlers; the exception flags
+// serve only to read the math library's own faults, which never count as
+// arithmetic errors: the library reports them with one diagnostic line
+// instead (in R7RS mode it is silent, its infinities and NaN being
+// ordinary values).
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -21,19 +20,8 @@ void init_fpu() {
     feclearexcept(FE_ALL_EXCEPT);
 }
 
-void fp_clear() { feclearexcept(FP_FAULTS); }
-
-// Out of line, so that the results passed in are computed before the test.
-// In R7RS mode a fault is no error: the result is the infinity or NaN that
-// IEEE arithmetic gives.
-__attribute__((noinline)) void fp_check(double re, double im) {
-    fp_operand(re);
-    fp_operand(im);
-    if (fetestexcept(FP_FAULTS)) {
-        feclearexcept(FP_FAULTS);
-        if (!r7rs_mode) signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
-    }
-}
+// Keeps the compiler from testing the flags before r is computed.
+static inline void computed(double& r) { asm volatile("" : "+m"(r) : : "memory"); }
 
 __attribute__((noinline)) void real_fault(double r, double a, double c) {
     if (is_real_fault(r, a, c) && !r7rs_mode) signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
@@ -54,7 +42,7 @@ using Fn2 = double (*)(double, double);
 __attribute__((noinline)) static double call1(Fn1 f, double x, const char* name) {
     feclearexcept(FP_FAULTS);
     double r = f(x);
-    fp_operand(r);
+    computed(r);
     int faults = fetestexcept(FP_FAULTS);
     if (faults && !r7rs_mode) diagnose(name, faults);
     return r;
@@ -63,7 +51,7 @@ __attribute__((noinline)) static double call1(Fn1 f, double x, const char* name)
 __attribute__((noinline)) static double call2(Fn2 f, double x, double y, const char* name) {
     feclearexcept(FP_FAULTS);
     double r = f(x, y);
-    fp_operand(r);
+    computed(r);
     int faults = fetestexcept(FP_FAULTS);
     if (faults && !r7rs_mode) diagnose(name, faults);
     return r;
@@ -85,7 +73,7 @@ static double lib_pow(double x, double y) { return std::pow(x, y); }
 double m_exp(double x) { return call1(lib_exp, x, "exp"); }
 double m_log(double x) { return call1(lib_log, x, "log"); }
 // A square root faults only below zero (-0.0 and NaN are not), and floor
-// and ceil never: the others need no flags saved.
+// and ceil never: the others need the flags read.
 double m_sqrt(double x) { return x < 0.0 ? call1(lib_sqrt, x, "sqrt") : std::sqrt(x); }
 double m_sin(double x) { return call1(lib_sin, x, "sin"); }
 double m_cos(double x) { return call1(lib_cos, x, "cos"); }

@@ -6,29 +6,29 @@
 #include "numbers.h"
 
 // ---- floating-point faults ----
-// Arithmetic runs with every trap masked; a fault is found from the
-// exception flags afterwards. The pattern around each operation:
-//   fp_clear(); fp_operand(a); fp_operand(b); r = a op b; fp_check(r, 0.0);
-// fp_operand keeps the compiler from computing with a before the flags are
-// cleared; fp_check takes the results so they are computed before the test.
-
-// Clears the invalid, division-by-zero and overflow flags.
-void fp_clear();
-// Signals ERR_ARITHMETIC when one of those flags is set. May signal.
-void fp_check(double re, double im);
-inline void fp_operand(double& d) { asm volatile("" : "+m"(d) : : "memory"); }
-// One operation on two reals needs no flags: rounding to nearest, each of
-// those faults gives an infinity from finite operands or a NaN from
-// operands that are no NaN, and nothing else gives either.
+// Arithmetic runs with every trap masked, and an invalid operation, a
+// division by zero or an overflow is found from the result of each
+// operation on two reals: rounding to nearest, each gives an infinity from
+// finite operands or a NaN from operands that are no NaN, and nothing else
+// gives either. So the verdict is the exception flags' for every operand.
 inline bool is_real_fault(double r, double a, double c) {
     return std::isnan(r) ? !std::isnan(a) && !std::isnan(c) : std::isinf(r) && std::isfinite(a) && std::isfinite(c);
 }
-// real_fault and real_result (numbers.h) judge results so.
+// r = a op c, setting *fault when it is such a result.
+inline double judged(double r, double a, double c, bool* fault) {
+    if (__builtin_expect(!std::isfinite(r), 0) && is_real_fault(r, a, c)) *fault = true;
+    return r;
+}
+// Signals ERR_ARITHMETIC when an operation faulted, outside R7RS mode,
+// where the infinities and NaN are values. May signal.
+inline void check_faults(bool fault) {
+    if (__builtin_expect(fault, 0) && !r7rs_mode) signal_error(IMM_UNDEFINED, ERR_ARITHMETIC, "");
+}
+// real_fault and real_result (numbers.h) judge one operation so.
 
 // ---- math library with diagnostics ----
 // Each calls the library function, whose own faults it reads from the
-// flags; none may be called between fp_clear and fp_check. A domain
-// error, a singularity or an overflow writes one line such as "sqrt:
+// exception flags, cleared before the call. A domain error, a singularity or an overflow writes one line such as "sqrt:
 // DOMAIN error" on standard error; the library's value (NaN or an
 // infinity) is returned either way.
 double m_exp(double x);

@@ -28,10 +28,10 @@ static Obj natural_log(Obj z) {
     }
     if (!is_flonum(z)) signal_error(z, ERR_ARG1, "log");
     double a = flonum_value(z), b = flonum_imag(z);
-    fp_clear();
-    fp_operand(a), fp_operand(b);
-    double sq = a * a + b * b;
-    fp_check(sq, 0.0);
+    bool fault = false;
+    double aa = judged(a * a, a, a, &fault), bb = judged(b * b, b, b, &fault);
+    double sq = judged(aa + bb, aa, bb, &fault);
+    check_faults(fault);
     return make_flonum(m_log(m_sqrt(sq)), m_atan2(b, a));
 }
 
@@ -64,10 +64,9 @@ static Obj exact_power(Obj x, unsigned long y) {
 static Obj real_power(double xv, Obj y) {
     if (!is_complex_flonum(y)) return make_flonum(m_pow(xv, flonum_value(y)), 0.0);
     double t = m_pow(xv, flonum_value(y)), l = m_log(xv), b = flonum_imag(y);
-    fp_clear();
-    fp_operand(l), fp_operand(b);
-    double u = l * b;
-    fp_check(u, 0.0);
+    bool fault = false;
+    double u = judged(l * b, l, b, &fault);
+    check_faults(fault);
     return from_polar(t, u);
 }
 

@@ -177,3 +177,22 @@
 ;r7rs=> (+nan.0 +nan.0 +nan.0)
 (list (lt nan 1.0) (lt 1.0 nan) (eq nan nan) (ge? nan nan))  ;=> (#f #f #f no)
 (thrice lt (- inf) inf)          ;=> (#t #t #t)
+
+;; --- complex arithmetic: a fault in any of its operations, the final
+;; parts finite or not ---
+(/ 1.0 (make-rectangular 1e300 1e300))  ;error: arithmetic error
+;r7rs=> 0.0
+(magnitude (make-rectangular 1e300 1e300))  ;error: arithmetic error
+;r7rs=> +inf.0
+(thrice mul (make-rectangular 1e200 1.0) (make-rectangular 1e200 1.0))  ;error: arithmetic error
+;r7rs=> (+inf.0+2.0e200i +inf.0+2.0e200i +inf.0+2.0e200i)
+(/ (make-rectangular 1.0 1.0) (make-rectangular 1e-300 1e-300))  ;error: arithmetic error
+;r7rs=> +inf.0+nan.0i
+(thrice add (make-rectangular 1e308 1.0) (make-rectangular 1e308 1.0))  ;error: arithmetic error
+;r7rs=> (+inf.0+2.0i +inf.0+2.0i +inf.0+2.0i)
+(thrice mul (make-rectangular inf 1.0) 0.5)  ;=> (+#.#+500.0e-3i +#.#+500.0e-3i +#.#+500.0e-3i)
+;r7rs=> (+inf.0+0.5i +inf.0+0.5i +inf.0+0.5i)
+(thrice mul (make-rectangular inf 1.0) 0.0)  ;error: arithmetic error
+;r7rs=> (+nan.0 +nan.0 +nan.0)
+(make-polar 1e308 0.5)           ;=> +87.75825618903727e306+47.9425538604203e306i
+;r7rs=> 8.775825618903727e307+4.79425538604203e307i
