@@ -23,6 +23,16 @@ static bool names_hold(Obj l, long n, Obj name) {
     return false;
 }
 
+// Checks the name of the binding in the car of the cell c of the list
+// bindings, against the names of the bindings before it.
+static void check_binding_name(Obj bindings, Obj c, Obj marker) {
+    Obj name = car(car(c));
+    if (is_form_marker(name)) special_name_bound(name, marker);
+    if (!is_symbol_cell(name)) return;
+    for (Obj d = bindings; d != c; d = cdr(d))
+        if (is_pair(car(d)) && car(car(d)) == name) bound_twice(name, marker);
+}
+
 // Checks one name of a binding form whose names so far are the first n of
 // the list seen.
 static void check_name(Obj name, Obj seen, long n, Obj marker) {
@@ -30,16 +40,13 @@ static void check_name(Obj name, Obj seen, long n, Obj marker) {
     if (is_symbol_cell(name) && names_hold(seen, n, name)) bound_twice(name, marker);
 }
 
-// The names of a let's or letrec's bindings, or of a do's, as a list.
-static Obj binding_names(Obj bindings) {
-    Obj head = IMM_EMPTY_LIST, *hole = &head;
-    for (Obj c = bindings; is_pair(c); c = cdr(c)) {
-        if (!is_pair(car(c))) continue;  // the form's own checks report it
-        Obj cell = cons(car(car(c)), IMM_EMPTY_LIST);
-        store_word(hole, cell);
-        hole = cdr_word(cell);
-    }
-    return head;
+// Checks the names of a let's or letrec's bindings, or of a do's, in
+// their order. It takes no cells: the check runs again after every
+// collection, and the cells an evaluation takes must not depend on when
+// the collections came.
+static void check_binding_names(Obj bindings, Obj marker) {
+    for (Obj c = bindings; is_pair(c); c = cdr(c))
+        if (is_pair(car(c))) check_binding_name(bindings, c, marker);  // else the form's own checks report it
 }
 
 // Checks a list of names, maybe ending in a rest name.
@@ -51,7 +58,8 @@ static void check_name_list(Obj names, Obj marker) {
 }
 
 void check_bound_names(Obj o, Obj marker) {
-    check_name_list(marker == FORM_LAMBDA ? car(o) : binding_names(car(o)), marker);
+    if (marker == FORM_LAMBDA) check_name_list(car(o), marker);
+    else check_binding_names(car(o), marker);
 }
 
 // ---- special forms that never tail-evaluate ----
@@ -170,11 +178,7 @@ static void check_let_bindings(Obj list) {
     for (Obj c = list; is_cell(c); c = cdr(c)) {
         check_pair(c, ERR_ARG1, "let");
         if (list_length(car(c)) != 2) form_error(c, ERR_ARG1, "let");
-        Obj name = car(car(c));
-        if (is_form_marker(name)) special_name_bound(name, FORM_LET);
-        if (!is_symbol_cell(name)) continue;
-        for (Obj d = list; d != c; d = cdr(d))
-            if (car(car(d)) == name) bound_twice(name, FORM_LET);
+        check_binding_name(list, c, FORM_LET);
     }
 }
 

@@ -84,3 +84,15 @@
 (define (skip i acc) (spin i acc))
 (define (late i acc) (if (odd? i) (spin (- i 1) (+ acc 10)) ((lambda (k) (spin (- i 1) k)) (+ acc 100))))
 (spin 10000000 0)                   ;=> 10020108
+
+;; --- cons work after a collection ---
+;; a collection earlier in the evaluation adds no cells: the checks of
+;; binding names it makes run again take none (do-list's 24 and named's
+;; 28, and 3 for the call around them)
+(define (gc-do n) (gc) (do-list n))
+(define (gc-named n) (gc) (named n))
+(list (gc-do 1) (gc-do 1) (gc-named 1) (gc-named 1))   ;=> ((0) (0) (0) (0))
+(verbose 1)
+(gc-do 3)                           ;~ gc) 27 cons work
+(gc-named 3)                        ;~ gc) 31 cons work
+(verbose #f)
