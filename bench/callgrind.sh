@@ -68,11 +68,13 @@ measure() {
 }
 
 # --all: instructions per iteration of every program, from runs of 2 and
-# 2 + N iterations, N the count of its own iterations line (a few ms each
-# natively; the whole run takes about a minute a build). The low count
+# 2 + 4N iterations, N the count of its own iterations line (a few ms
+# natively; the whole run takes about two minutes a build). The low count
 # is 2, not 1: a procedure called once an iteration is decoded on its
-# second call, which then falls in both runs and cancels out. A program
-# the build cannot run (an older build without R7RS mode) shows n/a.
+# second call, which then falls in both runs and cancels out. 4N spreads
+# the collections over enough iterations that where they fall matters
+# little (ctak's figure moves by a fifth between N and 4N). A program the
+# build cannot run (an older build without R7RS mode) shows n/a.
 per_iteration() {
     local name=$1 n1=$2 n2=$3 k=$4 f1 f2 i1 i2
     f1=$(program "$name" "$n1"); f2=$(program "$name" "$n2")
@@ -87,12 +89,12 @@ if [ $all = 1 ]; then
     for src in "$here"/programs/*.scm; do
         name=$(basename "$src" .scm)
         n=$(sed -n 's/^(define iterations \([0-9]*\))/\1/p' "$src")
-        a=$(per_iteration "$name" 2 $((2 + n)) "$kav")
+        a=$(per_iteration "$name" 2 $((2 + 4 * n)) "$kav")
         if [ -z "$base" ]; then
             printf '  %-10s %12s instructions per iteration\n' "$name" "$a"
             continue
         fi
-        b=$(per_iteration "$name" 2 $((2 + n)) "$base")
+        b=$(per_iteration "$name" 2 $((2 + 4 * n)) "$base")
         ratio=$(awk -v a="$a" -v b="$b" \
             'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "n/a" }')
         printf '  %-10s %12s %12s %7s\n' "$name" "$b" "$a" "$ratio"
