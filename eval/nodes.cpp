@@ -364,22 +364,56 @@ static void note_pending(Node* n) {
     pending[pending_used++] = n;
 }
 
-// The word of the operand in the car of holder, read inline by the node
-// being decoded around it; a quoted constant's datum word too.
-static void note_inline_operand(Obj holder) {
-    if (pending_words_used + 2 > pending_words_cap) {
+// Room for k more words read inline; false when watching stopped for want of it.
+static bool room_for_words(std::size_t k) {
+    if (pending_words_used + k > pending_words_cap) {
         std::size_t want = pending_words_cap ? pending_words_cap * 2 : 256;
         auto* grown = static_cast<Watch*>(std::realloc(pending_words, want * sizeof(Watch)));
         if (!grown) {
             stop_watching();
-            return;
+            return false;
         }
         pending_words = grown;
         pending_words_cap = want;
     }
+    return true;
+}
+
+// The word of the operand in the car of holder, read inline by the node
+// being decoded around it; a quoted constant's datum word too.
+static void note_inline_operand(Obj holder) {
+    if (!room_for_words(2)) return;
     pending_words[pending_words_used++] = {&car(holder), nullptr};
     Obj x = car(holder);
     if (is_list_cell(x)) pending_words[pending_words_used++] = {&car(cdr(x)), nullptr};
+}
+
+static bool eq_data(Obj d);
+
+// The words of the clauses of the cond or case x that its node read (the
+// positions in them are their own nodes' or inline operands): each
+// clause's cell, a case clause's data list, the cdrs of a clause, a =>
+// clause's arrow, and a case clause's data when they are compared as words.
+static void note_clause_words(Obj x) {
+    bool is_case = car(x) == FORM_CASE;
+    for (Obj c = is_case ? cdr(cdr(x)) : cdr(x); is_list_cell(c); c = cdr(c)) {
+        Obj clause = car(c);
+        if (!room_for_words(3)) return;
+        pending_words[pending_words_used++] = {&car(c), nullptr};
+        if (is_case) pending_words[pending_words_used++] = {&car(clause), nullptr};
+        pending_words[pending_words_used++] = {&cdr(clause), nullptr};
+        for (Obj b = cdr(clause); is_list_cell(b); b = cdr(b)) {
+            if (!room_for_words(2)) return;
+            if (car(b) == FORM_ARROW) pending_words[pending_words_used++] = {&car(b), nullptr};
+            pending_words[pending_words_used++] = {&cdr(b), nullptr};
+        }
+        if (is_case && car(clause) != FORM_ELSE && eq_data(car(clause)))
+            for (Obj d = car(clause); is_pair(d); d = cdr(d)) {
+                if (!room_for_words(2)) return;
+                pending_words[pending_words_used++] = {&car(d), nullptr};
+                pending_words[pending_words_used++] = {&cdr(d), nullptr};
+            }
+    }
 }
 
 // The inline operands noted since mark that no node inside took are n's.
@@ -1785,6 +1819,9 @@ static Node* decode_case(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
         clauses[i].body = decode_clause_body(clause, ctx, e, depth + 1);
         if (!clauses[i].body) return nullptr;
     }
+#ifdef KAV_GC_STRESS
+    note_clause_words(x);
+#endif
     Node* n = new_node(e, holder, ctx, run_case);
     n->arg[0] = key;
     n->clauses = clauses;
@@ -2057,6 +2094,9 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
             bodies[i] = decode_clause_body(clause, ctx, e, depth + 1);
             if (!bodies[i]) return nullptr;
         }
+#ifdef KAV_GC_STRESS
+        note_clause_words(x);
+#endif
         Node* n = new_node(e, holder, ctx, arrows ? run_cond<true> : run_cond<false>);
         n->ops = ops;
         n->seq = bodies;
