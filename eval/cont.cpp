@@ -29,7 +29,9 @@ __attribute__((no_sanitize("address"))) static void copy_words(Obj* dst, const O
 // An address below the caller's whole frame.
 __attribute__((noinline)) static char* deeper_frame() { return static_cast<char*>(__builtin_frame_address(0)); }
 
-__attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj proc) {
+// The continuation of the call of capture_continuation, captured here; 0
+// when it is resumed, its value then in thrown_value.
+__attribute__((noinline, no_sanitize("address"))) static Obj take_continuation() {
     char* low = reinterpret_cast<char*>(reinterpret_cast<Obj>(deeper_frame() - 64) & ~Obj(15));
     long n = long((static_cast<char*>(stack_start_ptr) - low) / long(sizeof(Obj)));
     std::size_t bytes = offsetof(ContinuationBlock, words) + std::size_t(n) * sizeof(Obj);
@@ -41,8 +43,16 @@ __attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj p
     Obj k = make_obj(c);
     ++continuations_made;
     allow_interrupts(outer);
-    if (setjmp(block->context) != 0) return thrown_value;
+    if (setjmp(block->context) != 0) return 0;
     copy_words(block->words, reinterpret_cast<const Obj*>(low), n);
+    return k;
+}
+
+// The call of proc is a tail call: no frame of this routine stays under
+// it, and so none in the continuations captured deeper.
+__attribute__((noinline, no_sanitize("address"))) Obj capture_continuation(Obj proc) {
+    Obj k = take_continuation();
+    if (!k) return thrown_value;
     return apply1(proc, k);
 }
 

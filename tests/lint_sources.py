@@ -15,7 +15,7 @@ banned = [r'\bthrow\b', r'\btry\s*\{', r'\bcatch\s*\(', r'std::string\b', r'std:
 setjmp_sites = {
     ('toplevel/toplevel.cpp', 'top_level'),
     ('toplevel/toplevel.cpp', 'call_at_top_level'),
-    ('eval/cont.cpp', 'capture_continuation'),
+    ('eval/cont.cpp', 'take_continuation'),
     ('eval/control.cpp', 'run_guard'),
     ('storage/gc.cpp', 'mark_registers_and_stack'),
 }
