@@ -957,7 +957,9 @@ static Handler let_n(long n) {
     case 0: return run_let<0, TAIL>;
     case 1: return run_let<1, TAIL>;
     case 2: return run_let<2, TAIL>;
-    default: return run_let<3, TAIL>;
+    case 3: return run_let<3, TAIL>;
+    case 4: return run_let<4, TAIL>;
+    default: return run_let<5, TAIL>;  // the values past the fourth as gather_args takes them
     }
 }
 
@@ -1279,7 +1281,9 @@ static Handler named_let_n(long n) {
     case 0: return run_named_let<0, TAIL>;
     case 1: return run_named_let<1, TAIL>;
     case 2: return run_named_let<2, TAIL>;
-    default: return run_named_let<3, TAIL>;
+    case 3: return run_named_let<3, TAIL>;
+    case 4: return run_named_let<4, TAIL>;
+    default: return run_named_let<5, TAIL>;  // the values past the fourth as gather_args takes them
     }
 }
 
@@ -1829,15 +1833,25 @@ static Node* decode_case(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
     return n;
 }
 
+// The length of the proper list l, or -1 (also for one too long to tell,
+// which may be circular: decoding runs with interrupts deferred).
+static long proper_length(Obj l) {
+    long n = 0;
+    for (; is_list_cell(l); l = cdr(l))
+        if (std::size_t(++n) > NODE_EXPOSE_LIMIT) return -1;
+    return l == IMM_EMPTY_LIST ? n : -1;
+}
+
 // Whether forms, and the begins among them, hold nothing that may define
 // (a define, or a call not yet run, maybe a macro use), now or later.
-static bool never_defines(Obj forms) {
+static bool never_defines(Obj forms, int depth = 0) {
+    if (depth > NODE_DEPTH_LIMIT || proper_length(forms) < 0) return false;  // too deep or long to tell
     for (; is_list_cell(forms); forms = cdr(forms)) {
         Obj x = car(forms);
         if (!is_pair(x)) continue;
         Obj h = car(x);
         if (h == FORM_DEFINE || is_symbol_cell(h)) return false;
-        if (h == FORM_BEGIN && !never_defines(cdr(x))) return false;
+        if (h == FORM_BEGIN && !never_defines(cdr(x), depth + 1)) return false;
     }
     return true;
 }
@@ -1852,11 +1866,19 @@ static bool plain_body(Obj o) {
     return never_defines(cdr(b));
 }
 
-// The length of the proper list l, or -1.
-static long proper_length(Obj l) {
-    long n = 0;
-    for (; is_list_cell(l); l = cdr(l)) ++n;
-    return l == IMM_EMPTY_LIST ? n : -1;
+// The count operands of the list a into n: the first three in arg, and
+// all of them in ops when there are more; false without memory.
+static bool decode_operands(Obj a, long count, Node* n, BodyEntry* e, int depth) {
+    if (count > 3) {
+        n->ops = static_cast<Operand*>(take_bytes(e->arrays, sizeof(Operand) * std::size_t(count)));
+        if (!n->ops) return false;
+    }
+    for (long i = 0; i < count; ++i, a = cdr(a)) {
+        Operand o = decode_operand(a, e, depth + 1);
+        if (i < 3) n->arg[i] = o;
+        if (count > 3) n->ops[i] = o;
+    }
+    return true;
 }
 
 // let* and letrec with bindings, and let without: x = (marker . o).
@@ -1897,6 +1919,7 @@ static Node* decode_do(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int depth) {
             return nullptr;
         if (proper_length(cdr(cdr(b))) != 1) return nullptr;
     }
+    if (proper_length(cdr(cdr(o))) < 0) return nullptr;
     long statements = 0;
     for (Obj c = cdr(cdr(o)); is_list_cell(c); c = cdr(c))
         if (is_cell_pointer(car(c))) ++statements;
@@ -1954,12 +1977,10 @@ static Node* decode_named_let(Obj holder, Obj x, Ctx ctx, BodyEntry* e, int dept
     Obj ref = is_list_cell(cdr(lo)) && cdr(cdr(lo)) == IMM_EMPTY_LIST ? car(cdr(lo)) : IMM_FALSE;
     if (!is_local_ref(ref) || local_ref_depth(ref) != 0 || local_ref_pos(ref) != 0 || local_ref_rest(ref)) return nullptr;
     long count = proper_length(cdr(x));
-    if (count < 0 || count > 3 || !takes_args(car(cdr(lambda)), cdr(x))) return nullptr;
+    if (count < 0 || !takes_args(car(cdr(lambda)), cdr(x))) return nullptr;
     Node* n = new_node(e, holder, ctx, ctx == CTX_TAIL ? named_let_n<true>(count) : named_let_n<false>(count));
     n->op = lambda;
-    Obj a = cdr(x);
-    for (long i = 0; i < count; ++i, a = cdr(a)) n->arg[i] = decode_operand(a, e, depth + 1);
-    return n;
+    return decode_operands(cdr(x), count, n, e, depth) ? n : nullptr;
 }
 
 // The node of the position in the car of holder when it decodes to more
@@ -2033,14 +2054,10 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
     if (is_cell_pointer(first) && car(first) == FORM_LAMBDA) {
         Obj o = cdr(first);
         if (!is_list_cell(o) || !is_pair(o) || !is_list_cell(cdr(o))) return nullptr;
-        long count = 0;
-        Obj a = cdr(x);
-        for (; is_list_cell(a) && count <= 3; a = cdr(a)) ++count;
-        if (a != IMM_EMPTY_LIST || count > 3 || !takes_args(car(o), cdr(x))) return nullptr;
+        long count = proper_length(cdr(x));
+        if (count < 0 || !takes_args(car(o), cdr(x))) return nullptr;
         Node* n = new_node(e, holder, ctx, ctx == CTX_TAIL ? let_n<true>(count) : let_n<false>(count));
-        a = cdr(x);
-        for (long i = 0; i < count; ++i, a = cdr(a)) n->arg[i] = decode_operand(a, e, depth + 1);
-        return n;
+        return decode_operands(cdr(x), count, n, e, depth) ? n : nullptr;
     }
     if (first == FORM_BEGIN) {
         Node** seq;
@@ -2052,13 +2069,11 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
         return n;
     }
     if (first == FORM_AND || first == FORM_OR) {
-        long count = 0;
-        Obj c = cdr(x);
-        for (; is_list_cell(c); c = cdr(c)) ++count;
-        if (c != IMM_EMPTY_LIST || count == 0) return nullptr;
+        long count = proper_length(cdr(x));
+        if (count <= 0) return nullptr;
         auto* ops = static_cast<Operand*>(take_bytes(e->arrays, sizeof(Operand) * std::size_t(count)));
         if (!ops) return nullptr;
-        c = cdr(x);
+        Obj c = cdr(x);
         for (long i = 0; i < count - 1; ++i, c = cdr(c)) ops[i] = decode_operand(c, e, depth + 1);
         Node* n = new_node(e, holder, ctx, first == FORM_AND ? run_and_or<true> : run_and_or<false>);
         n->ops = ops;
@@ -2127,11 +2142,11 @@ static Node* decode(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
 // The statements of the list b and its last form (in the context last),
 // into a new array; false when b is no proper list.
 static bool decode_sequence(Obj b, Ctx last, BodyEntry* e, int depth, Node*** seq, long* count) {
+    if (proper_length(b) <= 0) return false;
     long n = 0;
     Obj c = b;
     for (; is_list_cell(c); c = cdr(c))
         if (is_cell_pointer(car(c)) || cdr(c) == IMM_EMPTY_LIST) ++n;
-    if (c != IMM_EMPTY_LIST || n == 0) return false;
     auto** s = static_cast<Node**>(take_bytes(e->arrays, sizeof(Node*) * std::size_t(n)));
     if (!s) return false;
     long i = 0;
@@ -2146,7 +2161,7 @@ static bool decode_sequence(Obj b, Ctx last, BodyEntry* e, int depth, Node*** se
 // The tree of the body list b: null when it cannot run from one, as a
 // body that may define, which is scanned at every call.
 static Node* decode_body_list(Obj b, BodyEntry* e) {
-    if (!is_list_cell(b)) return nullptr;
+    if (proper_length(b) <= 0) return nullptr;
     if (cdr(b) == IMM_EMPTY_LIST) return decode(b, CTX_TAIL, e, 0);
     if (may_define(car(b))) return nullptr;
     for (Obj c = b; is_list_cell(c); c = cdr(c))

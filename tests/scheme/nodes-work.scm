@@ -96,3 +96,17 @@
 (gc-do 3)                           ;~ gc) 27 cons work
 (gc-named 3)                        ;~ gc) 31 cons work
 (verbose #f)
+
+;; --- lets and named lets of more than three bindings ---
+;; four values linked as the eval loop links a last one, five and more
+;; through the list it gathers past the third
+(define (let5 a b c d e) (let ((p a) (q b) (r c) (s d) (t e)) (list p q r s t)))
+(define (let4 a b c d) (let ((p a) (q b) (r c) (s d)) (list p q r s)))
+(define (named5 n) (let loop ((a n) (b 1) (c 2) (d 3) (e 4)) (if (= a 0) (list b c d e) (loop (- a 1) c d e b))))
+(list (let5 1 2 3 4 5) (let4 1 2 3 4) (named5 2))   ;=> ((1 2 3 4 5) (1 2 3 4) (3 4 1 2))
+(list (let5 1 2 3 4 5) (let4 1 2 3 4) (named5 3))   ;=> ((1 2 3 4 5) (1 2 3 4) (4 1 2 3))
+(verbose 1)
+(let5 1 2 3 4 5)                    ;~ gc) 20 cons work
+(let4 1 2 3 4)                      ;~ gc) 17 cons work
+(named5 2)                          ;~ gc) 34 cons work
+(verbose #f)

@@ -45,6 +45,9 @@
 '(#1=(1 2) #1# #2=x #2#)                     ;=> ((1 2) (1 2) x x)
 (let ((x '(#1=(1) #1#))) (eq? (car x) (cadr x)))  ;=> #t
 (let ((x '(#1=(p) #1=(q) #1#))) (car (caddr x)))  ;=> q
+;; labels in code: a body whose form is circular, called until it runs decoded
+(define (circ-and) #0=(and #f #f . #0#))
+(list (circ-and) (circ-and) (circ-and) (circ-and))  ;=> (#f #f #f #f)
 '#3#                                         ;error: unknown datum label 3
 '#2=#2#                                      ;error: datum label stands for nothing but itself: 2
 '#1                                          ;error: unknown # object #\1
