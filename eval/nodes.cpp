@@ -757,12 +757,15 @@ static Obj run_list_seq(Node* n, Obj env) {
     return eval_car(b, env);
 }
 
-static Obj run_seq(Node* n, Obj env) {
-    Node** k = n->seq;
-    Node** last = k + n->count - 1;
+// A sequence of forms: the statements, then the last in its context.
+static inline Obj run_forms(Node* const* k, long count, Obj env) {
+    Node* const* last = k + count - 1;
     for (; k != last; ++k) (*k)->run(*k, env);
     return (*last)->run(*last, env);
 }
+
+// A body, a begin or a clause's body: its forms in turn.
+static Obj run_seq(Node* n, Obj env) { return run_forms(n->seq, n->count, env); }
 
 // The body of code run in its frame, and the calls it leaves in its tail
 // positions, until one gives a value; in the chain of active calls as the
@@ -1102,14 +1105,6 @@ static Obj run_if_compare(Node* n, Obj env) {
     return k->run(k, env);
 }
 
-// begin: its statements, then its last form.
-static Obj run_begin(Node* n, Obj env) {
-    Node** k = n->seq;
-    Node** last = k + n->count - 1;
-    for (; k != last; ++k) (*k)->run(*k, env);
-    return (*last)->run(*last, env);
-}
-
 // and, or: the operands but the last, then the last as a node (kid[0]).
 template <bool AND>
 static Obj run_and_or(Node* n, Obj env) {
@@ -1188,13 +1183,6 @@ static Obj run_vector_set(Node* n, Obj env) {
 }
 
 // ---- binding forms, do, set! and lambda ----
-
-// A sequence of forms: the statements, then the last in its context.
-static inline Obj run_forms(Node* const* k, long count, Obj env) {
-    Node* const* last = k + count - 1;
-    for (; k != last; ++k) (*k)->run(*k, env);
-    return (*last)->run(*last, env);
-}
 
 // let* and letrec (and let without bindings): the inits, then the body,
 // whose forms need no preparing (decoding checks that) and define nothing.
@@ -1778,7 +1766,7 @@ static Node* decode_clause_body(Obj clause, Ctx ctx, BodyEntry* e, int depth) {
     long n;
     if (!decode_sequence(b, ctx == CTX_TAIL ? CTX_TAIL : CTX_VALUE, e, depth, &seq, &n)) return nullptr;
     if (n == 1 && cdr(b) == IMM_EMPTY_LIST) return seq[0];
-    Node* k = new_node(e, clause, ctx, run_begin);
+    Node* k = new_node(e, clause, ctx, run_seq);
     k->inner = true;
     k->seq = seq;
     k->count = n;
@@ -2063,7 +2051,7 @@ static Node* decode_position(Obj holder, Ctx ctx, BodyEntry* e, int depth) {
         Node** seq;
         long count;
         if (!decode_sequence(cdr(x), last, e, depth + 1, &seq, &count)) return nullptr;
-        Node* n = new_node(e, holder, ctx, run_begin);
+        Node* n = new_node(e, holder, ctx, run_seq);
         n->seq = seq;
         n->count = count;
         return n;

@@ -69,7 +69,7 @@ static const char* const TESTING_LINES[] = {
     "  (test-eqv ...) (test-eq ...) (test-approximate [name] expected expr error)",
     "  (test-error [[name] type] expr)   type #t or a predicate on the condition",
     "  (test-group \"name\" body ...)",
-    "  (test-skip spec) (test-expect-fail spec)   spec a test's name or a count",
+    "  (test-skip which) (test-expect-fail which)   which: a test's name or a count",
     "  (test-runner-fail-count (test-runner-current)) and the other counts",
     "Each unexpected result is written on a line; a program whose tests failed",
     "ends with status 1.",
